@@ -1,0 +1,61 @@
+// Log: information and error lines for people reading what the game did.
+//
+// Lines go to standard error and, once a file is opened with log::open_file(), to that file.
+// Any thread may log. Tests install a log::Capture to read the lines back:
+//
+//   engine::log::Capture capture;
+//   do_something();
+//   EXPECT_TRUE(capture.contains_error("Icon number not correct"));
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::log {
+
+enum class Level { Info, Error };
+
+struct Line {
+  Level level;
+  std::string text;
+};
+
+void info(std::string_view text);
+void error(std::string_view text);
+
+// Appends every later line to `path` (created with its folders). Returns false, with an error
+// line on standard error, when the file cannot be opened.
+bool open_file(const std::filesystem::path& path);
+void close_file();
+
+// Off by default for tests that print thousands of lines; errors are always printed.
+void set_info_to_stderr(bool on);
+
+// The error lines of this run, oldest first (kept for the state dump; capped in length).
+std::vector<std::string> recent_errors();
+
+// Collects every line logged while it is alive (from any thread). Captures nest.
+class Capture {
+ public:
+  Capture();
+  ~Capture();
+  Capture(const Capture&) = delete;
+  Capture& operator=(const Capture&) = delete;
+
+  std::vector<Line> lines() const;
+  std::vector<std::string> errors() const;
+  std::vector<std::string> infos() const;
+  bool contains(std::string_view fragment) const;
+  bool contains_error(std::string_view fragment) const;
+  void clear();
+
+ private:
+  friend void write(Level, std::string_view);
+  void add(Level level, std::string_view text);
+  struct State;
+  State* state_;
+};
+
+}  // namespace engine::log

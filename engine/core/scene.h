@@ -1,0 +1,58 @@
+// A scene: an ordered set of root objects that is loaded and unloaded as a whole. Objects of a
+// scene only come alive (creation calls, updates, drawing) once the scene is activated. The
+// SceneManager (engine/scene) loads scenes by name; the World keeps them in load order.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Object;
+class World;
+
+class Scene {
+ public:
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  const std::string& name() const { return name_; }
+  World& world() const { return world_; }
+  bool activated() const { return activated_; }
+  // Persistent scenes (the start-up scene) are never unloaded by a single-mode load.
+  bool persistent() const { return persistent_; }
+
+  Object& create_object(std::string name);
+  size_t root_count() const { return roots_.size(); }
+  Object& root(size_t index) const { return *roots_[index]; }
+
+  // The first object named by a "A/B/C" path from the roots (active or not), or null.
+  Object* find(const std::string& path) const;
+
+  template <class Fn>
+  bool visit(Fn&& fn, bool include_inactive = true) const;
+
+ private:
+  friend class World;
+  friend class Object;
+  Scene(World& world, std::string name) : world_(world), name_(std::move(name)) {}
+
+  World& world_;
+  std::string name_;
+  bool activated_ = false;
+  bool persistent_ = false;
+  std::vector<std::unique_ptr<Object>> roots_;
+};
+
+}  // namespace engine
+
+#include "engine/core/object.h"
+
+template <class Fn>
+bool engine::Scene::visit(Fn&& fn, bool include_inactive) const {
+  for (auto& root : roots_)
+    if (!root->visit(fn, include_inactive)) return false;
+  return true;
+}

@@ -1,0 +1,43 @@
+#include "engine/core/time.h"
+
+#include <algorithm>
+
+namespace engine {
+
+RealClock::RealClock(double max_delta) : max_delta_(max_delta) {}
+
+double RealClock::advance() {
+  auto now = steady::now();
+  double d = std::chrono::duration<double>(now - last_).count();
+  last_ = now;
+  if (first_) {
+    first_ = false;
+    return 0;
+  }
+  return std::min(d, max_delta_);
+}
+
+double RealClock::now() const {
+  return std::chrono::duration<double>(steady::now() - start_).count();
+}
+
+double FixedStepClock::advance() {
+  if (first_) {
+    first_ = false;
+    return 0;
+  }
+  elapsed_ += step_;
+  return step_;
+}
+
+Time::Time(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {}
+
+void Time::begin_frame() {
+  real_delta_ = clock_->advance();
+  real_ += real_delta_;
+  delta_ = real_delta_ * scale_;
+  time_ += delta_;
+  ++frames_;
+}
+
+}  // namespace engine

@@ -1,0 +1,72 @@
+// Frame time. Game time is scaled by time_scale (0 pauses it); real time is not. The clock
+// decides how far each frame advances: RealClock follows the wall clock (the window),
+// FixedStepClock advances by the same step every frame (tests and automation), so every timed
+// behaviour is exact and repeatable.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+namespace engine {
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  // Real seconds elapsed since the previous call (the first call returns 0).
+  virtual double advance() = 0;
+  // Real seconds since the clock was made, for waits counted in real time between frames.
+  virtual double now() const = 0;
+};
+
+class RealClock final : public Clock {
+ public:
+  // Longer frames (a debugger stop, a dragged window) are clamped so game time does not jump.
+  explicit RealClock(double max_delta = 0.25);
+  double advance() override;
+  double now() const override;
+
+ private:
+  using steady = std::chrono::steady_clock;
+  steady::time_point start_ = steady::now();
+  steady::time_point last_ = start_;
+  bool first_ = true;
+  double max_delta_;
+};
+
+class FixedStepClock final : public Clock {
+ public:
+  explicit FixedStepClock(double step) : step_(step) {}
+  double advance() override;
+  double now() const override { return elapsed_; }
+  double step() const { return step_; }
+
+ private:
+  double step_;
+  double elapsed_ = 0;
+  bool first_ = true;
+};
+
+class Time {
+ public:
+  explicit Time(std::unique_ptr<Clock> clock);
+
+  // Called once at the start of every frame by the World.
+  void begin_frame();
+
+  double time() const { return time_; }                // game seconds, scaled
+  double unscaled_time() const { return real_; }       // real seconds since start
+  double delta_time() const { return delta_; }         // game seconds of this frame
+  double unscaled_delta_time() const { return real_delta_; }
+  double time_scale() const { return scale_; }
+  void set_time_scale(double scale) { scale_ = scale < 0 ? 0 : scale; }
+  uint64_t frame_count() const { return frames_; }
+  Clock& clock() { return *clock_; }
+
+ private:
+  std::unique_ptr<Clock> clock_;
+  double time_ = 0, real_ = 0, delta_ = 0, real_delta_ = 0, scale_ = 1;
+  uint64_t frames_ = 0;
+};
+
+}  // namespace engine

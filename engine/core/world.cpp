@@ -1,0 +1,305 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+World::World(std::unique_ptr<Clock> clock) : time_(std::move(clock)), routines_(time_) {
+  set_main_thread();
+}
+
+World::~World() {
+  shutdown();
+  // Tear down the newest scene first, as an unload would.
+  while (!scenes_.empty()) remove_scene(*scenes_.back());
+}
+
+void World::shutdown() {
+  if (shut_down_) return;
+  shut_down_ = true;
+  run_hooks(FramePhase::Shutdown);
+}
+
+// ---- Scenes ------------------------------------------------------------------------------------
+
+Scene& World::add_scene(std::string name, bool persistent) {
+  scenes_.push_back(std::unique_ptr<Scene>(new Scene(*this, std::move(name))));
+  scenes_.back()->persistent_ = persistent;
+  return *scenes_.back();
+}
+
+void World::activate_scene(Scene& scene) {
+  if (scene.activated_) return;
+  scene.activated_ = true;
+  if (!active_scene_) active_scene_ = &scene;
+  if (holding_) return;  // delivered when the outermost hold ends
+  for (size_t i = 0; i < scene.roots_.size(); ++i) {
+    Object& root = *scene.roots_[i];
+    if (root.active_self()) hierarchy_activated(root);
+  }
+}
+
+void World::remove_scene(Scene& scene) {
+  for (size_t i = 0; i < scene.roots_.size(); ++i) {
+    Object& root = *scene.roots_[i];
+    root.destroy_requested_ = true;
+    tear_down(root);
+  }
+  if (active_scene_ == &scene) active_scene_ = nullptr;
+  auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; });
+  std::unique_ptr<Scene> owned = std::move(*it);
+  scenes_.erase(it);
+  owned.reset();
+  if (!active_scene_) {
+    for (auto& s : scenes_) {
+      if (s->activated_) {
+        active_scene_ = s.get();
+        break;
+      }
+    }
+  }
+}
+
+Scene* World::find_scene(const std::string& name) const {
+  for (auto& s : scenes_)
+    if (s->name() == name) return s.get();
+  return nullptr;
+}
+
+void World::keep_alive(Object& root) {
+  if (root.parent()) {
+    log::error("keep_alive() takes a root object; '" + root.path() + "' has a parent.");
+    return;
+  }
+  for (auto& s : scenes_) {
+    if (!s->persistent_) continue;
+    if (&root.scene() == s.get()) return;
+    std::unique_ptr<Object> owned;
+    root.detach_from_parent(owned);
+    owned->set_scene(s.get());
+    s->roots_.push_back(std::move(owned));
+    return;
+  }
+  log::error("keep_alive(): there is no persistent scene to keep '" + root.path() + "' in.");
+}
+
+Object& World::create_object(std::string name) {
+  Scene* scene = active_scene_;
+  if (!scene) scene = scenes_.empty() ? &add_scene("Untitled") : scenes_.front().get();
+  Object& object = scene->create_object(std::move(name));
+  return object;
+}
+
+Object& World::instantiate(const std::function<Object&()>& build) {
+  ++holding_;
+  Object& result = build();
+  if (--holding_ == 0) deliver_creation();
+  return result;
+}
+
+// ---- Lifecycle ---------------------------------------------------------------------------------
+
+void World::bring_alive(Component& c) {
+  if (c.destroyed() || !c.object().active_in_hierarchy()) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.awake();
+    // awake() may have deactivated the object or disabled the component.
+    if (c.destroyed() || !c.object().active_in_hierarchy()) return;
+  }
+  if (c.enabled_ && !c.enable_called_) {
+    c.enable_called_ = true;
+    c.on_enable();
+    if (!c.started_) pending_start_.push_back({&c, c.alive_});
+  }
+}
+
+void World::component_added(Component& component) {
+  if (!holding_) bring_alive(component);
+}
+
+void World::hierarchy_activated(Object& object) {
+  if (holding_) return;
+  // Components added or objects created by these calls are brought alive by their own paths,
+  // so index loops (not iterators) keep this safe against growth.
+  std::vector<Object*> stack{&object};
+  while (!stack.empty()) {
+    Object* o = stack.back();
+    stack.pop_back();
+    if (!o->active_self() || o->destroyed()) continue;
+    auto memory = std::weak_ptr<const bool>(o->memory_);
+    for (size_t i = 0; i < o->components_.size(); ++i) {
+      bring_alive(*o->components_[i]);
+      if (memory.expired() || !o->active_in_hierarchy()) break;
+    }
+    if (memory.expired() || !o->active_in_hierarchy()) continue;
+    for (size_t i = o->children_.size(); i-- > 0;) stack.push_back(o->children_[i].get());
+  }
+}
+
+void World::hierarchy_deactivated(Object& object) {
+  object.visit([&](const Object& o) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      Component& c = *o.components_[i];
+      // Deactivating an object stops its routines, as a player would expect of a closed screen.
+      routines_.stop_all(&c);
+      if (c.enable_called_) {
+        c.enable_called_ = false;
+        c.on_disable();
+      }
+    }
+    return true;
+  });
+}
+
+void World::component_enabled(Component& component) {
+  if (!holding_) bring_alive(component);
+}
+
+void World::component_disabled(Component& c) {
+  if (c.enable_called_) {
+    c.enable_called_ = false;
+    c.on_disable();
+  }
+}
+
+void World::deliver_creation() {
+  for (size_t i = 0; i < scenes_.size(); ++i) {
+    Scene& scene = *scenes_[i];
+    if (!scene.activated_) continue;
+    for (size_t r = 0; r < scene.roots_.size(); ++r) {
+      Object& root = *scene.roots_[r];
+      if (root.active_self()) hierarchy_activated(root);
+    }
+  }
+}
+
+// ---- Frame -------------------------------------------------------------------------------------
+
+World::HookToken World::add_hook(FramePhase phase, std::function<void()> hook) {
+  hooks_.push_back({++last_hook_, phase, std::move(hook)});
+  return last_hook_;
+}
+
+void World::remove_hook(HookToken token) {
+  std::erase_if(hooks_, [token](const Hook& h) { return h.token == token; });
+}
+
+void World::run_hooks(FramePhase phase) {
+  std::vector<std::function<void()>> due;
+  for (auto& h : hooks_)
+    if (h.phase == phase) due.push_back(h.fn);
+  for (auto& fn : due) fn();
+}
+
+void World::start_pending() {
+  auto batch = std::move(pending_start_);
+  pending_start_.clear();
+  for (auto& p : batch) {
+    auto alive = p.alive.lock();
+    if (!alive || !*alive || p.component->started_) continue;
+    if (!p.component->is_active_and_enabled()) continue;  // started when enabled again
+    p.component->started_ = true;
+    p.component->start();
+  }
+}
+
+void World::collect_live(std::vector<Component*>& out) const {
+  out.clear();
+  for (auto& scene : scenes_) {
+    if (!scene->activated_) continue;
+    scene->visit([&](const Object& o) {
+      if (o.destroy_requested_) return true;
+      for (auto& c : o.components_)
+        if (c->enabled_ && c->started_ && *c->alive_) out.push_back(c.get());
+      return true;
+    }, false);
+  }
+}
+
+void World::update_frame() {
+  assert(on_main_thread() && "the frame loop runs on the main thread");
+  time_.begin_frame();
+  run_hooks(FramePhase::FrameStart);
+  main_queue_.run_pending();
+  run_hooks(FramePhase::PreUpdate);
+  start_pending();
+
+  collect_live(frame_components_);
+  std::vector<std::weak_ptr<const bool>> alive;
+  alive.reserve(frame_components_.size());
+  for (Component* c : frame_components_) alive.push_back(c->alive_);
+  for (size_t i = 0; i < frame_components_.size(); ++i) {
+    auto flag = alive[i].lock();
+    if (flag && *flag && frame_components_[i]->is_active_and_enabled()) frame_components_[i]->update();
+  }
+  routines_.resume_ready();
+  for (size_t i = 0; i < frame_components_.size(); ++i) {
+    auto flag = alive[i].lock();
+    if (flag && *flag && frame_components_[i]->is_active_and_enabled())
+      frame_components_[i]->late_update();
+  }
+}
+
+void World::end_frame() {
+  destroy_pending();
+  run_hooks(FramePhase::EndOfFrame);
+}
+
+void World::queue_destroy(Object& object) { pending_destroy_.push_back({&object, object.memory_}); }
+
+void World::queue_removal(Component& component) {
+  pending_removal_.push_back({&component, component.alive_});
+}
+
+void World::tear_down(Component& c) {
+  routines_.stop_all(&c);
+  if (c.enable_called_) {
+    c.enable_called_ = false;
+    c.on_disable();
+  }
+  if (c.awoken_) {
+    c.awoken_ = false;
+    c.on_destroy();
+  }
+  *c.alive_ = false;
+}
+
+void World::tear_down(Object& object) {
+  // Parents before children, components in order; then free the whole subtree at once.
+  object.visit([&](const Object& o) {
+    for (size_t i = 0; i < o.components_.size(); ++i) tear_down(*o.components_[i]);
+    return true;
+  });
+}
+
+void World::destroy_pending() {
+  // Teardown calls may destroy more objects; loop until nothing is left.
+  while (!pending_destroy_.empty() || !pending_removal_.empty()) {
+    auto removals = std::move(pending_removal_);
+    pending_removal_.clear();
+    for (auto& p : removals) {
+      if (p.alive.expired()) continue;
+      Component* c = p.component;
+      tear_down(*c);
+      auto& list = c->object().components_;
+      std::erase_if(list, [c](auto& owned) { return owned.get() == c; });
+    }
+    auto batch = std::move(pending_destroy_);
+    pending_destroy_.clear();
+    for (auto& p : batch) {
+      if (p.memory.expired()) continue;
+      tear_down(*p.object);
+    }
+    for (auto& p : batch) {
+      if (p.memory.expired()) continue;
+      std::unique_ptr<Object> owned;
+      p.object->detach_from_parent(owned);
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+// Scenes by name: a registry of builders and asynchronous loads and unloads.
+//
+//   scenes.register_scene("Game", [](Scene& s) { build_game(s); });
+//   auto op = scenes.load_async("Game", LoadMode::Additive, /*allow_activation=*/false);
+//   // op->progress() rises to 0.9 and holds there until:
+//   op->allow_activation();
+//   op->on_completed([](AsyncOperation&) { ... });   // before or after completion
+//
+// A load builds the scene on the frame after it is requested (its objects exist but are not
+// alive), reaches 0.9, and on the first frame its activation is allowed it activates the scene
+// (creation calls in hierarchy order), completes and runs its handlers. A single-mode load
+// first unloads every scene that is not persistent. Unloads follow the same protocol and destroy
+// the scene's objects when they complete. Operations advance once per frame, before updates.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/async.h"
+#include "engine/core/world.h"
+#include "engine/scene/camera.h"
+
+namespace engine {
+
+enum class LoadMode { Single = 0, Additive = 1 };
+
+class SceneOperation : public AsyncOperation {
+ public:
+  const std::string& scene_name() const { return scene_name_; }
+  bool is_unload() const { return unload_; }
+  bool activation_allowed() const { return allow_activation_; }
+  void allow_activation(bool allow = true) { allow_activation_ = allow; }
+
+ private:
+  friend class SceneManager;
+  std::string scene_name_;
+  LoadMode mode_ = LoadMode::Additive;
+  bool unload_ = false;
+  bool allow_activation_ = true;
+  int stage_ = 0;
+  Scene* scene_ = nullptr;
+};
+
+class SceneManager {
+ public:
+  using Builder = std::function<void(Scene&)>;
+
+  // Registers itself as the world's SceneManager service and steps its operations each frame.
+  explicit SceneManager(World& world);
+  ~SceneManager();
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+
+  void register_scene(std::string name, Builder builder);
+  bool is_registered(const std::string& name) const;
+
+  // Builds and activates a persistent scene at once (the start-up scene lives for the whole run).
+  Scene* load_startup(const std::string& name);
+
+  // Unknown names log an error and return an operation that has already failed.
+  std::shared_ptr<SceneOperation> load_async(const std::string& name, LoadMode mode,
+                                             bool allow_activation = true);
+  std::shared_ptr<SceneOperation> unload_async(const std::string& name,
+                                               bool allow_activation = true);
+
+  Scene* get(const std::string& name) const { return world_.find_scene(name); }
+  bool is_loaded(const std::string& name) const;
+  std::vector<std::string> loaded_names() const;
+  bool set_active(const std::string& name);
+  Scene* active() const { return world_.active_scene(); }
+
+  // The first enabled camera on an active object of the activated scenes, in load and
+  // hierarchy order; null when there is none.
+  Camera* find_active_camera() const;
+
+  // Called once per frame by the world (PreUpdate).
+  void step();
+
+ private:
+  void step_load(SceneOperation& op);
+  void step_unload(SceneOperation& op);
+  std::shared_ptr<SceneOperation> failed(const std::string& name, bool unload, std::string why);
+
+  World& world_;
+  std::map<std::string, Builder> builders_;
+  std::vector<std::shared_ptr<SceneOperation>> running_;
+  World::HookToken hook_ = 0;
+};
+
+}  // namespace engine

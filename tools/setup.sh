@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing Tintwise needs on Debian, and nothing
+# that is already there. Safe to run again: it only acts on what is missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev libsdl2-mixer-dev
+  libsqlite3-dev nlohmann-json3-dev libzip-dev libcurl4-openssl-dev libsodium-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libcairo2-dev librsvg2-dev libwebp-dev fonts-comfortaa
+  nodejs npm xvfb xauth python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo=()
+  [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The content pipeline's npm packages, pinned by the committed lock file.
+if [[ -f content/package-lock.json ]]; then
+  stamp=content/node_modules/.package-lock.json
+  if [[ ! -f $stamp || content/package-lock.json -nt $stamp ]]; then
+    echo "setup: npm ci in content/"
+    (cd content && npm ci --no-audit --no-fund --loglevel=error)
+  fi
+fi
