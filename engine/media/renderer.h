@@ -1,0 +1,57 @@
+// Renderer backends. Both draw the logical 1080x1920 portrait canvas, scaled uniformly and
+// letterboxed (bars left/right or top/bottom) into their output: a window (SDL_Renderer) or an
+// image in memory (headless). Everything the UI draws goes through these few calls, in logical
+// coordinates, so the two backends produce the same frame.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/media/image.h"
+#include "engine/media/texture.h"
+
+namespace engine {
+
+constexpr int kLogicalWidth = 1080;
+constexpr int kLogicalHeight = 1920;
+
+struct Vec2 {
+  float x = 0, y = 0;
+};
+
+// Where the logical canvas lands in the output, in output pixels.
+struct Viewport {
+  float x = 0, y = 0, scale = 1;
+};
+
+// One textured (or flat, when texture is null) triangle list vertex, logical coordinates, y down.
+struct Vertex {
+  Vec2 position;
+  Rgba color;  // multiplies the texture
+  Vec2 uv;     // 0..1 across the texture
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+
+  virtual void begin_frame(Rgba clear) = 0;
+  // Triangles (3 vertices each) with straight-alpha blending; uv outside 0..1 wraps (repeat).
+  virtual void draw_triangles(const Texture* texture, const Vertex* vertices, int count) = 0;
+  // Restricts drawing to a logical rectangle until cleared (masks, scroll views).
+  virtual void set_clip(const float* rect_xywh) = 0;
+  virtual void end_frame() = 0;  // presents (window) or finishes the image (headless)
+
+  // The last finished frame at output resolution.
+  virtual Image screenshot() = 0;
+  virtual int output_width() const = 0;
+  virtual int output_height() const = 0;
+  Viewport viewport() const;
+  // Output pixel -> logical canvas coordinate (for the pointer).
+  Vec2 to_logical(float output_x, float output_y) const;
+};
+
+std::unique_ptr<Renderer> make_headless_renderer(int width = kLogicalWidth / 2,
+                                                 int height = kLogicalHeight / 2);
+
+}  // namespace engine
