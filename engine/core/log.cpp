@@ -34,7 +34,8 @@ void write(Level level, std::string_view text) {
   Sinks& s = sinks();
   std::lock_guard lock(s.mutex);
   const char* tag = level == Level::Error ? "error: " : "";
-  if (level == Level::Error || s.info_to_stderr) {
+  // Lines a test captures on purpose stay off the terminal.
+  if (s.captures.empty() && (level == Level::Error || s.info_to_stderr)) {
     std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(text.size()), text.data());
   }
   if (s.file.is_open()) {

@@ -36,7 +36,8 @@ void set_info_to_stderr(bool on);
 // The error lines of this run, oldest first (kept for the state dump; capped in length).
 std::vector<std::string> recent_errors();
 
-// Collects every line logged while it is alive (from any thread). Captures nest.
+// Collects every line logged while it is alive (from any thread). Captures nest. While one is
+// alive, lines are not echoed to standard error.
 class Capture {
  public:
   Capture();

@@ -22,10 +22,6 @@ double RealClock::now() const {
 }
 
 double FixedStepClock::advance() {
-  if (first_) {
-    first_ = false;
-    return 0;
-  }
   elapsed_ += step_;
   return step_;
 }

@@ -13,7 +13,7 @@ namespace engine {
 class Clock {
  public:
   virtual ~Clock() = default;
-  // Real seconds elapsed since the previous call (the first call returns 0).
+  // Real seconds elapsed since the previous frame.
   virtual double advance() = 0;
   // Real seconds since the clock was made, for waits counted in real time between frames.
   virtual double now() const = 0;
@@ -44,7 +44,6 @@ class FixedStepClock final : public Clock {
  private:
   double step_;
   double elapsed_ = 0;
-  bool first_ = true;
 };
 
 class Time {

@@ -1,0 +1,140 @@
+#include "engine/scene/scene_manager.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "support/world_fixture.h"
+
+using engine::LoadMode;
+using engine::SceneManager;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+class Announce : public engine::Component {
+ protected:
+  void awake() override { g_events.push_back("awake " + object().scene().name()); }
+  void on_destroy() override { g_events.push_back("destroy " + object().scene().name()); }
+};
+
+class SceneManagerTest : public testing_support::WorldTest {
+ protected:
+  SceneManagerTest() : scenes(world) {
+    g_events.clear();
+    for (const char* name : {"Menu", "Game"}) {
+      scenes.register_scene(name, [](engine::Scene& s) {
+        engine::Object& root = s.create_object(s.name() + "Root");
+        root.add_component<Announce>();
+        root.create_child("Camera").add_component<engine::Camera>();
+      });
+    }
+  }
+
+  int frames_until_done(const std::shared_ptr<engine::SceneOperation>& op, int limit = 100) {
+    int n = 0;
+    while (!op->is_done() && n++ < limit) world.tick();
+    return n;
+  }
+
+  SceneManager scenes;
+};
+
+TEST_F(SceneManagerTest, HeldLoadStopsAtNinetyPercentUntilAllowed) {
+  auto op = scenes.load_async("Menu", LoadMode::Additive, /*allow_activation=*/false);
+  std::vector<std::string> order;
+  op->on_completed([&](engine::AsyncOperation&) { order.push_back("first"); });
+  frames(10);
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_FALSE(op->is_done());
+  EXPECT_FALSE(scenes.is_loaded("Menu"));
+  EXPECT_TRUE(g_events.empty()) << "objects of a held scene are not alive yet";
+
+  op->allow_activation();
+  frames(1);
+  EXPECT_TRUE(op->is_done());
+  EXPECT_TRUE(scenes.is_loaded("Menu"));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"awake Menu"}));
+  op->on_completed([&](engine::AsyncOperation&) { order.push_back("late"); });
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "late"}))
+      << "a handler added after completion runs at once, after the earlier ones";
+}
+
+TEST_F(SceneManagerTest, UnloadFollowsTheSameProtocol) {
+  frames_until_done(scenes.load_async("Menu", LoadMode::Additive));
+  auto op = scenes.unload_async("Menu", /*allow_activation=*/false);
+  frames(5);
+  EXPECT_FLOAT_EQ(op->progress(), 0.9f);
+  EXPECT_TRUE(scenes.is_loaded("Menu"));
+  op->allow_activation();
+  frames(1);
+  EXPECT_TRUE(op->is_done());
+  EXPECT_FALSE(scenes.is_loaded("Menu"));
+  EXPECT_EQ(g_events.back(), "destroy Menu");
+}
+
+TEST_F(SceneManagerTest, AdditiveKeepsOthersAndSingleReplacesAllButPersistent) {
+  frames_until_done(scenes.load_async("Menu", LoadMode::Additive));
+  frames_until_done(scenes.load_async("Game", LoadMode::Additive));
+  EXPECT_EQ(scenes.loaded_names(), (std::vector<std::string>{"Test", "Menu", "Game"}));
+  frames_until_done(scenes.load_async("Menu", LoadMode::Single));
+  EXPECT_EQ(scenes.loaded_names(), (std::vector<std::string>{"Test", "Menu"}))
+      << "the persistent scene stays; the earlier Menu and Game go";
+  EXPECT_EQ(scenes.active()->name(), "Menu");
+}
+
+TEST_F(SceneManagerTest, ActiveSceneAndCameras) {
+  frames_until_done(scenes.load_async("Menu", LoadMode::Additive));
+  frames_until_done(scenes.load_async("Game", LoadMode::Additive));
+  EXPECT_TRUE(scenes.set_active("Game"));
+  EXPECT_EQ(scenes.active()->name(), "Game");
+  engine::log::Capture capture;
+  EXPECT_FALSE(scenes.set_active("Nowhere"));
+  EXPECT_TRUE(capture.contains_error("Nowhere"));
+
+  engine::Camera* first = scenes.find_active_camera();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->object().scene().name(), "Menu");
+  first->set_enabled(false);
+  engine::Camera* second = scenes.find_active_camera();
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->object().scene().name(), "Game");
+  second->set_enabled(false);
+  EXPECT_EQ(scenes.find_active_camera(), nullptr);
+}
+
+TEST_F(SceneManagerTest, UnknownScenesFailWithAnErrorLine) {
+  engine::log::Capture capture;
+  auto load = scenes.load_async("Nope", LoadMode::Additive);
+  EXPECT_TRUE(load->is_done());
+  EXPECT_TRUE(load->failed());
+  auto unload = scenes.unload_async("Menu");
+  EXPECT_TRUE(unload->failed());
+  auto persistent = scenes.unload_async("Test");
+  EXPECT_TRUE(persistent->failed()) << "the start-up scene lives for the whole run";
+  EXPECT_EQ(capture.errors().size(), 3u);
+}
+
+TEST_F(SceneManagerTest, KeptAliveObjectsSurviveASingleLoad) {
+  frames_until_done(scenes.load_async("Menu", LoadMode::Additive));
+  engine::Object* root = scenes.get("Menu")->find("MenuRoot");
+  ASSERT_NE(root, nullptr);
+  world.keep_alive(*root);
+  frames_until_done(scenes.load_async("Game", LoadMode::Single));
+  EXPECT_EQ(&root->scene(), scenes.get("Test"));
+  EXPECT_TRUE(root->active_in_hierarchy());
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "destroy Menu"), 0);
+}
+
+TEST_F(SceneManagerTest, StartupSceneIsBuiltAndAliveAtOnce) {
+  scenes.register_scene("Startup", [](engine::Scene& s) {
+    s.create_object("Managers").add_component<Announce>();
+  });
+  engine::Scene* startup = scenes.load_startup("Startup");
+  ASSERT_NE(startup, nullptr);
+  EXPECT_TRUE(startup->persistent());
+  EXPECT_EQ(g_events, (std::vector<std::string>{"awake Startup"}));
+}
+
+}  // namespace
