@@ -45,11 +45,11 @@ void RibbonTails(cairo_t* cr, double cx, double cy, double r, Rgb color) {
   for (int side = -1; side <= 1; side += 2) {
     auto tail = [=](cairo_t* c) {
       cairo_new_sub_path(c);
-      cairo_move_to(c, cx + side * r * 0.2, cy);
-      cairo_line_to(c, cx + side * r * 0.75, cy + r * 1.05);
-      cairo_line_to(c, cx + side * r * 0.5, cy + r * 0.95);
-      cairo_line_to(c, cx + side * r * 0.38, cy + r * 1.18);
-      cairo_line_to(c, cx - side * r * 0.15, cy + r * 0.3);
+      cairo_move_to(c, cx + side * r * 0.35, cy);
+      cairo_line_to(c, cx + side * r * 1.0, cy + r * 1.2);
+      cairo_line_to(c, cx + side * r * 0.66, cy + r * 1.1);
+      cairo_line_to(c, cx + side * r * 0.5, cy + r * 1.42);
+      cairo_line_to(c, cx - side * r * 0.2, cy + r * 0.3);
       cairo_close_path(c);
     };
     DropShadow(cr, tail, r * 0.08, 0, r * 0.05, 0.3);
@@ -120,17 +120,20 @@ void DrawBadge(cairo_t* cr, int w, int h, int level) {
       cairo_fill(cr);
     }
   }
-  Gloss(cr, rim, [=](cairo_t* c) { cairo_rectangle(c, 0, cy - r, w, r * 0.8); }, cy - r, cy, 0.45);
+  Gloss(cr, rim, [=](cairo_t* c) { cairo_rectangle(c, 0, cy - r * 1.2, w, r * 1.2); }, cy - r, cy,
+        0.45);
   // Stars along the top arc; the middle one is the biggest.
   const double starR = w * 0.075;
   for (int i = 0; i < stars; ++i) {
     const double offset = i - (stars - 1) / 2.0;
     const double a = -M_PI / 2 + offset * 0.5;
     const double scale = (stars == 3 && i == 1) ? 1.25 : 1.0;
-    GlossyStar(cr, cx + r * 1.02 * std::cos(a), cy + r * 1.02 * std::sin(a), starR * scale,
-               pal::kYellow, pal::kOrangeDark);
+    // Under the crown the stars sit lower, on the rim itself.
+    const double at = tier == 3 ? r * 0.9 : r * 1.02;
+    GlossyStar(cr, cx + at * std::cos(a), cy + at * std::sin(a), starR * scale, pal::kYellow,
+               pal::kOrangeDark);
   }
-  if (tier == 3) Crown(cr, cx, cy - r * 1.3, w * 0.09);
+  if (tier == 3) Crown(cr, cx, cy - r * 1.36, w * 0.08);
 }
 
 }  // namespace

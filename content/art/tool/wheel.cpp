@@ -50,11 +50,11 @@ void SegmentLabel(cairo_t* cr, const WheelGeometry& g, int k) {
   cairo_save(cr);
   cairo_translate(cr, g.cx, g.cy);
   cairo_rotate(cr, Radians(30.0 * k - 15.0));
-  OutlinedText(cr, std::to_string(amount), 0, -g.rim_inner * 0.86, g.rim_inner * 0.24,
+  OutlinedText(cr, std::to_string(amount), 0, -g.rim_inner * 0.87, g.rim_inner * 0.21,
                pal::kWhite, pal::kInk, g.rim_inner * 0.045);
   const double heart = g.rim_inner * 0.105, step = g.rim_inner * 0.13;
   for (int i = 0; i < amount; ++i) {
-    GlossyHeart(cr, 0, -g.rim_inner * 0.69 + i * step, heart, pal::kRed, pal::kRedDark);
+    GlossyHeart(cr, 0, -g.rim_inner * 0.68 + i * step, heart, pal::kRed, pal::kRedDark);
   }
   cairo_restore(cr);
 }
