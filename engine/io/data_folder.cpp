@@ -1,0 +1,135 @@
+#include "engine/io/data_folder.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/core/log.h"
+
+#ifndef TINTWISE_BUILT_DATA_DIR
+#define TINTWISE_BUILT_DATA_DIR ""
+#endif
+
+namespace engine {
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path executable_folder() {
+  char* base = SDL_GetBasePath();  // works without SDL_Init
+  if (!base) return {};
+  fs::path folder(base);
+  SDL_free(base);
+  return folder;
+}
+
+// $<variable>, else $HOME/<fallback>, else the current folder (no home at all: a bare CI box).
+fs::path xdg_folder(const char* variable, const char* fallback) {
+  const char* value = std::getenv(variable);
+  if (value && *value && fs::path(value).is_absolute()) return fs::path(value) / "tintwise";
+  const char* home = std::getenv("HOME");
+  if (home && *home) return fs::path(home) / fallback / "tintwise";
+  return fs::current_path() / ".tintwise";
+}
+
+}  // namespace
+
+fs::path default_app_data_folder() {
+  std::error_code ec;
+  fs::path beside = executable_folder() / "data";
+  if (!executable_folder().empty() && fs::is_directory(beside, ec)) return beside;
+  return fs::path(TINTWISE_BUILT_DATA_DIR);
+}
+
+fs::path default_user_data_folder() { return xdg_folder("XDG_DATA_HOME", ".local/share"); }
+fs::path default_log_folder() { return xdg_folder("XDG_STATE_HOME", ".local/state"); }
+
+DataFolders DataFolders::defaults() {
+  return {default_app_data_folder(), default_user_data_folder(), default_log_folder()};
+}
+
+DataFolders DataFolders::with_data_dir(const fs::path& dir) {
+  return {default_app_data_folder(), dir, dir / "logs"};
+}
+
+bool DataFolders::create_user_folders() const {
+  for (const fs::path& folder : {user_data, logs}) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder)) {
+      log::error("cannot create the folder " + folder.string() + ": " + ec.message() +
+                 " (set --data-dir to a writable folder)");
+      return false;
+    }
+  }
+  return true;
+}
+
+std::optional<std::string> read_file(const fs::path& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  std::error_code ec;
+  if (!in || fs::is_directory(path, ec)) {
+    if (error) *error = "cannot open " + path.string();
+    return std::nullopt;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    if (error) *error = "cannot read " + path.string();
+    return std::nullopt;
+  }
+  return std::move(text).str();
+}
+
+// ---- Resources ---------------------------------------------------------------------------------
+
+Resources::Resources(const fs::path& app_data) : root_(app_data / "Resources") {}
+
+fs::path Resources::find_with(const std::string& path, const char* const* extensions) const {
+  fs::path relative = fs::path(path).lexically_normal();
+  // Resource names come from code and data files: keep them inside the resources folder.
+  if (path.empty() || relative.is_absolute() || *relative.begin() == "..") return {};
+  std::error_code ec;
+  fs::path exact = root_ / relative;
+  if (fs::is_regular_file(exact, ec)) return exact;
+  for (const char* const* ext = extensions; *ext; ++ext) {
+    fs::path candidate = root_ / (relative.string() + *ext);
+    if (fs::is_regular_file(candidate, ec)) return candidate;
+  }
+  return {};
+}
+
+fs::path Resources::find(const std::string& path) const {
+  static const char* const kImage[] = {".png", ".webp", nullptr};
+  return find_with(path, kImage);
+}
+
+SpriteRef Resources::load_sprite(const std::string& path) const {
+  fs::path file = find(path);
+  if (file.empty()) {
+    log::error("built-in resource not found: " + path + " (looked for .png and .webp under " +
+               root_.string() + ")");
+    return nullptr;
+  }
+  std::string error;
+  Image image = load_image(file, &error);
+  if (image.empty()) {
+    log::error("built-in resource " + path + " is not a readable image: " + error);
+    return nullptr;
+  }
+  return Sprite::from_image(fs::path(path).filename().string(), std::move(image));
+}
+
+std::optional<std::string> Resources::read_text(const std::string& path) const {
+  static const char* const kText[] = {".txt", ".json", nullptr};
+  fs::path file = find_with(path, kText);
+  std::string error = "not found under " + root_.string();
+  std::optional<std::string> text = file.empty() ? std::nullopt : read_file(file, &error);
+  if (!text) log::error("built-in text resource " + path + ": " + error);
+  return text;
+}
+
+}  // namespace engine

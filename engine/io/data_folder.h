@@ -1,0 +1,65 @@
+// Where the game reads and writes files.
+//
+// - The app data folder is read-only: level files, AssetBundles/, Resources/, sounds, the font.
+//   Default: the folder "data" next to the executable, else the one the build made.
+// - The user data folder holds what the game writes: the preferences store, the credential
+//   store. Default: $XDG_DATA_HOME/tintwise (~/.local/share/tintwise).
+// - Logs go to $XDG_STATE_HOME/tintwise (~/.local/state/tintwise).
+// The app's --data-dir flag moves the user data and logs under one folder (tests, automation).
+//
+// Built-in resources are files under <app data>/Resources, named by path without extension:
+//   Resources resources(folders.app_data);
+//   SpriteRef color = resources.load_sprite("Sprites/interface/colors/color01");
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "engine/media/texture.h"
+
+namespace engine {
+
+struct DataFolders {
+  std::filesystem::path app_data;
+  std::filesystem::path user_data;
+  std::filesystem::path logs;
+
+  // The defaults above, from the environment and the executable's location.
+  static DataFolders defaults();
+  // User data in `dir`, logs in `dir`/logs; the app data folder keeps its default.
+  static DataFolders with_data_dir(const std::filesystem::path& dir);
+
+  // Creates the user data and log folders. False, with an error line, when one cannot be made.
+  bool create_user_folders() const;
+};
+
+std::filesystem::path default_app_data_folder();
+std::filesystem::path default_user_data_folder();
+std::filesystem::path default_log_folder();
+
+// Reads a whole file as bytes. Empty optional, and `error` filled, when it cannot be read.
+std::optional<std::string> read_file(const std::filesystem::path& path,
+                                     std::string* error = nullptr);
+
+class Resources {
+ public:
+  explicit Resources(const std::filesystem::path& app_data);
+
+  // The file of a resource: <root>/<path> as given, else with .png, else with .webp.
+  // Empty when none exists or the path leaves the resources folder.
+  std::filesystem::path find(const std::string& path) const;
+
+  // Main thread (it makes a texture). Null, with an error line, when missing or unreadable.
+  SpriteRef load_sprite(const std::string& path) const;
+  // A text resource (.txt, .json, or as named). Empty optional, with an error line, when missing.
+  std::optional<std::string> read_text(const std::string& path) const;
+
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  std::filesystem::path find_with(const std::string& path, const char* const* extensions) const;
+  std::filesystem::path root_;
+};
+
+}  // namespace engine

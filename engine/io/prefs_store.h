@@ -1,0 +1,94 @@
+// The key-value preferences store: string keys, integer or text values, in one SQLite file
+// (WAL journal, synchronous=FULL).
+//
+// Reads come from an in-memory copy, so they see writes at once. Writes are collected and
+// committed as one transaction at the end of the frame (and at shutdown), so a crash loses at
+// most the frame in flight and never leaves half of a frame's writes on disk:
+//
+//   PrefsStore store(folders.user_data / "prefs.sqlite");
+//   store.attach(world);                 // commits each frame; world.service<PrefsStore>()
+//   store.set_int("Lifes", 4);           // store.get_int("Lifes") == 4 right away
+//
+// A file SQLite cannot read is logged, moved aside as <file>.corrupt-<n> (with its -wal and
+// -shm) for inspection, and replaced by a fresh store. A commit that fails is logged; its writes
+// stay pending and are retried next frame. Main thread only.
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/core/world.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class PrefsStore {
+ public:
+  using Value = std::variant<long long, std::string>;
+  struct Entry {
+    std::string key;
+    Value value;
+  };
+
+  // Opens (or creates) the store; recovers from a broken file as described above.
+  // `busy_timeout_ms`: how long a commit waits for another connection's lock before failing.
+  explicit PrefsStore(std::filesystem::path file, int busy_timeout_ms = 1000);
+  ~PrefsStore();  // commits what is pending
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  // Commits at every EndOfFrame and at Shutdown, and registers as world.service<PrefsStore>().
+  void attach(World& world);
+  void detach();
+
+  bool has_key(const std::string& key) const;
+  // An absent key, or one holding text, reads 0.
+  long long get_int(const std::string& key) const;
+  void set_int(const std::string& key, long long value);
+  // An absent key, or one holding an integer, reads "".
+  std::string get_string(const std::string& key) const;
+  void set_string(const std::string& key, std::string value);
+  void delete_key(const std::string& key);
+  void delete_all();
+  // Every entry, sorted by key (the state dump).
+  std::vector<Entry> entries() const;
+
+  // Writes the pending changes in one transaction. False (logged, changes kept) on failure.
+  bool commit();
+  bool has_pending() const { return clear_all_ || !pending_.empty(); }
+
+  const std::filesystem::path& file() const { return file_; }
+  // False when not even a fresh store could be made; values then live in memory only.
+  bool is_open() const { return db_ != nullptr; }
+  // How many broken files were moved aside when opening (0 normally).
+  int recovered_files() const { return recovered_; }
+
+ private:
+  bool open_file(std::string* error);
+  bool load(std::string* error);
+  void close();
+  void move_aside();
+  void set(const std::string& key, Value value);
+  bool write_pending(std::string* error);
+
+  std::filesystem::path file_;
+  int busy_timeout_ms_;
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* erase_ = nullptr;
+  std::map<std::string, Value> values_;
+  std::map<std::string, std::optional<Value>> pending_;  // nullopt: delete the key
+  bool clear_all_ = false;
+  int failed_commits_ = 0;
+  int recovered_ = 0;
+  World* world_ = nullptr;
+  World::HookToken end_hook_ = 0, shutdown_hook_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,292 @@
+#include "engine/io/prefs_store.h"
+
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/core/log.h"
+#include "support/temp_folder.h"
+#include "support/world_fixture.h"
+
+using engine::PrefsStore;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PrefsStoreTest : public testing_support::WorldTest {
+ protected:
+  testing_support::TempFolder folder;
+  fs::path file = folder / "prefs.sqlite";
+
+  std::unique_ptr<PrefsStore> open() {
+    auto store = std::make_unique<PrefsStore>(file);
+    store->attach(world);
+    return store;
+  }
+  // What another process would read from the file right now.
+  static std::optional<std::string> peek(const fs::path& path, const std::string& key) {
+    sqlite3* db = nullptr;
+    std::optional<std::string> out;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+      sqlite3_stmt* stmt = nullptr;
+      sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr);
+      sqlite3_bind_text(stmt, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(stmt) == SQLITE_ROW)
+        out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+      sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return out;
+  }
+};
+
+TEST_F(PrefsStoreTest, AbsentKeysReadZeroOrEmptyAndTypesDoNotMix) {
+  auto store = open();
+  EXPECT_FALSE(store->has_key("Lifes"));
+  EXPECT_EQ(store->get_int("Lifes"), 0);
+  EXPECT_EQ(store->get_string("Lifes"), "");
+  store->set_int("Lifes", 3);
+  store->set_string("XmasSortedIcons", "3,1,2");
+  EXPECT_EQ(store->get_string("Lifes"), "") << "an integer is not text";
+  EXPECT_EQ(store->get_int("XmasSortedIcons"), 0) << "text is not an integer";
+  store->set_string("Lifes", "x");
+  EXPECT_EQ(store->get_int("Lifes"), 0) << "a write replaces the value and its type";
+}
+
+TEST_F(PrefsStoreTest, ReadsSeeWritesAtOnceAndValuesSurviveARestart) {
+  const std::string tricky = "it's \"quoted\"'); DROP TABLE prefs; --";
+  {
+    auto store = open();
+    store->set_int("Level", 7);
+    store->set_int("Negative", -12);
+    store->set_int("Big", 1LL << 40);
+    store->set_string("lastTimeOpened", "12:30:05");
+    store->set_string(tricky, tricky);
+    store->set_string("Empty", "");
+    EXPECT_EQ(store->get_int("Level"), 7) << "before any commit";
+    frames(1);
+  }
+  auto store = open();
+  EXPECT_EQ(store->get_int("Level"), 7);
+  EXPECT_EQ(store->get_int("Negative"), -12);
+  EXPECT_EQ(store->get_int("Big"), 1LL << 40);
+  EXPECT_EQ(store->get_string("lastTimeOpened"), "12:30:05");
+  EXPECT_EQ(store->get_string(tricky), tricky) << "keys and values are bound, not spliced";
+  EXPECT_TRUE(store->has_key("Empty"));
+  EXPECT_EQ(store->recovered_files(), 0);
+}
+
+TEST_F(PrefsStoreTest, WritesReachTheFileAtTheEndOfTheirFrame) {
+  auto store = open();
+  EXPECT_EQ(world.service<PrefsStore>(), store.get());
+  store->set_int("IconNumber", 4);
+  EXPECT_EQ(peek(file, "IconNumber"), std::nullopt) << "nothing is written mid-frame";
+  EXPECT_TRUE(store->has_pending());
+  frames(1);
+  EXPECT_EQ(peek(file, "IconNumber"), "4");
+  EXPECT_FALSE(store->has_pending());
+}
+
+TEST_F(PrefsStoreTest, ShutdownCommitsTheLastFrame) {
+  auto store = open();
+  store->set_int("RouletteWaitingTime", 120);
+  world.shutdown();
+  EXPECT_EQ(peek(file, "RouletteWaitingTime"), "120");
+  EXPECT_EQ(world.service<PrefsStore>(), nullptr) << "detached at shutdown";
+}
+
+TEST_F(PrefsStoreTest, DeletesPersistAndDeleteAllClearsEarlierWritesOfTheFrame) {
+  {
+    auto store = open();
+    for (const char* key : {"a", "b", "c"}) store->set_int(key, 1);
+    frames(1);
+    store->delete_key("a");
+    store->delete_key("never-there");  // harmless
+    frames(1);
+  }
+  {
+    auto store = open();
+    EXPECT_FALSE(store->has_key("a"));
+    EXPECT_TRUE(store->has_key("b"));
+    store->set_int("d", 1);
+    store->delete_all();
+    store->set_int("SoundEnabled", 1);  // written after the wipe, in the same frame
+    EXPECT_FALSE(store->has_key("b"));
+    frames(1);
+  }
+  auto store = open();
+  ASSERT_EQ(store->entries().size(), 1u);
+  EXPECT_EQ(store->entries()[0].key, "SoundEnabled");
+}
+
+TEST_F(PrefsStoreTest, EntriesListEverythingSortedByKey) {
+  auto store = open();
+  store->set_string("b", "two");
+  store->set_int("a", 1);
+  auto entries = store->entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].key, "a");
+  EXPECT_EQ(std::get<long long>(entries[0].value), 1);
+  EXPECT_EQ(std::get<std::string>(entries[1].value), "two");
+}
+
+TEST_F(PrefsStoreTest, AFailedCommitIsLoggedOnceAndRetriedUntilItSucceeds) {
+  PrefsStore store(file, /*busy_timeout_ms=*/0);
+  store.attach(world);
+  store.set_int("Hammers", 1);
+  frames(1);
+  // Another connection holds the write lock: our commits must fail, and keep the writes.
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  engine::log::Capture capture;
+  store.set_int("Hammers", 2);
+  frames(3);
+  EXPECT_EQ(capture.errors().size(), 1u) << "one line per failing streak, not per frame";
+  EXPECT_TRUE(capture.contains_error("cannot save"));
+  EXPECT_TRUE(store.has_pending());
+  EXPECT_EQ(store.get_int("Hammers"), 2);
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  frames(1);
+  EXPECT_FALSE(store.has_pending());
+  EXPECT_EQ(peek(file, "Hammers"), "2");
+}
+
+// ---- Broken files -------------------------------------------------------------------------------
+
+struct Damage {
+  const char* name;
+  void (*apply)(const fs::path& file);
+};
+
+void write_garbage(const fs::path& file) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(5000, '\x5a') << "junk";
+}
+void truncate_to_half(const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }
+void scribble_header(const fs::path& file) {
+  std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
+  f.seekp(0);
+  f << "not a database header!";
+}
+void replace_by_folder(const fs::path& file) {
+  fs::remove(file);
+  fs::create_directory(file);
+}
+
+class PrefsStoreDamageTest : public PrefsStoreTest, public testing::WithParamInterface<Damage> {};
+
+TEST_P(PrefsStoreDamageTest, IsLoggedKeptAsideAndReplacedByAFreshStore) {
+  {
+    auto store = open();
+    for (int i = 0; i < 400; ++i) store->set_string("key" + std::to_string(i), std::string(40, 'v'));
+    frames(1);
+  }  // closing checkpoints the journal into the main file
+  ASSERT_FALSE(fs::exists(file.string() + "-wal"));
+  GetParam().apply(file);
+
+  engine::log::Capture capture;
+  auto store = open();
+  EXPECT_TRUE(capture.contains_error("unreadable")) << GetParam().name;
+  EXPECT_TRUE(store->is_open());
+  EXPECT_EQ(store->recovered_files(), 1);
+  EXPECT_TRUE(fs::exists(file.string() + ".corrupt-1")) << "kept for inspection";
+  EXPECT_TRUE(store->entries().empty());
+  store->set_int("Lifes", 5);
+  frames(1);
+  store.reset();
+  EXPECT_EQ(open()->get_int("Lifes"), 5) << "the fresh store works";
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, PrefsStoreDamageTest,
+                         testing::Values(Damage{"garbage", write_garbage},
+                                         Damage{"truncated", truncate_to_half},
+                                         Damage{"bad header", scribble_header},
+                                         Damage{"folder", replace_by_folder}),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name)
+                             if (c == ' ') c = '_';
+                           return name;
+                         });
+
+TEST_F(PrefsStoreTest, EachBrokenFileGetsItsOwnNameAside) {
+  for (int round = 1; round <= 2; ++round) {
+    write_garbage(file);
+    engine::log::Capture capture;
+    PrefsStore store(file);
+    EXPECT_TRUE(fs::exists(file.string() + ".corrupt-" + std::to_string(round)));
+  }
+}
+
+TEST_F(PrefsStoreTest, WithNoWritableFolderValuesLiveInMemory) {
+  write_garbage(folder / "blocker");
+  engine::log::Capture capture;
+  PrefsStore store(folder / "blocker" / "prefs.sqlite");  // its folder is a file
+  EXPECT_FALSE(store.is_open());
+  EXPECT_TRUE(capture.contains_error("in memory only"));
+  store.set_int("Level", 2);
+  EXPECT_EQ(store.get_int("Level"), 2);
+  EXPECT_FALSE(store.commit());
+  EXPECT_TRUE(store.has_pending());
+}
+
+// ---- Crashes ------------------------------------------------------------------------------------
+
+constexpr int kKeysPerFrame = 21;
+
+// Runs frames that each write the frame number under every key, reporting each committed frame
+// on `report`, until killed.
+[[noreturn]] void run_until_killed(const fs::path& file, int report) {
+  engine::World world(std::make_unique<engine::FixedStepClock>(testing_support::kStep));
+  PrefsStore store(file);
+  store.attach(world);
+  for (long long frame = store.get_int("k0") + 1;; ++frame) {
+    for (int k = 0; k < kKeysPerFrame; ++k) store.set_int("k" + std::to_string(k), frame);
+    world.tick();
+    if (write(report, &frame, sizeof frame) != sizeof frame) _exit(1);
+  }
+}
+
+TEST_F(PrefsStoreTest, AKilledProcessLosesNoCommittedFrameAndLeavesAReadableStore) {
+  long long last_reported = 0;
+  for (int round = 0; round < 6; ++round) {
+    int pipe_fds[2];
+    ASSERT_EQ(pipe(pipe_fds), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(pipe_fds[0]);
+      run_until_killed(file, pipe_fds[1]);
+    }
+    close(pipe_fds[1]);
+    // Kill at a different point each round: after 1, 4, 7, ... reported commits, and the child
+    // is usually inside its next frame's transaction by then.
+    for (int i = 0; i < 1 + round * 3; ++i) {
+      long long frame = 0;
+      ASSERT_EQ(read(pipe_fds[0], &frame, sizeof frame), ssize_t(sizeof frame)) << "child died";
+      last_reported = frame;
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(pipe_fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    engine::log::Capture capture;
+    PrefsStore store(file);
+    EXPECT_TRUE(capture.errors().empty()) << "round " << round << ": " << capture.errors()[0];
+    EXPECT_EQ(store.recovered_files(), 0);
+    long long frame = store.get_int("k0");
+    EXPECT_GE(frame, last_reported) << "a committed frame was lost";
+    for (int k = 0; k < kKeysPerFrame; ++k)
+      EXPECT_EQ(store.get_int("k" + std::to_string(k)), frame) << "half a frame on disk";
+  }
+}
+
+}  // namespace
