@@ -1,0 +1,175 @@
+#include "engine/app/app.h"
+
+#include <unistd.h>
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include "engine/app/platform.h"
+#include "engine/core/log.h"
+#include "engine/io/prefs_store.h"
+
+namespace engine {
+namespace {
+
+constexpr double kHeadlessRealFrame = 1.0 / 60.0;  // pacing of a headless run on the real clock
+
+std::sig_atomic_t volatile g_interrupted = 0;
+
+void on_interrupt(int) { g_interrupted = 1; }
+
+std::unique_ptr<Clock> make_clock(const AppOptions& options) {
+  if (options.fixed_step) return std::make_unique<FixedStepClock>(*options.fixed_step);
+  return std::make_unique<RealClock>();
+}
+
+DataFolders choose_folders(const AppOptions& options) {
+  DataFolders folders = options.data_dir.empty() ? DataFolders::defaults()
+                                                 : DataFolders::with_data_dir(options.data_dir);
+  if (!options.app_data.empty()) folders.app_data = options.app_data;
+  return folders;
+}
+
+}  // namespace
+
+App::App(AppOptions options)
+    : options_(std::move(options)),
+      folders_(choose_folders(options_)),
+      world_(std::make_unique<World>(make_clock(options_))) {
+  if (options_.seed) world_->random().reseed(*options_.seed);
+  open_data();
+  scenes_ = std::make_unique<SceneManager>(*world_);
+  platform_ = std::make_unique<Platform>(options_, *world_);
+  renderer_ = platform_->make_renderer();
+  make_driver();
+  std::signal(SIGINT, on_interrupt);
+  std::signal(SIGTERM, on_interrupt);
+}
+
+App::~App() {
+  world_->shutdown();
+  // Scenes hold components that may reach the services: they go first, the services after.
+  scenes_.reset();
+  world_.reset();
+  store_.reset();
+  renderer_.reset();
+  platform_.reset();
+  log::close_file();
+}
+
+void App::open_data() {
+  if (!folders_.create_user_folders()) return;  // logged; the game runs without saving
+  log::open_file(folders_.logs / "tintwise.log");
+  store_ = std::make_unique<PrefsStore>(folders_.user_data / "prefs.sqlite");
+  store_->attach(*world_);
+}
+
+void App::make_driver() {
+  if (!options_.script) return;
+  if (*options_.script == "-") {
+    stdin_reader_ = std::make_unique<LineReader>(STDIN_FILENO);
+    driver_ = std::make_unique<ScriptDriver>(*stdin_reader_, options_.fixed_step.has_value());
+    return;
+  }
+  std::string why;
+  std::optional<std::string> text = read_file(*options_.script, &why);
+  if (!text) {
+    std::fprintf(stderr, "tintwise: cannot read script '%s': %s\n", options_.script->c_str(),
+                 why.c_str());
+    quit(kExitUsage);
+    return;
+  }
+  ParsedScript script = parse_script(*text);
+  if (!script.ok()) {
+    std::fprintf(stderr, "tintwise: %s: %s\n", options_.script->c_str(), script.error.c_str());
+    quit(kExitUsage);
+    return;
+  }
+  driver_ = std::make_unique<ScriptDriver>(std::move(script.commands));
+}
+
+void App::add_dump_section(std::string name, StateDump::Section section) {
+  state_dump_.add_section(std::move(name), std::move(section));
+}
+
+void App::quit(int status) {
+  if (!quit_) exit_status_ = status;
+  quit_ = true;
+}
+
+void App::pointer(bool down, float x, float y) { platform_->pointer(down, {x, y}); }
+
+bool App::save_screenshot(const std::string& file, std::string* error) {
+  return save_png(renderer_->screenshot(), file, error);
+}
+
+void App::frame() {
+  world_->update_frame();
+  draw();
+  world_->end_frame();
+}
+
+void App::draw() {
+  platform_->draw(*renderer_);
+  ++frames_drawn_;
+}
+
+void App::pump_events() {
+  Platform::Events events = platform_->pump(*renderer_);
+  if (events.quit || g_interrupted) quit(0);
+  for (int i = 0; i < events.back; ++i) back_pressed_.raise();
+}
+
+int App::run() {
+  double next_paced = 0;
+  while (!quit_) {
+    pump_events();
+    if (quit_) break;
+    if (driver_) {
+      ScriptDriver::Step step = driver_->before_frame(*this);
+      if (step == ScriptDriver::Step::Quit) {
+        if (!driver_->error().empty()) std::fprintf(stderr, "tintwise: %s\n", driver_->error().c_str());
+        quit(driver_->exit_status());
+        break;
+      }
+      if (step == ScriptDriver::Step::Idle) continue;
+    }
+    if (platform_->minimised()) {
+      platform_->wait_for_events();
+      continue;
+    }
+    frame();
+    if (options_.headless && !options_.fixed_step) {
+      next_paced += kHeadlessRealFrame;
+      double ahead = next_paced - world_->time().clock().now();
+      if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+    }
+  }
+  return exit_status_;
+}
+
+int run_app(const AppOptions& options, const AppSetup& setup) {
+  App app(options);
+  if (setup) setup(app);
+  return app.run();
+}
+
+int app_main(int argc, char** argv, const AppOptions& defaults, const AppSetup& setup) {
+  std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ParsedOptions parsed = parse_app_options(args, defaults);
+  const char* program = argc > 0 ? argv[0] : "tintwise";
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "%s: %s\n", program, parsed.error.c_str());
+    return kExitUsage;
+  }
+  if (parsed.help) {
+    std::fputs(app_options_help(program).c_str(), stdout);
+    return 0;
+  }
+  return run_app(parsed.options, setup);
+}
+
+}  // namespace engine

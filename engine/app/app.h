@@ -1,0 +1,110 @@
+// The application: the frame loop around a World, shared by the game and the engine demo.
+//
+//   int main(int argc, char** argv) {
+//     engine::AppOptions defaults;
+//     defaults.app_data = TINTWISE_DATA_DIR;
+//     return engine::app_main(argc, argv, defaults, [](engine::App& app) {
+//       app.scenes().register_scene("Startup", build_startup);
+//       app.scenes().load_startup("Startup");
+//     });
+//   }
+//
+// The App makes, in order: the World (real clock, or the fixed step of --fixed-step), the data
+// folders and the log file, the preferences store, the SceneManager, the renderer (a window, or
+// the headless backend with --headless) and the input and audio services; then calls the setup
+// callback. Each frame: window events, the script driver (--script), world.update_frame(), the
+// draw, world.end_frame(). Escape (and the script's "back") raises back_pressed(). While the
+// window is minimised the loop sleeps in the event queue. On the way out: world.shutdown()
+// (final store commit, workers joined), then everything is released in reverse order.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/app/app_options.h"
+#include "engine/app/script_driver.h"
+#include "engine/app/state_dump.h"
+#include "engine/core/event.h"
+#include "engine/core/world.h"
+#include "engine/io/data_folder.h"
+#include "engine/media/renderer.h"
+#include "engine/scene/scene_manager.h"
+
+namespace engine {
+
+class PrefsStore;
+class Platform;
+
+class App final : public ScriptHost {
+ public:
+  explicit App(AppOptions options);
+  ~App() override;
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  const AppOptions& options() const { return options_; }
+  World& world() override { return *world_; }
+  SceneManager& scenes() { return *scenes_; }
+  Renderer& renderer() { return *renderer_; }
+  const DataFolders& folders() const { return folders_; }
+  PrefsStore* store() { return store_.get(); }
+
+  // The back action: the Escape key, or the script's "back" command. The app raises it.
+  Event<>& back_pressed() { return back_pressed_; }
+
+  // Adds a section to the state dump (see state_dump.h), or replaces one of that name.
+  void add_dump_section(std::string name, StateDump::Section section);
+  StateDump& state_dump() { return state_dump_; }
+
+  // Runs frames until quit() or the end of the script. Returns the exit status.
+  int run();
+  // Ends run() after the current frame.
+  void quit(int status = 0);
+
+  // One frame: update, draw, end. run() calls it; tests may call it directly.
+  void frame();
+
+  // ScriptHost
+  void pointer(bool down, float x, float y) override;
+  void back() override { back_pressed_.raise(); }
+  bool has_frame() const override { return frames_drawn_ > 0; }
+  bool save_screenshot(const std::string& file, std::string* error) override;
+  nlohmann::json dump() override { return state_dump_.build(*world_); }
+
+ private:
+
+
+  void open_data();
+  void make_driver();
+  void pump_events();
+  void draw();
+
+  AppOptions options_;
+  DataFolders folders_;
+  std::unique_ptr<World> world_;
+  std::unique_ptr<PrefsStore> store_;
+  std::unique_ptr<SceneManager> scenes_;
+  std::unique_ptr<Renderer> renderer_;
+  std::unique_ptr<Platform> platform_;
+  StateDump state_dump_;
+  Event<> back_pressed_;
+
+  std::unique_ptr<LineReader> stdin_reader_;
+  std::unique_ptr<ScriptDriver> driver_;
+  bool quit_ = false;
+  int exit_status_ = 0;
+  uint64_t frames_drawn_ = 0;
+};
+
+using AppSetup = std::function<void(App&)>;
+
+// Makes the App, calls `setup`, runs it. Returns the exit status (2 when a script fails).
+int run_app(const AppOptions& options, const AppSetup& setup);
+
+// Parses the command line over `defaults`; prints help (status 0) or the error (status 2),
+// else runs the app.
+int app_main(int argc, char** argv, const AppOptions& defaults, const AppSetup& setup);
+
+}  // namespace engine

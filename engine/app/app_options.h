@@ -1,0 +1,46 @@
+// The game binary's command line. parse_app_options() is pure (no I/O, no exit), so tests can
+// run tables of command lines through it; app_main() in app.h prints and exits on its result.
+//
+//   tintwise --headless --fixed-step 0.0166667 --seed 7 --script play.txt
+//
+// Every option takes its value either as the next argument or after '=' (--seed=7).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+// Exit status for a malformed command line or script.
+constexpr int kExitUsage = 2;
+
+struct AppOptions {
+  bool headless = false;                 // draw into memory, open no window
+  std::optional<double> fixed_step;      // seconds per frame; none: the real clock
+  std::optional<uint64_t> seed;          // none: seeded from the clock
+  std::filesystem::path data_dir;        // user data (store, logs); empty: the platform default
+  std::filesystem::path app_data;        // the read-only data folder
+  std::optional<std::string> script;     // a file name, or "-" for standard input
+  int window_width = 540;                // window size (also the headless image size)
+  int window_height = 960;
+  bool fullscreen = false;
+};
+
+struct ParsedOptions {
+  AppOptions options;
+  bool help = false;   // --help was given: print app_options_help() and exit 0
+  std::string error;   // non-empty: the command line was malformed; exit with kExitUsage
+  bool ok() const { return error.empty(); }
+};
+
+// `args` excludes the program name. Options not given keep their value from `defaults`.
+ParsedOptions parse_app_options(const std::vector<std::string>& args, AppOptions defaults = {});
+
+// Lists every option with a line of explanation.
+std::string app_options_help(std::string_view program);
+
+}  // namespace engine

@@ -1,0 +1,62 @@
+#include "engine/app/platform.h"
+
+#include <SDL.h>
+
+#include "engine/core/log.h"
+#include "engine/scene/scene_manager.h"
+
+namespace engine {
+
+Platform::Platform(const AppOptions& options, World& world) : options_(options), world_(world) {}
+
+Platform::~Platform() {
+  if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+std::unique_ptr<Renderer> Platform::make_renderer() {
+  if (!options_.headless) {
+    log::error("window backend not available in this build; drawing headless instead");
+  }
+  return make_headless_renderer(options_.window_width, options_.window_height);
+}
+
+Platform::Events Platform::pump(Renderer&) {
+  Events events;
+  if (!video_) return events;
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        events.quit = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised_ = true;
+        if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+            event.window.event == SDL_WINDOWEVENT_SHOWN)
+          minimised_ = false;
+        break;
+      case SDL_KEYDOWN:
+        if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat) ++events.back;
+        break;
+      default:
+        break;
+    }
+  }
+  return events;
+}
+
+void Platform::wait_for_events() {
+  if (video_) SDL_WaitEventTimeout(nullptr, 250);
+}
+
+void Platform::pointer(bool, Vec2) {}
+
+void Platform::draw(Renderer& renderer) {
+  ClearColor clear;
+  if (auto* scenes = world_.service<SceneManager>())
+    if (Camera* camera = scenes->find_active_camera()) clear = camera->clear_color;
+  renderer.begin_frame({clear.r, clear.g, clear.b, clear.a});
+  renderer.end_frame();
+}
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+// The automation script: one command per line, '#' starts a comment, blank lines are ignored.
+//
+//   wait 1.5            advance frames until 1.5 s of game time have passed
+//   frames 10           advance 10 frames
+//   tap 540 960         pointer down, then up on the next frame (logical 1080x1920 coordinates)
+//   down 540 960        pointer down (held until an up)
+//   up 540 960          pointer up
+//   press Menu/Play     tap the centre of the first visible object "Play" below an object "Menu"
+//   back                the back action (the Escape key)
+//   screenshot out.png  save the last drawn frame
+//   dump state.json     write the state as JSON; "dump -" prints it as one line on stdout
+//   quit                stop with exit status 0
+//
+// parse_script_line() turns one line into a command; ScriptDriver (script_driver.h) runs them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class CommandKind { Wait, Frames, Tap, Down, Up, Press, Back, Screenshot, Dump, Quit };
+
+struct ScriptCommand {
+  CommandKind kind = CommandKind::Quit;
+  int line = 0;          // 1-based line number, for error messages
+  double seconds = 0;    // wait
+  long frames = 0;       // frames
+  float x = 0, y = 0;    // tap, down, up
+  std::string argument;  // press: the name path; screenshot, dump: the file ("-": stdout)
+};
+
+struct ParsedLine {
+  std::optional<ScriptCommand> command;  // none for blank and comment lines, and on error
+  std::string error;                     // "script line 3: ..." when the line is malformed
+  bool ok() const { return error.empty(); }
+};
+
+ParsedLine parse_script_line(std::string_view text, int line_number);
+
+struct ParsedScript {
+  std::vector<ScriptCommand> commands;
+  std::string error;  // the first malformed line's error; commands then holds those before it
+  bool ok() const { return error.empty(); }
+};
+
+// A whole script at once (a file): stops at the first malformed line.
+ParsedScript parse_script(std::string_view text);
+
+// "script line N: what" — the shape of every script error, so runs can be grepped.
+std::string script_error(int line_number, std::string_view what);
+
+}  // namespace engine

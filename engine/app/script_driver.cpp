@@ -1,0 +1,160 @@
+#include "engine/app/script_driver.h"
+
+#include <fstream>
+
+#include "engine/app/object_view.h"
+
+namespace engine {
+namespace {
+
+constexpr int kBlockingPollMs = 50;
+// Fixed steps add up with rounding errors: 60 steps of 1/60 may fall short of 1 by ~1e-15.
+constexpr double kTimeEpsilon = 1e-7;
+
+}  // namespace
+
+ScriptDriver::ScriptDriver(std::vector<ScriptCommand> commands)
+    : commands_(commands.begin(), commands.end()) {}
+
+ScriptDriver::ScriptDriver(LineReader& reader, bool block) : reader_(&reader), block_(block) {}
+
+bool ScriptDriver::fail(const ScriptCommand& cmd, const std::string& what) {
+  error_ = script_error(cmd.line, what);
+  return false;
+}
+
+ScriptDriver::Next ScriptDriver::fetch(ScriptCommand& out) {
+  if (!commands_.empty()) {
+    out = std::move(commands_.front());
+    commands_.pop_front();
+    return Next::Command;
+  }
+  if (!reader_) return Next::End;
+  while (true) {
+    if (reader_->finished()) return Next::End;
+    std::optional<std::string> line = reader_->next_line(block_ ? kBlockingPollMs : 0);
+    if (!line) return reader_->finished() ? Next::End : Next::Wait;
+    ParsedLine parsed = parse_script_line(*line, ++line_number_);
+    if (!parsed.ok()) {
+      error_ = parsed.error;
+      return Next::Failed;
+    }
+    if (parsed.command) {
+      out = std::move(*parsed.command);
+      return Next::Command;
+    }
+  }
+}
+
+// Advances the command in progress by the frame that just ran; true while it needs more frames.
+bool ScriptDriver::busy(ScriptHost& host) {
+  if (ran_frame_) {
+    ran_frame_ = false;
+    const Time& time = host.world().time();
+    // A paused game (time scale 0) still lets a wait end, on real time.
+    if (wait_left_)
+      *wait_left_ -= time.time_scale() > 0 ? time.delta_time() : time.unscaled_delta_time();
+    if (frames_left_ > 0) --frames_left_;
+  }
+  if (wait_left_ && *wait_left_ > kTimeEpsilon) return true;
+  wait_left_.reset();
+  if (frames_left_ > 0) return true;
+  if (up_after_) {
+    host.pointer(false, up_after_->first, up_after_->second);
+    up_after_.reset();
+    frames_left_ = 1;
+    return true;
+  }
+  return false;
+}
+
+ScriptDriver::Step ScriptDriver::before_frame(ScriptHost& host) {
+  while (!busy(host)) {
+    ScriptCommand cmd;
+    switch (fetch(cmd)) {
+      case Next::Wait:
+        return block_ ? Step::Idle : Step::RunFrame;
+      case Next::End:
+      case Next::Failed:
+        return Step::Quit;
+      case Next::Command:
+        break;
+    }
+    if (cmd.kind == CommandKind::Screenshot && !host.has_frame()) {
+      commands_.push_front(std::move(cmd));  // draw the first frame, then take it
+      frames_left_ = 1;
+      continue;
+    }
+    if (!start(cmd, host)) return Step::Quit;
+  }
+  ran_frame_ = true;
+  return Step::RunFrame;
+}
+
+bool ScriptDriver::start(const ScriptCommand& cmd, ScriptHost& host) {
+  switch (cmd.kind) {
+    case CommandKind::Wait:
+      wait_left_ = cmd.seconds;
+      return true;
+    case CommandKind::Frames:
+      frames_left_ = cmd.frames;
+      return true;
+    case CommandKind::Tap:
+      host.pointer(true, cmd.x, cmd.y);
+      frames_left_ = 1;
+      up_after_ = {cmd.x, cmd.y};
+      return true;
+    case CommandKind::Down:
+    case CommandKind::Up:
+      host.pointer(cmd.kind == CommandKind::Down, cmd.x, cmd.y);
+      frames_left_ = 1;
+      return true;
+    case CommandKind::Press:
+      return press(cmd, host);
+    case CommandKind::Back:
+      host.back();
+      frames_left_ = 1;
+      return true;
+    case CommandKind::Screenshot: {
+      std::string why;
+      if (!host.save_screenshot(cmd.argument, &why))
+        return fail(cmd, "screenshot " + cmd.argument + " failed: " + why);
+      return true;
+    }
+    case CommandKind::Dump:
+      return dump(cmd, host);
+    case CommandKind::Quit:
+      quit_ = true;
+      return false;
+  }
+  return true;
+}
+
+bool ScriptDriver::press(const ScriptCommand& cmd, ScriptHost& host) {
+  const Object* object = find_visible_object(host.world(), cmd.argument);
+  if (!object) return fail(cmd, "press: no visible object '" + cmd.argument + "'");
+  ObjectView view = view_object(*object);
+  if (!view.rect)
+    return fail(cmd, "press: '" + cmd.argument + "' has no rect on the canvas to press");
+  ScriptCommand tap = cmd;
+  tap.kind = CommandKind::Tap;
+  tap.x = view.rect->center_x();
+  tap.y = view.rect->center_y();
+  return start(tap, host);
+}
+
+bool ScriptDriver::dump(const ScriptCommand& cmd, ScriptHost& host) {
+  std::string text = host.dump().dump();
+  if (cmd.argument == "-") {
+    std::fprintf(dump_stream_, "%s\n", text.c_str());
+    std::fflush(dump_stream_);
+    return true;
+  }
+  std::ofstream file(cmd.argument, std::ios::trunc);
+  file << text << '\n';
+  file.close();
+  if (!file) return fail(cmd, "dump: cannot write '" + cmd.argument + "'");
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,116 @@
+#include "game/core/LevelFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "engine/core/log.h"
+#include "game/frame/StringUtils.h"
+
+namespace Tintwise::Core {
+namespace {
+
+using nlohmann::json;
+
+bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+const json* Field(const json& record, std::string_view name) {
+  for (auto it = record.begin(); it != record.end(); ++it)
+    if (EqualsIgnoreCase(it.key(), name)) return &it.value();
+  return nullptr;
+}
+
+// The colors of one field, or the reason they are unusable.
+std::optional<std::vector<int>> Colors(const json* field, std::string& why) {
+  if (!field || !field->is_array()) {
+    why = "an array of color indices is missing";
+    return std::nullopt;
+  }
+  std::vector<int> colors;
+  for (const json& v : *field) {
+    if (!v.is_number_integer()) {
+      why = "a color index is not an integer";
+      return std::nullopt;
+    }
+    long long c = v.get<long long>();
+    if (c < LevelFile::kMinColor || c > LevelFile::kMaxColor) {
+      why = "color index " + std::to_string(c) + " is outside 1..35";
+      return std::nullopt;
+    }
+    colors.push_back(static_cast<int>(c));
+  }
+  return colors;
+}
+
+std::optional<Pocos::LevelData> Record(const json& record, std::string& why) {
+  if (!record.is_object()) {
+    why = "it is not an object";
+    return std::nullopt;
+  }
+  const json* frame = Field(record, "Frame");
+  if (!frame || !frame->is_string()) {
+    why = "\"Frame\" is missing";
+    return std::nullopt;
+  }
+  std::string colors_why;
+  auto result = Colors(Field(record, "ResultColors"), colors_why);
+  if (!result) {
+    why = "\"ResultColors\": " + colors_why;
+    return std::nullopt;
+  }
+  auto available = Colors(Field(record, "AvailableColors"), colors_why);
+  if (!available) {
+    why = "\"AvailableColors\": " + colors_why;
+    return std::nullopt;
+  }
+  std::vector<int> sorted = *result;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+    why = "a result color is listed twice";
+    return std::nullopt;
+  }
+  Pocos::LevelData data;
+  data.Frame = frame->get<std::string>();
+  data.ResultColors = std::move(*result);
+  data.AvailableColors = std::make_shared<const std::vector<int>>(std::move(*available));
+  return data;
+}
+
+}  // namespace
+
+std::vector<Pocos::LevelData> LevelFile::Parse(std::string_view text, const std::string& fileName) {
+  std::vector<Pocos::LevelData> out;
+  json document = json::parse(Utils::StringUtils::CleanStringFromUnicode(text), nullptr,
+                              /*allow_exceptions=*/false);
+  if (document.is_discarded() || !document.is_object()) {
+    engine::log::error("Level file " + fileName +
+                       " is not a JSON object of level arrays; its levels are left out.");
+    return out;
+  }
+  size_t position = 0;
+  for (auto it = document.begin(); it != document.end(); ++it) {
+    if (!it.value().is_array()) {
+      engine::log::error("Level file " + fileName + ": member \"" + it.key() +
+                         "\" is not an array of levels; skipped.");
+      continue;
+    }
+    for (const json& record : it.value()) {
+      std::string why;
+      if (auto level = Record(record, why))
+        out.push_back(std::move(*level));
+      else
+        engine::log::error("Level file " + fileName + ": record " + std::to_string(position) +
+                           " skipped: " + why + ".");
+      ++position;
+    }
+  }
+  return out;
+}
+
+}  // namespace Tintwise::Core

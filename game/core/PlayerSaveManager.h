@@ -1,0 +1,119 @@
+// The player's progress: one PlayerSaveData record kept in memory and persisted key by key in
+// the preferences store. SetDataValues rebuilds the record (at start-up and when remote tuning
+// values arrive); every change of progress is followed by UpdatePlayerData. Also the per-game
+// views (icon number, lives, order string of the current game), the resets, and the spin-wheel
+// waiting countdown that survives closing the game.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/routine.h"
+#include "game/core/GameType.h"
+#include "game/core/TimeOfDay.h"
+#include "game/frame/InitializableBehaviour.h"
+#include "game/records/PlayerSaveData.h"
+
+namespace engine {
+class PrefsStore;
+}
+
+namespace Tintwise::Core {
+
+class GameManager;
+class LevelsDataManager;
+
+class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager> {
+ public:
+  static constexpr const char* kFullTypeName = "Tintwise.Core.PlayerSaveManager";
+
+  // ---- Tuning fields (scene data; most are remote-configurable) --------------------------------
+  // Built-in values are a developer's; the start-up scene sets a release's.
+  bool useRemoteConfig = false;
+  bool testIconNumbers = true;
+  int mainGameStartingIcon = 1;
+  int xmasStartingIcon = 1;
+  int motorStartingIcon = 1;
+  int usaSportsStartingIcon = 1;
+  int candiesStartingIcon = 1;
+  bool testLifes = false;
+  int testInitLifes = 0;
+  bool testPowerUps = false;
+  int testHammerAmount = 2;
+  int testPaintbrushAmount = 2;
+  bool testChallenges = false;
+  bool testTutorial = true;
+  bool testIcons = true;
+  int startingChallengeLifes = 5;
+  int rouletteInitialWaitingTime = 10;
+  bool useWaitPerLevel = false;
+  std::vector<int> rouletteWaitingTimeLevels;
+  int iconAmountToShowAd = 2;
+
+  // Where the countdown reads the local time of day; automation replaces it for repeatable runs.
+  std::function<TimeOfDay()> clockOfDay = TimeOfDay::Now;
+
+  // ---- Manager contract ------------------------------------------------------------------------
+  void Init() override;
+  void AfterManagersInit() override;
+
+  // ---- The record ------------------------------------------------------------------------------
+  const Pocos::PlayerSaveData& PlayerData() const { return playerData; }
+  Pocos::PlayerSaveData& PlayerData() { return playerData; }
+  void SetDataValues();
+  void UpdatePlayerData();
+
+  int IntroTutorialDone() const { return introTutorialDone; }
+  std::array<bool, 4>& UnlockedChallenges() { return unlockedChallenges; }
+
+  // ---- Views of the current game (GameManager::CurrentGameType) --------------------------------
+  int GetIconNumber() const;
+  void SetIconNumber(int value);
+  int GetLifes() const;
+  void SetLifes(int value);
+  std::string CurrentSortedIcons() const;
+  void SetCurrentSortedIcons(const std::string& value);
+
+  // ---- Resets ----------------------------------------------------------------------------------
+  void ResetGame(GameType gameChallengeType);
+  void ResetGameData();
+  void ResetChallengesData();
+  void SetTutorialDone();
+  void ResetTutorial();
+
+  // ---- Spin-wheel countdown --------------------------------------------------------------------
+  void ResetRouletteWaitingTime();
+  bool CountingAndUpdateRouletteWaiting(int newTime);
+  // The countdown; the caller hosts it (a manager, so it outlives screens). One at a time.
+  engine::Routine CountDownWaitingTime();
+  const std::string& MinStr() const { return minStr; }
+  const std::string& SecStr() const { return secStr; }
+  bool IsCountingDown() const { return isCountingDown; }
+  engine::Event<> OnCountDownFinish;
+
+  engine::PrefsStore& Store();
+
+ private:
+  int* IconNumberField(GameType type);
+  int* LifesField(GameType type);
+  GameType CurrentType() const;
+  void ApplyTestOverrides();
+  void ReadRecord();
+  void ReadChallengeFlags();
+  void ApplyFirstRunDefaults();
+  int StoreInt(const char* key, int value);  // write, then read back
+  void UpdateTimeStrings(int t);
+
+  Pocos::PlayerSaveData playerData;
+  int introTutorialDone = 0;
+  std::array<bool, 4> unlockedChallenges{};
+  std::string minStr = "00", secStr = "00";
+  bool isCountingDown = false;
+  GameManager* gameManager = nullptr;
+  LevelsDataManager* levelsDataManager = nullptr;
+};
+
+}  // namespace Tintwise::Core
