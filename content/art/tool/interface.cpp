@@ -103,7 +103,7 @@ void DrawRibbon(cairo_t* cr, int w, int h) {
     cairo_fill(cr);
   }
   FillVertical(cr, band, Lighter(pal::kPink, 0.2), pal::kPink, bandTop, bandTop + bandH);
-  Gloss(cr, band, [=](cairo_t* c) { cairo_rectangle(c, 0, bandTop, w, bandH * 0.45); }, bandTop,
+  Gloss(cr, band, [=](cairo_t* c) { cairo_rectangle(c, 0, bandTop, w, bandH * 0.5); }, bandTop,
         bandTop + bandH * 0.5, 0.5);
 }
 

@@ -88,7 +88,7 @@ void DrawHammer(cairo_t* cr, int w, int h) {
   RoundedRect(cr, -s * 0.3, -s * 0.38, s * 0.07, s * 0.24, s * 0.03);
   RoundedRect(cr, s * 0.23, -s * 0.38, s * 0.07, s * 0.24, s * 0.03);
   cairo_fill(cr);
-  Gloss(cr, face, [=](cairo_t* c) { cairo_rectangle(c, -s, -s, 2 * s, s * 0.72); }, -s * 0.36,
+  Gloss(cr, face, [=](cairo_t* c) { cairo_rectangle(c, -s, -s, 2 * s, s * 0.74); }, -s * 0.36,
         -s * 0.26, 0.8);
   cairo_restore(cr);
 }

@@ -234,7 +234,7 @@ void GlossyStar(cairo_t* cr, double cx, double cy, double outer, Rgb body, Rgb r
   cairo_fill(cr);
   cairo_pattern_destroy(g);
   cairo_restore(cr);
-  Gloss(cr, face, [=](cairo_t* c) { cairo_rectangle(c, cx - outer, cy - outer, 2 * outer, outer); },
+  Gloss(cr, face, [=](cairo_t* c) { cairo_rectangle(c, cx - outer, cy - outer, 2 * outer, outer * 1.05); },
         cy - outer * 0.8, cy + outer * 0.05, 0.55);
 }
 
