@@ -18,6 +18,7 @@ void AddInterfacePictures(Registry& r);   // buttons/, panels/: buttons, panels,
 void AddBackgroundPictures(Registry& r);  // backgrounds/, screens/: gradient, waves, loader, logo
 void AddBadgePictures(Registry& r);       // badges/: one badge per player level
 void AddWheelPictures(Registry& r);       // wheel/: wheel, pointer, amounts
+void AddGlyphPictures(Registry& r);       // glyphs/: white symbols for the round buttons
 
 }  // namespace art
 
