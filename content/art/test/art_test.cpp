@@ -21,7 +21,7 @@ std::string g_list, g_ui, g_fonts;
 
 struct Surface {
   std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> s{nullptr,
-                                                                        cairo_surface_destroy};
+                                                                       cairo_surface_destroy};
   int width() const { return cairo_image_surface_get_width(s.get()); }
   int height() const { return cairo_image_surface_get_height(s.get()); }
   // Unpremultiplied RGBA of one pixel (cairo stores premultiplied ARGB in native order).
@@ -64,12 +64,12 @@ std::vector<Entry> ReadList() {
 TEST(UiArt, ListHasEveryPictureTheScreensNeed) {
   std::map<std::string, bool> listed;
   for (const Entry& e : ReadList()) listed[e.path] = true;
-  const char* needed[] = {"icons/heart",       "icons/heart_broken", "icons/hammer",
-                          "icons/paintbrush",  "icons/lock",         "icons/star",
-                          "confetti/confetti_1", "panels/panel_large", "screens/loader",
-                          "backgrounds/gradient", "backgrounds/wave_front", "backgrounds/wave_back",
-                          "wheel/wheel",       "wheel/pointer",      "wheel/amount_1",
-                          "wheel/amount_2",    "wheel/amount_3",     "wheel/amount_4"};
+  const char* needed[] = {
+      "icons/heart",    "icons/heart_broken",   "icons/hammer",           "icons/paintbrush",
+      "icons/lock",     "icons/star",           "confetti/confetti_1",    "panels/panel_large",
+      "screens/loader", "backgrounds/gradient", "backgrounds/wave_front", "backgrounds/wave_back",
+      "wheel/wheel",    "wheel/pointer",        "wheel/amount_1",         "wheel/amount_2",
+      "wheel/amount_3", "wheel/amount_4"};
   for (const char* name : needed) EXPECT_TRUE(listed[name]) << name;
   int badges = 0;
   for (const auto& [name, _] : listed) badges += name.rfind("badges/level_", 0) == 0;
@@ -122,7 +122,8 @@ int ColumnDiff(const Surface& pic, int a, int b) {
 }
 
 TEST(UiArt, BackgroundsTileSeamlesslyAcrossTheWidth) {
-  for (const char* name : {"backgrounds/wave_front", "backgrounds/wave_back", "backgrounds/gradient"}) {
+  for (const char* name :
+       {"backgrounds/wave_front", "backgrounds/wave_back", "backgrounds/gradient"}) {
     SCOPED_TRACE(name);
     const Surface pic = Load(name);
     ASSERT_EQ(cairo_surface_status(pic.s.get()), CAIRO_STATUS_SUCCESS);
@@ -257,10 +258,9 @@ TEST(SpinWheel, OtherRotationsTheGameUsesLandOnTheExpectedSegment) {
     double degrees;
     int segment;
   } cases[] = {
-      {-15, 0},   // at rest between spins
-      {-45, 11},  // when the wheel is shown
-      {345, 0},  {105, 4}, {315, 11},
-      {-15 + 4 * 360, 0},  // whole turns change nothing
+      {-15, 0},                                            // at rest between spins
+      {-45, 11},                                           // when the wheel is shown
+      {345, 0},  {105, 4}, {315, 11}, {-15 + 4 * 360, 0},  // whole turns change nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("rotation " + std::to_string(c.degrees));

@@ -89,11 +89,14 @@ void DrawTitle(cairo_t* cr, double cx, double cy, double size) {
   }
 }
 
-void DrawLogo(cairo_t* cr, int w, int h) { DrawTitle(cr, w / 2.0, h / 2.0, h * 0.6); }
+void DrawLogo(cairo_t* cr, int w, int h) {
+  DrawTitle(cr, w / 2.0, h / 2.0, h * 0.6);
+}
 
 // Paint blobs scattered over the loader, placed by a fixed seed.
 void DrawBlobs(cairo_t* cr, int w, int h) {
-  const Rgb colors[] = {pal::kYellow, pal::kPink, pal::kBlue, pal::kGreen, pal::kOrange, pal::kTeal};
+  const Rgb colors[] = {pal::kYellow, pal::kPink,   pal::kBlue,
+                        pal::kGreen,  pal::kOrange, pal::kTeal};
   Lcg rng(20240611u);
   for (int i = 0; i < 26; ++i) {
     const double x = rng.Range(0, w), y = rng.Range(0, h), r = rng.Range(30, 120);
@@ -127,7 +130,8 @@ void DrawLoader(cairo_t* cr, int w, int h) {
   cairo_pattern_destroy(g);
   DrawBlobs(cr, w, h);
   // A soft white glow behind the title.
-  cairo_pattern_t* glow = cairo_pattern_create_radial(w / 2.0, h * 0.45, 0, w / 2.0, h * 0.45, w * 0.6);
+  cairo_pattern_t* glow =
+      cairo_pattern_create_radial(w / 2.0, h * 0.45, 0, w / 2.0, h * 0.45, w * 0.6);
   cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.45);
   cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0);
   cairo_rectangle(cr, 0, 0, w, h);
@@ -139,12 +143,14 @@ void DrawLoader(cairo_t* cr, int w, int h) {
   const Rgb dots[] = {pal::kYellow, pal::kGreen, pal::kBlue};
   for (int i = 0; i < 3; ++i) {
     const double x = w / 2.0 + (i - 1) * w * 0.09, y = h * 0.56, r = w * 0.03;
-    DropShadow(cr, [=](cairo_t* c_) { Circle(c_, x, y, r); }, 12, 0, 6, 0.3);
+    DropShadow(
+        cr, [=](cairo_t* c_) { Circle(c_, x, y, r); }, 12, 0, 6, 0.3);
     SetColor(cr, pal::kWhite);
     Circle(cr, x, y, r);
     cairo_fill(cr);
-    FillVertical(cr, [=](cairo_t* c_) { Circle(c_, x, y, r * 0.75); }, Lighter(dots[i], 0.3),
-                 dots[i], y - r, y + r);
+    FillVertical(
+        cr, [=](cairo_t* c_) { Circle(c_, x, y, r * 0.75); }, Lighter(dots[i], 0.3), dots[i], y - r,
+        y + r);
   }
 }
 
@@ -160,4 +166,6 @@ void AddBackgroundPictures(Registry& r) {
 
 }  // namespace art
 
-int main(int argc, char** argv) { return art::DrawArtMain(argc, argv, art::AddBackgroundPictures); }
+int main(int argc, char** argv) {
+  return art::DrawArtMain(argc, argv, art::AddBackgroundPictures);
+}

@@ -21,9 +21,9 @@ constexpr Metal kMetals[] = {
     {Hex(0xD6A8FF), Hex(0x6A34C2)},  // gem
 };
 
-constexpr Rgb kDiscColors[] = {pal::kBlue,   pal::kGreen, pal::kOrange, pal::kTeal,
-                               pal::kPink,   pal::kRed,   pal::kBlue,   pal::kPurple,
-                               pal::kGreen,  pal::kPink,  pal::kTeal,   pal::kOrange};
+constexpr Rgb kDiscColors[] = {pal::kBlue,  pal::kGreen, pal::kOrange, pal::kTeal,
+                               pal::kPink,  pal::kRed,   pal::kBlue,   pal::kPurple,
+                               pal::kGreen, pal::kPink,  pal::kTeal,   pal::kOrange};
 
 void Rays(cairo_t* cr, double cx, double cy, double r, int count, Rgb color) {
   for (int i = 0; i < count; ++i) {
@@ -120,8 +120,9 @@ void DrawBadge(cairo_t* cr, int w, int h, int level) {
       cairo_fill(cr);
     }
   }
-  Gloss(cr, rim, [=](cairo_t* c) { cairo_rectangle(c, 0, cy - r * 1.2, w, r * 1.2); }, cy - r, cy,
-        0.45);
+  Gloss(
+      cr, rim, [=](cairo_t* c) { cairo_rectangle(c, 0, cy - r * 1.2, w, r * 1.2); }, cy - r, cy,
+      0.45);
   // Stars along the top arc; the middle one is the biggest.
   const double starR = w * 0.075;
   for (int i = 0; i < stars; ++i) {
@@ -147,4 +148,6 @@ void AddBadgePictures(Registry& r) {
 
 }  // namespace art
 
-int main(int argc, char** argv) { return art::DrawArtMain(argc, argv, art::AddBadgePictures); }
+int main(int argc, char** argv) {
+  return art::DrawArtMain(argc, argv, art::AddBadgePictures);
+}

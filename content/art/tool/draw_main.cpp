@@ -118,7 +118,8 @@ void DrawSheet(const std::vector<Entry>& entries, const std::filesystem::path& f
                       art::pal::kWhite, art::pal::kInk, 0);
   }
   cairo_destroy(cr);
-  if (cairo_surface_write_to_png(sheet, out.c_str()) != CAIRO_STATUS_SUCCESS) Fail("cannot write " + out);
+  if (cairo_surface_write_to_png(sheet, out.c_str()) != CAIRO_STATUS_SUCCESS)
+    Fail("cannot write " + out);
   cairo_surface_destroy(sheet);
 }
 

@@ -167,10 +167,9 @@ void AddGlyphPictures(Registry& r) {
   const struct {
     const char* name;
     void (*glyph)(cairo_t*);
-  } glyphs[] = {{"back", Back},       {"home", Home},       {"help", Help},
-                {"shop", Shop},       {"settings", Settings}, {"close", Close},
-                {"video", Video},     {"sound_on", SoundOn}, {"sound_off", SoundOff},
-                {"play", Play}};
+  } glyphs[] = {{"back", Back},          {"home", Home},   {"help", Help},   {"shop", Shop},
+                {"settings", Settings},  {"close", Close}, {"video", Video}, {"sound_on", SoundOn},
+                {"sound_off", SoundOff}, {"play", Play}};
   for (const auto& g : glyphs) {
     auto glyph = g.glyph;
     r[std::string("glyphs/") + g.name] = [glyph](cairo_t* cr, int w, int h) {
@@ -181,4 +180,6 @@ void AddGlyphPictures(Registry& r) {
 
 }  // namespace art
 
-int main(int argc, char** argv) { return art::DrawArtMain(argc, argv, art::AddGlyphPictures); }
+int main(int argc, char** argv) {
+  return art::DrawArtMain(argc, argv, art::AddGlyphPictures);
+}

@@ -45,12 +45,13 @@ void DrawButton(cairo_t* cr, int w, int h, ButtonColor color, bool pressed, bool
   cairo_stroke(cr);
   cairo_restore(cr);
   const double inset = bh * 0.12;
-  Gloss(cr, body,
-        [=](cairo_t* c) {
-          RoundedRect(c, m + inset * 1.5, m + sink + inset * 0.6, bw - inset * 3, bh * 0.42,
-                      bh * 0.2);
-        },
-        m + sink, m + sink + bh * 0.5, pressed ? 0.3 : 0.55);
+  Gloss(
+      cr, body,
+      [=](cairo_t* c) {
+        RoundedRect(c, m + inset * 1.5, m + sink + inset * 0.6, bw - inset * 3, bh * 0.42,
+                    bh * 0.2);
+      },
+      m + sink, m + sink + bh * 0.5, pressed ? 0.3 : 0.55);
 }
 
 void DrawPanel(cairo_t* cr, int w, int h) {
@@ -103,8 +104,9 @@ void DrawRibbon(cairo_t* cr, int w, int h) {
     cairo_fill(cr);
   }
   FillVertical(cr, band, Lighter(pal::kPink, 0.2), pal::kPink, bandTop, bandTop + bandH);
-  Gloss(cr, band, [=](cairo_t* c) { cairo_rectangle(c, 0, bandTop, w, bandH * 0.5); }, bandTop,
-        bandTop + bandH * 0.5, 0.5);
+  Gloss(
+      cr, band, [=](cairo_t* c) { cairo_rectangle(c, 0, bandTop, w, bandH * 0.5); }, bandTop,
+      bandTop + bandH * 0.5, 0.5);
 }
 
 // The case under the picture that receives a guessed color: a soft hollow.
@@ -138,9 +140,12 @@ void DrawSliderFill(cairo_t* cr, int w, int h) {
   const double m = h * 0.12;
   auto fill = [=](cairo_t* c) { RoundedRect(c, m, m, w - 2 * m, h - 2 * m, (h - 2 * m) / 2); };
   FillVertical(cr, fill, Lighter(pal::kGreen, 0.3), pal::kGreenDark, m, h - m);
-  Gloss(cr, fill,
-        [=](cairo_t* c) { RoundedRect(c, m + h * 0.3, m + h * 0.08, w - 2 * m - h * 0.6, h * 0.22, h * 0.11); },
-        m, h * 0.45, 0.7);
+  Gloss(
+      cr, fill,
+      [=](cairo_t* c) {
+        RoundedRect(c, m + h * 0.3, m + h * 0.08, w - 2 * m - h * 0.6, h * 0.22, h * 0.11);
+      },
+      m, h * 0.45, 0.7);
 }
 
 }  // namespace
@@ -168,4 +173,6 @@ void AddInterfacePictures(Registry& r) {
 
 }  // namespace art
 
-int main(int argc, char** argv) { return art::DrawArtMain(argc, argv, art::AddInterfacePictures); }
+int main(int argc, char** argv) {
+  return art::DrawArtMain(argc, argv, art::AddInterfacePictures);
+}

@@ -54,13 +54,14 @@ void WoodHandle(cairo_t* cr, double x, double y, double len, double thick) {
   shape(cr);
   cairo_fill(cr);
   auto face = [=](cairo_t* c) {
-    RoundedRect(c, x + thick * 0.14, y + thick * 0.1, thick * 0.72, len - thick * 0.2, thick * 0.36);
+    RoundedRect(c, x + thick * 0.14, y + thick * 0.1, thick * 0.72, len - thick * 0.2,
+                thick * 0.36);
   };
   SetColor(cr, pal::kWood);
   face(cr);
   cairo_fill(cr);
-  Gloss(cr, face, [=](cairo_t* c) { cairo_rectangle(c, x, y, thick * 0.45, len); }, y, y + len,
-        0.45);
+  Gloss(
+      cr, face, [=](cairo_t* c) { cairo_rectangle(c, x, y, thick * 0.45, len); }, y, y + len, 0.45);
 }
 
 void DrawHammer(cairo_t* cr, int w, int h) {
@@ -88,8 +89,9 @@ void DrawHammer(cairo_t* cr, int w, int h) {
   RoundedRect(cr, -s * 0.3, -s * 0.38, s * 0.07, s * 0.24, s * 0.03);
   RoundedRect(cr, s * 0.23, -s * 0.38, s * 0.07, s * 0.24, s * 0.03);
   cairo_fill(cr);
-  Gloss(cr, face, [=](cairo_t* c) { cairo_rectangle(c, -s, -s, 2 * s, s * 0.74); }, -s * 0.36,
-        -s * 0.26, 0.8);
+  Gloss(
+      cr, face, [=](cairo_t* c) { cairo_rectangle(c, -s, -s, 2 * s, s * 0.74); }, -s * 0.36,
+      -s * 0.26, 0.8);
   cairo_restore(cr);
 }
 
@@ -106,7 +108,9 @@ void DrawPaintbrush(cairo_t* cr, int w, int h) {
     cairo_curve_to(c, s * 0.04, -s * 0.4, s * 0.12, -s * 0.3, s * 0.1, -s * 0.14);
     cairo_close_path(c);
   };
-  auto ferrule = [=](cairo_t* c) { RoundedRect(c, -s * 0.11, -s * 0.16, s * 0.22, s * 0.14, s * 0.03); };
+  auto ferrule = [=](cairo_t* c) {
+    RoundedRect(c, -s * 0.11, -s * 0.16, s * 0.22, s * 0.14, s * 0.03);
+  };
   auto all = [=](cairo_t* c) {
     bristles(c);
     ferrule(c);
@@ -116,8 +120,9 @@ void DrawPaintbrush(cairo_t* cr, int w, int h) {
   WoodHandle(cr, -thick / 2, -s * 0.04, s * 0.46, thick);
   FillVertical(cr, ferrule, Lighter(pal::kSteel, 0.4), pal::kSteelDark, -s * 0.16, -s * 0.02);
   FillVertical(cr, bristles, pal::kPink, pal::kPinkDark, -s * 0.45, -s * 0.14);
-  Gloss(cr, bristles, [=](cairo_t* c) { cairo_rectangle(c, -s * 0.1, -s, s * 0.08, 2 * s); },
-        -s * 0.42, -s * 0.15, 0.6);
+  Gloss(
+      cr, bristles, [=](cairo_t* c) { cairo_rectangle(c, -s * 0.1, -s, s * 0.08, 2 * s); },
+      -s * 0.42, -s * 0.15, 0.6);
   cairo_restore(cr);
   // A drop of paint falling from the tip.
   auto drop = [=](cairo_t* c) {
@@ -165,10 +170,13 @@ void DrawLock(cairo_t* cr, int w, int /*h: square*/) {
   SetColor(cr, pal::kYellowDark);
   body(cr);
   cairo_fill(cr);
-  auto face = [=](cairo_t* c) { RoundedRect(c, bx + s * 0.03, by + s * 0.03, bw - s * 0.06, bh - s * 0.08, s * 0.08); };
+  auto face = [=](cairo_t* c) {
+    RoundedRect(c, bx + s * 0.03, by + s * 0.03, bw - s * 0.06, bh - s * 0.08, s * 0.08);
+  };
   FillVertical(cr, face, Lighter(pal::kYellow, 0.3), pal::kYellow, by, by + bh);
-  Gloss(cr, face, [=](cairo_t* c) { cairo_rectangle(c, 0, by, s, bh * 0.4); }, by, by + bh * 0.4,
-        0.6);
+  Gloss(
+      cr, face, [=](cairo_t* c) { cairo_rectangle(c, 0, by, s, bh * 0.4); }, by, by + bh * 0.4,
+      0.6);
   // Keyhole.
   SetColor(cr, pal::kInk, 0.85);
   Circle(cr, s / 2, by + bh * 0.4, s * 0.06);
@@ -234,11 +242,15 @@ void DrawConfetti(cairo_t* cr, int w, int h, ConfettiPiece piece) {
       case 4:
         cairo_new_sub_path(c);
         cairo_move_to(c, cx - s * 0.36, cy + s * 0.05);
-        cairo_curve_to(c, cx - s * 0.2, cy - s * 0.35, cx, cy + s * 0.35, cx + s * 0.15, cy - s * 0.05);
-        cairo_curve_to(c, cx + s * 0.22, cy - s * 0.2, cx + s * 0.3, cy - s * 0.15, cx + s * 0.36, cy - s * 0.1);
+        cairo_curve_to(c, cx - s * 0.2, cy - s * 0.35, cx, cy + s * 0.35, cx + s * 0.15,
+                       cy - s * 0.05);
+        cairo_curve_to(c, cx + s * 0.22, cy - s * 0.2, cx + s * 0.3, cy - s * 0.15, cx + s * 0.36,
+                       cy - s * 0.1);
         cairo_line_to(c, cx + s * 0.36, cy + s * 0.06);
-        cairo_curve_to(c, cx + s * 0.28, cy, cx + s * 0.22, cy - s * 0.02, cx + s * 0.16, cy + s * 0.12);
-        cairo_curve_to(c, cx, cy + s * 0.45, cx - s * 0.22, cy - s * 0.15, cx - s * 0.36, cy + s * 0.2);
+        cairo_curve_to(c, cx + s * 0.28, cy, cx + s * 0.22, cy - s * 0.02, cx + s * 0.16,
+                       cy + s * 0.12);
+        cairo_curve_to(c, cx, cy + s * 0.45, cx - s * 0.22, cy - s * 0.15, cx - s * 0.36,
+                       cy + s * 0.2);
         cairo_close_path(c);
         break;
       default:
@@ -253,7 +265,8 @@ void DrawConfetti(cairo_t* cr, int w, int h, ConfettiPiece piece) {
   DropShadow(cr, shape, s * 0.06, 0, s * 0.04, 0.25);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   FillVertical(cr, shape, Lighter(piece.color, 0.3), piece.color, cy - s * 0.35, cy + s * 0.35);
-  Gloss(cr, shape, [=](cairo_t* c) { cairo_rectangle(c, 0, 0, s, cy); }, cy - s * 0.35, cy, 0.5);
+  Gloss(
+      cr, shape, [=](cairo_t* c) { cairo_rectangle(c, 0, 0, s, cy); }, cy - s * 0.35, cy, 0.5);
 }
 
 void DrawTick(cairo_t* cr, int w, int h, bool on) {
@@ -267,7 +280,8 @@ void DrawTick(cairo_t* cr, int w, int h, bool on) {
   cairo_fill(cr);
   auto face = [=](cairo_t* c) { Circle(c, cx, cy - s * 0.02, s * 0.37); };
   FillVertical(cr, face, Lighter(body, 0.25), body, cy - s * 0.4, cy + s * 0.35);
-  Gloss(cr, face, [=](cairo_t* c) { cairo_rectangle(c, 0, 0, s, cy); }, cy - s * 0.4, cy, 0.5);
+  Gloss(
+      cr, face, [=](cairo_t* c) { cairo_rectangle(c, 0, 0, s, cy); }, cy - s * 0.4, cy, 0.5);
   cairo_new_path(cr);
   if (on) {
     cairo_move_to(cr, cx - s * 0.17, cy + s * 0.0);
@@ -311,7 +325,8 @@ void DrawArrow(cairo_t* cr, int w, int h) {
   rounded(cr);
   cairo_fill(cr);
   FillVertical(cr, shape, Lighter(pal::kOrange, 0.25), pal::kOrangeDark, h * 0.1, h * 0.9);
-  Gloss(cr, shape, [=](cairo_t* c) { cairo_rectangle(c, 0, 0, cx, h); }, h * 0.1, h * 0.8, 0.45);
+  Gloss(
+      cr, shape, [=](cairo_t* c) { cairo_rectangle(c, 0, 0, cx, h); }, h * 0.1, h * 0.8, 0.45);
 }
 
 }  // namespace
@@ -341,4 +356,6 @@ void AddItemPictures(Registry& r) {
 
 }  // namespace art
 
-int main(int argc, char** argv) { return art::DrawArtMain(argc, argv, art::AddItemPictures); }
+int main(int argc, char** argv) {
+  return art::DrawArtMain(argc, argv, art::AddItemPictures);
+}

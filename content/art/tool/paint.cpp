@@ -15,10 +15,16 @@ namespace art {
 Rgb Mix(Rgb a, Rgb b, double t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
-Rgb Lighter(Rgb c, double t) { return Mix(c, pal::kWhite, t); }
-Rgb Darker(Rgb c, double t) { return Mix(c, Rgb{0, 0, 0}, t); }
+Rgb Lighter(Rgb c, double t) {
+  return Mix(c, pal::kWhite, t);
+}
+Rgb Darker(Rgb c, double t) {
+  return Mix(c, Rgb{0, 0, 0}, t);
+}
 
-void SetColor(cairo_t* cr, Rgb c, double alpha) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
+void SetColor(cairo_t* cr, Rgb c, double alpha) {
+  cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
 
 namespace {
 
@@ -234,8 +240,10 @@ void GlossyStar(cairo_t* cr, double cx, double cy, double outer, Rgb body, Rgb r
   cairo_fill(cr);
   cairo_pattern_destroy(g);
   cairo_restore(cr);
-  Gloss(cr, face, [=](cairo_t* c) { cairo_rectangle(c, cx - outer, cy - outer, 2 * outer, outer * 1.05); },
-        cy - outer * 0.8, cy + outer * 0.05, 0.55);
+  Gloss(
+      cr, face,
+      [=](cairo_t* c) { cairo_rectangle(c, cx - outer, cy - outer, 2 * outer, outer * 1.05); },
+      cy - outer * 0.8, cy + outer * 0.05, 0.55);
 }
 
 namespace {
@@ -259,8 +267,8 @@ void UnloadFont() {
   FT_Done_FreeType(g_ft);
 }
 
-void OutlinedText(cairo_t* cr, const std::string& text, double cx, double cy, double size,
-                  Rgb fill, Rgb outline, double outline_width) {
+void OutlinedText(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill,
+                  Rgb outline, double outline_width) {
   cairo_save(cr);
   cairo_set_font_face(cr, g_font);
   cairo_set_font_size(cr, size);

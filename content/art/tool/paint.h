@@ -84,8 +84,8 @@ void GlossyStar(cairo_t* cr, double cx, double cy, double outer, Rgb body, Rgb r
 void LoadFont(const std::string& ttf_path);
 void UnloadFont();
 // Text centred on (cx, cy): an outline of `outline_width` in `outline`, then the fill.
-void OutlinedText(cairo_t* cr, const std::string& text, double cx, double cy, double size,
-                  Rgb fill, Rgb outline, double outline_width);
+void OutlinedText(cairo_t* cr, const std::string& text, double cx, double cy, double size, Rgb fill,
+                  Rgb outline, double outline_width);
 
 // Horizontal advance of `text` in the game's font at `size`.
 double TextAdvance(cairo_t* cr, const std::string& text, double size);

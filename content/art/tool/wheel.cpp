@@ -18,10 +18,14 @@ namespace {
 constexpr std::array<int, 12> kBaseAmounts = {2, 3, 2, 1, 4, 3, 2, 1, 1, 3, 2, 1};
 constexpr Rgb kAmountColors[] = {pal::kBlue, pal::kGreen, pal::kOrange, pal::kPurple};
 
-constexpr double Radians(double degrees) { return degrees * M_PI / 180.0; }
+constexpr double Radians(double degrees) {
+  return degrees * M_PI / 180.0;
+}
 
 // Cairo angle (clockwise from the +x axis) of a direction given clockwise from the top.
-constexpr double FromTop(double clockwise_degrees) { return Radians(clockwise_degrees - 90.0); }
+constexpr double FromTop(double clockwise_degrees) {
+  return Radians(clockwise_degrees - 90.0);
+}
 
 struct WheelGeometry {
   double cx, cy, rim_outer, rim_inner, hub;
@@ -50,8 +54,8 @@ void SegmentLabel(cairo_t* cr, const WheelGeometry& g, int k) {
   cairo_save(cr);
   cairo_translate(cr, g.cx, g.cy);
   cairo_rotate(cr, Radians(30.0 * k - 15.0));
-  OutlinedText(cr, std::to_string(amount), 0, -g.rim_inner * 0.87, g.rim_inner * 0.21,
-               pal::kWhite, pal::kInk, g.rim_inner * 0.045);
+  OutlinedText(cr, std::to_string(amount), 0, -g.rim_inner * 0.87, g.rim_inner * 0.21, pal::kWhite,
+               pal::kInk, g.rim_inner * 0.045);
   const double heart = g.rim_inner * 0.105, step = g.rim_inner * 0.13;
   for (int i = 0; i < amount; ++i) {
     GlossyHeart(cr, 0, -g.rim_inner * 0.68 + i * step, heart, pal::kRed, pal::kRedDark);
@@ -108,10 +112,11 @@ void Hub(cairo_t* cr, const WheelGeometry& g) {
 
 void DrawWheel(cairo_t* cr, int w, int h) {
   const WheelGeometry g{w / 2.0, h / 2.0, w * 0.47, w * 0.425, w * 0.085};
-  DropShadow(cr, [=](cairo_t* c) { Circle(c, g.cx, g.cy, g.rim_outer); }, w * 0.02, 0, w * 0.012,
-             0.45);
+  DropShadow(
+      cr, [=](cairo_t* c) { Circle(c, g.cx, g.cy, g.rim_outer); }, w * 0.02, 0, w * 0.012, 0.45);
   for (int k = 0; k < 12; ++k) Segment(cr, g, k);
-  InnerShadow(cr, [=](cairo_t* c) { Circle(c, g.cx, g.cy, g.rim_inner); }, w * 0.03, 0, 0, 0.35);
+  InnerShadow(
+      cr, [=](cairo_t* c) { Circle(c, g.cx, g.cy, g.rim_inner); }, w * 0.03, 0, 0, 0.35);
   Dividers(cr, g);
   for (int k = 0; k < 12; ++k) SegmentLabel(cr, g, k);
   Rim(cr, g);
@@ -139,7 +144,8 @@ void DrawPointer(cairo_t* cr, int w, int h) {
   rounded(cr);
   cairo_fill(cr);
   FillVertical(cr, shape, Lighter(pal::kRed, 0.2), pal::kRedDark, top - r, tip);
-  Gloss(cr, shape, [=](cairo_t* c) { cairo_rectangle(c, 0, 0, cx, h); }, top - r, tip, 0.45);
+  Gloss(
+      cr, shape, [=](cairo_t* c) { cairo_rectangle(c, 0, 0, cx, h); }, top - r, tip, 0.45);
   auto pin = [=](cairo_t* c) { Circle(c, cx, top, r * 0.38); };
   DropShadow(cr, pin, w * 0.03, 0, w * 0.02, 0.35);
   FillVertical(cr, pin, Lighter(pal::kYellow, 0.4), pal::kOrangeDark, top - r * 0.4, top + r * 0.4);
@@ -179,4 +185,6 @@ void AddWheelPictures(Registry& r) {
 
 }  // namespace art
 
-int main(int argc, char** argv) { return art::DrawArtMain(argc, argv, art::AddWheelPictures); }
+int main(int argc, char** argv) {
+  return art::DrawArtMain(argc, argv, art::AddWheelPictures);
+}

@@ -15,10 +15,10 @@ namespace {
 std::string g_list, g_dir;
 
 // The Sounds enumeration, values 0 to 14 in order.
-const std::vector<std::string> kSounds = {
-    "ALERT",    "COIN",     "COLOR_FAIL", "COLOR_FAIL2", "COLOR_MOVE",
-    "COLOR_RIGHT", "COLOR_WOOSH", "TINTWISE", "LEVEL_UP", "HAMMER",
-    "NEW_LIFE", "SPIN",     "SHOP",       "TIME_OUT",    "YEAH"};
+const std::vector<std::string> kSounds = {"ALERT",      "COIN",        "COLOR_FAIL",  "COLOR_FAIL2",
+                                          "COLOR_MOVE", "COLOR_RIGHT", "COLOR_WOOSH", "TINTWISE",
+                                          "LEVEL_UP",   "HAMMER",      "NEW_LIFE",    "SPIN",
+                                          "SHOP",       "TIME_OUT",    "YEAH"};
 
 struct Wav {
   bool ok = false;
@@ -67,7 +67,9 @@ Wav ReadWav(const std::string& path) {
   return w;
 }
 
-Wav Load(const std::string& name) { return ReadWav(g_dir + "/" + name + ".wav"); }
+Wav Load(const std::string& name) {
+  return ReadWav(g_dir + "/" + name + ".wav");
+}
 
 TEST(Sounds, ListNamesEveryValueOfTheEnumerationInOrder) {
   std::ifstream in(g_list);

@@ -21,16 +21,22 @@ using synth::AddNoise;
 using synth::AddTick;
 using synth::AddTone;
 using synth::Clip;
-using synth::NoteHz;
 using synth::Noise;
+using synth::NoteHz;
 using synth::Tone;
 using synth::Wave;
 
 // A short mallet note: a sine body with a quick bright overtone, like a marimba.
 void Mallet(Clip& c, double start, int midi, double amp, double decay = 0.25) {
-  AddTone(c, {.start = start, .length = decay * 4, .freq = NoteHz(midi), .amp = amp,
+  AddTone(c, {.start = start,
+              .length = decay * 4,
+              .freq = NoteHz(midi),
+              .amp = amp,
               .env = {0.003, decay, 0.02}});
-  AddTone(c, {.start = start, .length = decay, .freq = NoteHz(midi) * 4, .amp = amp * 0.2,
+  AddTone(c, {.start = start,
+              .length = decay,
+              .freq = NoteHz(midi) * 4,
+              .amp = amp * 0.2,
               .env = {0.001, decay * 0.15, 0.01}});
 }
 
@@ -47,10 +53,18 @@ Clip Alert() {
 // The classic two-step coin.
 Clip Coin() {
   Clip c(0.55);
-  AddTone(c, {.start = 0, .length = 0.08, .freq = NoteHz(83), .amp = 0.4, .wave = Wave::kSoftSquare,
+  AddTone(c, {.start = 0,
+              .length = 0.08,
+              .freq = NoteHz(83),
+              .amp = 0.4,
+              .wave = Wave::kSoftSquare,
               .env = {0.002, 1.0, 0.01}});
-  AddTone(c, {.start = 0.08, .length = 0.47, .freq = NoteHz(88), .amp = 0.4,
-              .wave = Wave::kSoftSquare, .env = {0.002, 0.14, 0.05}});
+  AddTone(c, {.start = 0.08,
+              .length = 0.47,
+              .freq = NoteHz(88),
+              .amp = 0.4,
+              .wave = Wave::kSoftSquare,
+              .env = {0.002, 0.14, 0.05}});
   return c;
 }
 
@@ -58,8 +72,13 @@ Clip Coin() {
 Clip ColorFail() {
   Clip c(0.42);
   for (double f : {110.0, 116.5}) {
-    AddTone(c, {.start = 0, .length = 0.42, .freq = f, .freq_end = f * 0.8, .amp = 0.4,
-                .wave = Wave::kSoftSaw, .env = {0.01, 0.25, 0.06}});
+    AddTone(c, {.start = 0,
+                .length = 0.42,
+                .freq = f,
+                .freq_end = f * 0.8,
+                .amp = 0.4,
+                .wave = Wave::kSoftSaw,
+                .env = {0.01, 0.25, 0.06}});
   }
   return c;
 }
@@ -70,8 +89,13 @@ Clip ColorFail2() {
   const double starts[] = {0.0, 0.2};
   const double freqs[] = {165.0, 139.0};
   for (int i = 0; i < 2; ++i) {
-    AddTone(c, {.start = starts[i], .length = 0.17, .freq = freqs[i], .freq_end = freqs[i] * 0.94,
-                .amp = 0.5, .wave = Wave::kSoftSquare, .env = {0.008, 0.2, 0.04}});
+    AddTone(c, {.start = starts[i],
+                .length = 0.17,
+                .freq = freqs[i],
+                .freq_end = freqs[i] * 0.94,
+                .amp = 0.5,
+                .wave = Wave::kSoftSquare,
+                .env = {0.008, 0.2, 0.04}});
   }
   return c;
 }
@@ -79,9 +103,19 @@ Clip ColorFail2() {
 // A quick airy swoosh rising in pitch: a color sets off toward its case.
 Clip ColorMove() {
   Clip c(0.32);
-  AddNoise(c, {.start = 0, .length = 0.32, .amp = 0.9, .cutoff = 600, .cutoff_end = 3500, .q = 1.5,
-               .env = {0.12, 0.15, 0.12}, .seed = 4});
-  AddTone(c, {.start = 0.02, .length = 0.28, .freq = 500, .freq_end = 1100, .amp = 0.08,
+  AddNoise(c, {.start = 0,
+               .length = 0.32,
+               .amp = 0.9,
+               .cutoff = 600,
+               .cutoff_end = 3500,
+               .q = 1.5,
+               .env = {0.12, 0.15, 0.12},
+               .seed = 4});
+  AddTone(c, {.start = 0.02,
+              .length = 0.28,
+              .freq = 500,
+              .freq_end = 1100,
+              .amp = 0.08,
               .env = {0.08, 0.2, 0.1}});
   return c;
 }
@@ -98,8 +132,14 @@ Clip ColorRight() {
 // A longer, falling whoosh.
 Clip ColorWoosh() {
   Clip c(0.55);
-  AddNoise(c, {.start = 0, .length = 0.55, .amp = 0.9, .cutoff = 4000, .cutoff_end = 400, .q = 1.2,
-               .env = {0.15, 0.3, 0.2}, .seed = 7});
+  AddNoise(c, {.start = 0,
+               .length = 0.55,
+               .amp = 0.9,
+               .cutoff = 4000,
+               .cutoff_end = 400,
+               .q = 1.2,
+               .env = {0.15, 0.3, 0.2},
+               .seed = 7});
   return c;
 }
 
@@ -119,24 +159,43 @@ Clip LevelUp() {
   Clip c(1.6);
   const int notes[] = {72, 76, 79, 84, 88, 91, 96};
   for (int i = 0; i < 7; ++i) {
-    AddTone(c, {.start = i * 0.08, .length = 1.6 - i * 0.08, .freq = NoteHz(notes[i]), .amp = 0.22,
-                .wave = Wave::kTriangle, .env = {0.005, 0.35, 0.1}});
+    AddTone(c, {.start = i * 0.08,
+                .length = 1.6 - i * 0.08,
+                .freq = NoteHz(notes[i]),
+                .amp = 0.22,
+                .wave = Wave::kTriangle,
+                .env = {0.005, 0.35, 0.1}});
   }
   AddBell(c, 0.56, NoteHz(100), 0.2, 0.3);
-  AddNoise(c, {.start = 0.5, .length = 0.9, .amp = 0.15, .cutoff = 7000, .q = 3,
-               .env = {0.05, 0.3, 0.2}, .seed = 9});
+  AddNoise(c, {.start = 0.5,
+               .length = 0.9,
+               .amp = 0.15,
+               .cutoff = 7000,
+               .q = 3,
+               .env = {0.05, 0.3, 0.2},
+               .seed = 9});
   return c;
 }
 
 // A thud and a metallic clank: the hammer knocks out a wrong color.
 Clip Hammer() {
   Clip c(0.5);
-  AddTone(c, {.start = 0, .length = 0.3, .freq = 160, .freq_end = 55, .amp = 0.9,
+  AddTone(c, {.start = 0,
+              .length = 0.3,
+              .freq = 160,
+              .freq_end = 55,
+              .amp = 0.9,
               .env = {0.002, 0.07, 0.03}});
-  AddNoise(c, {.start = 0, .length = 0.08, .amp = 0.7, .cutoff = 1500, .q = 0.8,
-               .env = {0.001, 0.02, 0.02}, .seed = 11});
+  AddNoise(c, {.start = 0,
+               .length = 0.08,
+               .amp = 0.7,
+               .cutoff = 1500,
+               .q = 0.8,
+               .env = {0.001, 0.02, 0.02},
+               .seed = 11});
   for (double f : {1250.0, 2930.0, 4210.0}) {
-    AddTone(c, {.start = 0.005, .length = 0.45, .freq = f, .amp = 0.12, .env = {0.001, 0.09, 0.05}});
+    AddTone(c,
+            {.start = 0.005, .length = 0.45, .freq = f, .amp = 0.12, .env = {0.001, 0.09, 0.05}});
   }
   return c;
 }
@@ -144,8 +203,14 @@ Clip Hammer() {
 // A warm bloop rising into sparkles: lives granted.
 Clip NewLife() {
   Clip c(0.9);
-  AddTone(c, {.start = 0, .length = 0.35, .freq = 330, .freq_end = 880, .amp = 0.5,
-              .env = {0.01, 0.25, 0.08}, .vibrato_hz = 9, .vibrato_depth = 0.01});
+  AddTone(c, {.start = 0,
+              .length = 0.35,
+              .freq = 330,
+              .freq_end = 880,
+              .amp = 0.5,
+              .env = {0.01, 0.25, 0.08},
+              .vibrato_hz = 9,
+              .vibrato_depth = 0.01});
   AddBell(c, 0.25, NoteHz(91), 0.3, 0.2);
   AddBell(c, 0.36, NoteHz(96), 0.3, 0.25);
   return c;
@@ -171,8 +236,13 @@ Clip Spin() {
 // A cash-register cha-ching.
 Clip Shop() {
   Clip c(0.7);
-  AddNoise(c, {.start = 0, .length = 0.12, .amp = 0.6, .cutoff = 5000, .q = 1.2,
-               .env = {0.002, 0.04, 0.03}, .seed = 13});
+  AddNoise(c, {.start = 0,
+               .length = 0.12,
+               .amp = 0.6,
+               .cutoff = 5000,
+               .q = 1.2,
+               .env = {0.002, 0.04, 0.03},
+               .seed = 13});
   AddBell(c, 0.1, NoteHz(100), 0.35, 0.15);
   AddBell(c, 0.18, NoteHz(103), 0.4, 0.22);
   return c;
@@ -183,11 +253,21 @@ Clip TimeOut() {
   Clip c(1.3);
   const int notes[] = {67, 66, 65};
   for (int i = 0; i < 3; ++i) {
-    AddTone(c, {.start = i * 0.25, .length = 0.24, .freq = NoteHz(notes[i]), .amp = 0.5,
-                .wave = Wave::kTriangle, .env = {0.01, 0.3, 0.05}});
+    AddTone(c, {.start = i * 0.25,
+                .length = 0.24,
+                .freq = NoteHz(notes[i]),
+                .amp = 0.5,
+                .wave = Wave::kTriangle,
+                .env = {0.01, 0.3, 0.05}});
   }
-  AddTone(c, {.start = 0.75, .length = 0.55, .freq = NoteHz(64), .freq_end = NoteHz(62), .amp = 0.5,
-              .wave = Wave::kTriangle, .env = {0.01, 0.4, 0.15}, .vibrato_hz = 6,
+  AddTone(c, {.start = 0.75,
+              .length = 0.55,
+              .freq = NoteHz(64),
+              .freq_end = NoteHz(62),
+              .amp = 0.5,
+              .wave = Wave::kTriangle,
+              .env = {0.01, 0.4, 0.15},
+              .vibrato_hz = 6,
               .vibrato_depth = 0.02});
   return c;
 }
@@ -196,21 +276,39 @@ Clip TimeOut() {
 Clip Yeah() {
   Clip c(0.9);
   for (int note : {72, 76, 79}) {
-    AddTone(c, {.start = 0, .length = 0.14, .freq = NoteHz(note), .amp = 0.2,
-                .wave = Wave::kSoftSaw, .env = {0.005, 0.2, 0.03}});
-    AddTone(c, {.start = 0.16, .length = 0.7, .freq = NoteHz(note + 5), .amp = 0.2,
-                .wave = Wave::kSoftSaw, .env = {0.005, 0.3, 0.15}});
+    AddTone(c, {.start = 0,
+                .length = 0.14,
+                .freq = NoteHz(note),
+                .amp = 0.2,
+                .wave = Wave::kSoftSaw,
+                .env = {0.005, 0.2, 0.03}});
+    AddTone(c, {.start = 0.16,
+                .length = 0.7,
+                .freq = NoteHz(note + 5),
+                .amp = 0.2,
+                .wave = Wave::kSoftSaw,
+                .env = {0.005, 0.3, 0.15}});
   }
   AddBell(c, 0.16, NoteHz(101), 0.2, 0.2);
   return c;
 }
 
 const std::map<std::string, std::function<Clip()>> kRecipes = {
-    {"ALERT", Alert},           {"COIN", Coin},          {"COLOR_FAIL", ColorFail},
-    {"COLOR_FAIL2", ColorFail2}, {"COLOR_MOVE", ColorMove}, {"COLOR_RIGHT", ColorRight},
-    {"COLOR_WOOSH", ColorWoosh}, {"TINTWISE", Tintwise},  {"LEVEL_UP", LevelUp},
-    {"HAMMER", Hammer},         {"NEW_LIFE", NewLife},   {"SPIN", Spin},
-    {"SHOP", Shop},             {"TIME_OUT", TimeOut},   {"YEAH", Yeah},
+    {"ALERT", Alert},
+    {"COIN", Coin},
+    {"COLOR_FAIL", ColorFail},
+    {"COLOR_FAIL2", ColorFail2},
+    {"COLOR_MOVE", ColorMove},
+    {"COLOR_RIGHT", ColorRight},
+    {"COLOR_WOOSH", ColorWoosh},
+    {"TINTWISE", Tintwise},
+    {"LEVEL_UP", LevelUp},
+    {"HAMMER", Hammer},
+    {"NEW_LIFE", NewLife},
+    {"SPIN", Spin},
+    {"SHOP", Shop},
+    {"TIME_OUT", TimeOut},
+    {"YEAH", Yeah},
 };
 
 [[noreturn]] void Fail(const std::string& message) {

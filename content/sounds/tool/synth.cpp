@@ -42,7 +42,9 @@ uint32_t XorShift(uint32_t& s) {
 
 }  // namespace
 
-double NoteHz(int midi) { return 440.0 * std::pow(2.0, (midi - 69) / 12.0); }
+double NoteHz(int midi) {
+  return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
 
 void AddTone(Clip& clip, const Tone& tone) {
   const size_t first = static_cast<size_t>(tone.start * kRate);
