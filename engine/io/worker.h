@@ -56,6 +56,8 @@ class Worker {
   // Jobs queued or running (for tests that tick until the worker is idle).
   size_t busy() const;
   const std::string& name() const { return name_; }
+  // Where results go: for completions that need no work on the worker.
+  MainThreadQueue& main_queue() const { return queue_; }
 
  private:
   void loop();

@@ -1,0 +1,105 @@
+#include "engine/io/data_folder.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+
+#include "engine/core/log.h"
+#include "support/temp_folder.h"
+#include "support/world_fixture.h"
+
+using engine::DataFolders;
+using engine::Resources;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Sets an environment variable for one scope, restoring the old value after.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value ? setenv(name, value, 1) : unsetenv(name);
+  }
+  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(DataFoldersTest, UserFoldersFollowXdgVariablesThenHome) {
+  ScopedEnv home("HOME", "/home/player");
+  {
+    ScopedEnv data("XDG_DATA_HOME", "/xdg/data");
+    ScopedEnv state("XDG_STATE_HOME", "/xdg/state");
+    EXPECT_EQ(engine::default_user_data_folder(), fs::path("/xdg/data/tintwise"));
+    EXPECT_EQ(engine::default_log_folder(), fs::path("/xdg/state/tintwise"));
+  }
+  for (const char* unusable : {static_cast<const char*>(nullptr), "", "relative/path"}) {
+    ScopedEnv data("XDG_DATA_HOME", unusable);
+    ScopedEnv state("XDG_STATE_HOME", unusable);
+    EXPECT_EQ(engine::default_user_data_folder(), fs::path("/home/player/.local/share/tintwise"));
+    EXPECT_EQ(engine::default_log_folder(), fs::path("/home/player/.local/state/tintwise"));
+  }
+}
+
+TEST(DataFoldersTest, DataDirHoldsUserDataAndLogsAndIsCreated) {
+  testing_support::TempFolder tmp;
+  DataFolders folders = DataFolders::with_data_dir(tmp / "run");
+  EXPECT_EQ(folders.user_data, tmp / "run");
+  EXPECT_EQ(folders.logs, tmp / "run" / "logs");
+  EXPECT_EQ(folders.app_data, engine::default_app_data_folder());
+  EXPECT_TRUE(folders.create_user_folders());
+  EXPECT_TRUE(fs::is_directory(folders.logs));
+
+  std::ofstream(tmp / "file") << "x";
+  engine::log::Capture capture;
+  EXPECT_FALSE(DataFolders::with_data_dir(tmp / "file" / "sub").create_user_folders());
+  EXPECT_TRUE(capture.contains_error("cannot create the folder"));
+}
+
+TEST(DataFoldersTest, AppDataDefaultsToTheBuiltDataFolderWhenNoneIsBesideTheExecutable) {
+  EXPECT_EQ(engine::default_app_data_folder(), fs::path(TINTWISE_DATA_DIR));
+}
+
+class ResourcesTest : public testing_support::WorldTest {
+ protected:
+  ResourcesTest() {
+    fs::create_directories(tmp / "Resources/Sprites/colors");
+    engine::save_png(engine::Image(2, 2, {1, 2, 3, 255}), tmp / "Resources/Sprites/colors/color01.png");
+    engine::save_png(engine::Image(4, 1, {9, 9, 9, 255}), tmp / "Resources/Sprites/colors/color02.webp");
+    std::ofstream(tmp / "Resources/notes.txt") << "hello";
+    std::ofstream(tmp / "secret.png") << "outside the resources folder";
+  }
+  testing_support::TempFolder tmp;
+  Resources resources{tmp.path()};
+};
+
+TEST_F(ResourcesTest, LoadsSpritesByPathWithoutExtension) {
+  engine::SpriteRef png = resources.load_sprite("Sprites/colors/color01");
+  ASSERT_NE(png, nullptr);
+  EXPECT_EQ(png->name, "color01");
+  EXPECT_EQ(png->texture->image().at(1, 1), (engine::Rgba{1, 2, 3, 255}));
+  engine::SpriteRef webp = resources.load_sprite("Sprites/colors/color02");
+  ASSERT_NE(webp, nullptr);
+  EXPECT_EQ(webp->width, 4);
+}
+
+TEST_F(ResourcesTest, MissingOrEscapingPathsGiveNullWithAnError) {
+  for (const char* path : {"Sprites/colors/color35", "", "../secret", "/etc/passwd", "notes"}) {
+    engine::log::Capture capture;
+    EXPECT_EQ(resources.load_sprite(path), nullptr) << path;
+    EXPECT_EQ(capture.errors().size(), 1u) << path;
+  }
+}
+
+TEST_F(ResourcesTest, ReadsTextResources) {
+  EXPECT_EQ(resources.read_text("notes"), "hello");
+  EXPECT_EQ(resources.read_text("notes.txt"), "hello");
+  engine::log::Capture capture;
+  EXPECT_EQ(resources.read_text("absent"), std::nullopt);
+  EXPECT_TRUE(capture.contains_error("absent"));
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#include "engine/io/worker.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "support/frame_wait.h"
+#include "support/world_fixture.h"
+
+using engine::Worker;
+using testing_support::tick_until;
+
+namespace {
+
+class WorkerTest : public testing_support::WorldTest {};
+
+TEST_F(WorkerTest, RunsJobsInOrderOffTheMainThreadAndHandsResultsBackOnIt) {
+  Worker worker(world);
+  std::vector<int> results;
+  std::atomic<int> jobs_on_main{0};
+  for (int i = 0; i < 5; ++i) {
+    worker.run(
+        [i, &jobs_on_main] {
+          if (engine::on_main_thread()) ++jobs_on_main;
+          return i * 10;
+        },
+        [&results](int value) {
+          EXPECT_TRUE(engine::on_main_thread());
+          results.push_back(value);
+        });
+  }
+  EXPECT_TRUE(results.empty()) << "results never arrive inside run()";
+  ASSERT_TRUE(tick_until(world, [&] { return results.size() == 5; }));
+  EXPECT_EQ(results, (std::vector<int>{0, 10, 20, 30, 40}));
+  EXPECT_EQ(jobs_on_main, 0);
+  EXPECT_EQ(worker.busy(), 0u);
+}
+
+TEST_F(WorkerTest, WorldShutdownStopsItDroppingJobsNotStarted) {
+  Worker worker(world);
+  std::atomic<bool> release{false};
+  std::atomic<int> ran{0};
+  std::atomic<bool> started{false};
+  worker.post([&] {
+    started = true;
+    while (!release && !worker.stopping()) std::this_thread::yield();
+    ++ran;
+  });
+  for (int i = 0; i < 3; ++i) worker.post([&] { ++ran; });
+  ASSERT_TRUE(tick_until(world, [&] { return started.load(); }));
+  world.shutdown();  // joins: the running job sees stopping() and returns
+  EXPECT_TRUE(worker.stopping());
+  EXPECT_EQ(ran, 1) << "queued jobs are dropped, the running one finishes";
+  EXPECT_FALSE(worker.post([&] { ++ran; })) << "a stopped worker takes no jobs";
+}
+
+TEST_F(WorkerTest, AWorkerDestroyedBeforeItsWorldLeavesNoHookBehind) {
+  { Worker worker(world); }
+  world.shutdown();  // would call into the dead worker if its hook were still registered
+  SUCCEED();
+}
+
+TEST_F(WorkerTest, AThrowingJobIsLoggedAndTheNextOneStillRuns) {
+  Worker worker(world);
+  engine::log::Capture capture;
+  std::atomic<bool> second{false};
+  worker.post([] { throw std::runtime_error("boom"); });
+  worker.post([&] { second = true; });
+  ASSERT_TRUE(tick_until(world, [&] { return second.load(); }));
+  EXPECT_TRUE(capture.contains_error("boom"));
+}
+
+}  // namespace
