@@ -35,10 +35,13 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
 
+  // Clears the logical canvas to `clear`; the letterbox bars outside it are black.
   virtual void begin_frame(Rgba clear) = 0;
-  // Triangles (3 vertices each) with straight-alpha blending; uv outside 0..1 wraps (repeat).
+  // Triangles (3 vertices each, `count` vertices) with straight-alpha blending and bilinear
+  // filtering. uv is clamped to the texture's edge; callers that want a repeating texture
+  // (scrolling materials) split their quads at the wrap (see engine/ui/geometry.h).
   virtual void draw_triangles(const Texture* texture, const Vertex* vertices, int count) = 0;
-  // Restricts drawing to a logical rectangle until cleared (masks, scroll views).
+  // Restricts drawing to a logical rectangle {x, y, w, h}; null clears the clip.
   virtual void set_clip(const float* rect_xywh) = 0;
   virtual void end_frame() = 0;  // presents (window) or finishes the image (headless)
 
@@ -49,7 +52,15 @@ class Renderer {
   Viewport viewport() const;
   // Output pixel -> logical canvas coordinate (for the pointer).
   Vec2 to_logical(float output_x, float output_y) const;
+  // Window coordinate (what mouse events report) -> output pixel. They differ on high-DPI
+  // screens; the headless backend has no window and returns the point unchanged.
+  virtual Vec2 window_to_output(float x, float y) const { return {x, y}; }
 };
+
+// The pixels a backend filters from: a copy of `image` whose fully transparent pixels take the
+// color of their opaque neighbours, so bilinear filtering of straight alpha leaves no dark halo
+// around shapes. Both backends use it, so they sample the same texels.
+Image bleed_transparent_colors(const Image& image);
 
 std::unique_ptr<Renderer> make_headless_renderer(int width = kLogicalWidth / 2,
                                                  int height = kLogicalHeight / 2);

@@ -1,9 +1,19 @@
 #include "engine/media/texture.h"
 
+#include "engine/media/renderer.h"
+
 namespace engine {
 
 Texture::~Texture() {
   if (backend_ && release_) release_(backend_);
+}
+
+const Image& Texture::filtered_image() const {
+  if (!filtered_ready_) {
+    filtered_ = bleed_transparent_colors(image_);
+    filtered_ready_ = true;
+  }
+  return filtered_;
 }
 
 void Texture::set_backend_handle(void* handle, std::function<void(void*)> release) {

@@ -21,6 +21,8 @@ class Texture {
   int width() const { return image_.width; }
   int height() const { return image_.height; }
   const Image& image() const { return image_; }
+  // The pixels renderers filter from (bleed_transparent_colors of image()), made on first use.
+  const Image& filtered_image() const;
 
   // A renderer's own copy (an SDL_Texture, ...), made lazily on the main thread and released
   // with the texture.
@@ -29,6 +31,8 @@ class Texture {
 
  private:
   Image image_;
+  mutable Image filtered_;
+  mutable bool filtered_ready_ = false;
   mutable void* backend_ = nullptr;
   std::function<void(void*)> release_;
 };

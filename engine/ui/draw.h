@@ -1,0 +1,38 @@
+// Drawing a World through a Renderer.
+//
+//   ui::draw_world(world, renderer);   // begin_frame, every canvas, end_frame
+//
+// The background is the clear color of the active camera (the first enabled camera of the
+// activated scenes, in load and hierarchy order; black without one). Then the canvases of the
+// activated scenes, by sorting order and, for equal orders, in scene load and hierarchy order;
+// within a canvas its objects in hierarchy order, each object's drop shadow under its graphics.
+// Objects that are not active in their hierarchy, disabled canvases and disabled graphics draw
+// nothing.
+#pragma once
+
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/media/renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphic.h"
+
+namespace engine::ui {
+
+struct DrawItem {
+  Graphic* graphic;
+  Canvas* canvas;
+  float alpha;           // canvas groups above it
+  bool blocks_raycasts;  // false under a CanvasGroup that lets the pointer through
+};
+
+// Every drawable graphic of the world, in drawing order (last = topmost).
+std::vector<DrawItem> collect_graphics(const World& world);
+
+// The background color: the active camera's clear color, black without a camera.
+Rgba clear_color(const World& world);
+
+void draw_canvases(const World& world, Renderer& renderer);
+void draw_world(const World& world, Renderer& renderer);
+
+}  // namespace engine::ui
