@@ -2,8 +2,25 @@
 
 #include <vector>
 
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
+
 namespace engine {
 namespace {
+
+// Shown: active, and no disabled canvas or fully transparent canvas group on it or above.
+bool shown(const Object& object) {
+  if (!object.active_in_hierarchy()) return false;
+  for (const Object* o = &object; o; o = o->parent()) {
+    for (const ui::Canvas* canvas : o->get_components<ui::Canvas>())
+      if (!canvas->enabled()) return false;
+    for (const ui::CanvasGroup* group : o->get_components<ui::CanvasGroup>())
+      if (group->enabled() && group->alpha <= 0) return false;
+  }
+  return true;
+}
 
 std::vector<std::string_view> split_path(std::string_view path) {
   std::vector<std::string_view> parts;
@@ -30,10 +47,17 @@ bool ancestors_match(const Object& object, const std::vector<std::string_view>& 
 
 }  // namespace
 
-// Until the UI components exist, objects show when active and have no rect.
 ObjectView view_object(const Object& object) {
   ObjectView view;
-  view.visible = object.active_in_hierarchy();
+  view.visible = shown(object);
+  if (const auto* rect = object.get_component<ui::RectTransform>()) {
+    ui::Rect bounds = rect->world_bounds();
+    view.rect = LogicalRect{bounds.x, bounds.y, bounds.width, bounds.height};
+  }
+  if (const auto* image = object.get_component<ui::Image>(); image && image->sprite)
+    view.sprite = image->sprite->name;
+  if (const auto* selectable = object.get_component<ui::Selectable>())
+    view.interactable = selectable->is_interactable();
   return view;
 }
 

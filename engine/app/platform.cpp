@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/draw.h"
 
 namespace engine {
 
@@ -51,12 +52,6 @@ void Platform::wait_for_events() {
 
 void Platform::pointer(bool, Vec2) {}
 
-void Platform::draw(Renderer& renderer) {
-  ClearColor clear;
-  if (auto* scenes = world_.service<SceneManager>())
-    if (Camera* camera = scenes->find_active_camera()) clear = camera->clear_color;
-  renderer.begin_frame({clear.r, clear.g, clear.b, clear.a});
-  renderer.end_frame();
-}
+void Platform::draw(Renderer& renderer) { ui::draw_world(world_, renderer); }
 
 }  // namespace engine
