@@ -1,0 +1,43 @@
+// Web requests on a worker thread (libcurl): GET text or an image from http://, https:// or
+// file:// addresses. Network errors, HTTP statuses of 400 and up, time-outs and responses over
+// the size limit fail the operation with an error text naming the address; the caller decides
+// whether to log it. Completion runs on the main thread, like every AsyncOperation:
+//
+//   auto request = WebRequest::get_text(worker, "https://example.org/config.json");
+//   co_await wait_for(request);
+//   if (!request->failed()) parse(request->value());
+//
+// Redirects are followed (at most 5, to http(s) only). A request still running when the worker
+// stops is abandoned at once and never completes.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "engine/core/async.h"
+#include "engine/io/worker.h"
+#include "engine/media/texture.h"
+
+namespace engine {
+
+struct WebOptions {
+  double timeout_seconds = 30;          // the whole transfer
+  double connect_timeout_seconds = 10;
+  size_t max_bytes = 8 * 1024 * 1024;   // larger responses are refused
+};
+
+class WebRequest {
+ public:
+  using TextResult = AsyncResult<std::string>;
+  using ImageResult = AsyncResult<SpriteRef>;
+
+  static std::shared_ptr<TextResult> get_text(Worker& worker, std::string url,
+                                              WebOptions options = {});
+  // The body is decoded on the worker (PNG, WebP, JPEG, ...); the sprite, named after the
+  // address, is made on the main thread.
+  static std::shared_ptr<ImageResult> get_image(Worker& worker, std::string url,
+                                                WebOptions options = {});
+};
+
+}  // namespace engine
