@@ -1,0 +1,60 @@
+#include "engine/io/url_opener.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+bool starts_with_nocase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() &&
+         std::equal(prefix.begin(), prefix.end(), text.begin(), [](char expected, char actual) {
+           return std::tolower(static_cast<unsigned char>(actual)) == expected;
+         });
+}
+
+}  // namespace
+
+bool UrlOpener::is_web_address(std::string_view url) {
+  // Spaces and control characters have no place in an address and could confuse the launcher.
+  if (std::any_of(url.begin(), url.end(),
+                  [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == 0x7f; }))
+    return false;
+  std::string_view rest;
+  if (starts_with_nocase(url, "https://")) {
+    rest = url.substr(8);
+  } else if (starts_with_nocase(url, "http://")) {
+    rest = url.substr(7);
+  } else {
+    return false;
+  }
+  std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+  if (size_t at = authority.rfind('@'); at != std::string_view::npos)
+    authority = authority.substr(at + 1);
+  if (authority.empty()) return false;
+  std::string_view host = authority.front() == '[' ? authority : authority.substr(0, authority.find(':'));
+  return !host.empty() && host != "[]";
+}
+
+bool UrlOpener::open(const std::string& url) {
+  if (!is_web_address(url)) {
+    log::error("refused to open \"" + url + "\": only http:// and https:// addresses are opened");
+    return false;
+  }
+  if (handler_) {
+    handler_(url);
+    return true;
+  }
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    log::error("cannot open " + url + ": " + SDL_GetError());
+    return false;
+  }
+  log::info("opened " + url);
+  return true;
+}
+
+}  // namespace engine

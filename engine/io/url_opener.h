@@ -1,0 +1,30 @@
+// Opens web addresses in the system's browser or store app (SDL_OpenURL). Only http:// and
+// https:// addresses with a host are accepted; anything else (file:, javascript:, intent:,
+// custom schemes, empty text, control characters) is refused with an error line, because the
+// addresses come from remote configuration and must not launch arbitrary handlers.
+//
+// Headless runs and tests install a handler that records the address instead of launching.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class UrlOpener {
+ public:
+  using Handler = std::function<void(const std::string& url)>;
+
+  static bool is_web_address(std::string_view url);
+
+  // True when the address was accepted and handed to the handler (or the system).
+  bool open(const std::string& url);
+  // Replaces SDL_OpenURL; an empty handler restores it.
+  void set_handler(Handler handler) { handler_ = std::move(handler); }
+
+ private:
+  Handler handler_;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/io/url_opener.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/log.h"
+
+using engine::UrlOpener;
+
+namespace {
+
+TEST(UrlOpenerTest, OpensOnlyHttpAndHttpsAddressesWithAHost) {
+  struct Case {
+    const char* url;
+    bool opened;
+  };
+  const Case cases[] = {
+      {"https://play.google.com/store/apps/details?id=x", true},
+      {"http://example.org", true},
+      {"HTTPS://Example.org/Path", true},
+      {"hTtP://example.org:8080/", true},
+      {"https://user@example.org/", true},
+      {"https://[::1]/", true},
+      {"", false},
+      {"https://", false},
+      {"http:///path", false},
+      {"https://:443/", false},
+      {"https://user@/", false},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"intent://scan/#Intent;scheme=zxing;end", false},
+      {"market://details?id=x", false},
+      {"ftp://example.org/", false},
+      {"httpx://example.org/", false},
+      {" https://example.org", false},
+      {"https://example.org/a b", false},
+      {"https://example.org/\n--flag", false},
+      {"example.org", false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> launched;
+    UrlOpener opener;
+    opener.set_handler([&](const std::string& url) { launched.push_back(url); });
+    engine::log::Capture capture;
+    EXPECT_EQ(opener.open(c.url), c.opened) << c.url;
+    EXPECT_EQ(launched.size(), c.opened ? 1u : 0u) << c.url;
+    EXPECT_EQ(capture.contains_error("refused to open"), !c.opened) << c.url;
+    if (c.opened) {
+      EXPECT_EQ(launched[0], c.url) << "handed over unchanged";
+    }
+  }
+}
+
+}  // namespace
