@@ -1,0 +1,102 @@
+// `levels`: the five level files and the practice icon, from the curated lists and the colors
+// the icon step found in each drawing.
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "codec.h"
+#include "commands.h"
+#include "level_rules.h"
+#include "lists.h"
+
+namespace tintwise::content {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::vector<int> IconColors(const std::string& iconsDir, const ListEntry& entry) {
+  std::vector<uint8_t> text = ReadFile(iconsDir + "/" + entry.frame + ".json");
+  return nlohmann::json::parse(text.begin(), text.end()).at("colors").get<std::vector<int>>();
+}
+
+LevelRecord MakeRecord(const ListEntry& entry, std::vector<int> results, Difficulty difficulty) {
+  LevelRecord level{entry.frame, results, {}};
+  if (entry.decoys.empty()) {
+    level.availableColors = ChooseCandidates(results, difficulty, FrameSeed(entry.frame));
+    return level;
+  }
+  for (int d : entry.decoys)
+    if (std::find(results.begin(), results.end(), d) != results.end())
+      throw std::runtime_error(entry.Where() + ": decoy " + std::to_string(d) + " is one of the icon's own colors");
+  level.availableColors = results;
+  level.availableColors.insert(level.availableColors.end(), entry.decoys.begin(), entry.decoys.end());
+  std::sort(level.availableColors.begin(), level.availableColors.end());
+  return level;
+}
+
+void Require(const LevelRecord& level, const ListEntry& entry) {
+  std::vector<std::string> problems = LevelProblems(level);
+  if (problems.empty()) return;
+  std::string message = entry.Where() + " (" + entry.code + "):";
+  for (auto& p : problems) message += "\n  " + p;
+  throw std::runtime_error(message);
+}
+
+Json ToJson(const LevelRecord& level) {
+  return Json{{"Frame", level.frame}, {"ResultColors", level.resultColors}, {"AvailableColors", level.availableColors}};
+}
+
+void WriteJson(const std::string& path, const Json& json) {
+  std::string text = json.dump(2) + "\n";
+  WriteFile(path, text.data(), text.size());
+}
+
+// The story in groups of ten, one group per player level; challenges in one array.
+void WriteLevelFile(const Args& args, const LevelFileSpec& spec) {
+  std::vector<ListEntry> entries = ReadList(Arg(args, "lists") + "/" + spec.list);
+  Json file = Json::object();
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::vector<int> results = IconColors(Arg(args, "icons"), entries[i]);
+    Difficulty difficulty = spec.story ? StoryDifficulty(int(i), int(entries.size()), int(results.size()))
+                                       : ChallengeDifficulty(int(results.size()));
+    LevelRecord level = MakeRecord(entries[i], results, difficulty);
+    Require(level, entries[i]);
+    std::string number = std::to_string(i / 10 + 1);
+    std::string group = "player_level_" + std::string(number.size() < 2 ? "0" : "") + number;
+    std::string key = spec.story ? group : std::string(spec.list).substr(0, std::string(spec.list).find('.'));
+    file[key].push_back(ToJson(level));
+  }
+  WriteJson(Arg(args, "out") + "/" + spec.levelFile, file);
+}
+
+// The tutorial's practice icon: a one-color icon, its right color and the "Wrong" candidates.
+void WritePracticeIcon(const Args& args) {
+  std::vector<ListEntry> entries = ReadList(Arg(args, "lists") + "/" + PRACTICE_LIST);
+  if (entries.size() != 1) throw std::runtime_error(std::string(PRACTICE_LIST) + ": must hold exactly one icon");
+  const ListEntry& entry = entries.front();
+  std::vector<int> results = IconColors(Arg(args, "icons"), entry);
+  if (results.size() != 1)
+    throw std::runtime_error(entry.Where() + ": the practice icon needs exactly one color, it has " +
+                             std::to_string(results.size()));
+  LevelRecord level = MakeRecord(entry, results, Difficulty{4, 0.0});
+  Require(level, entry);
+  Json json = ToJson(level);
+  json["RightColor"] = results.front();
+  Json wrong = Json::array();
+  for (int c : level.availableColors)
+    if (c != results.front()) wrong.push_back(c);
+  json["WrongColors"] = wrong;
+  WriteJson(Arg(args, "out") + "/" + PRACTICE_FILE, json);
+}
+
+}  // namespace
+
+// --lists <dir> --icons <dir of <frame>.json> --out <data folder>
+int LevelsCommand(const Args& args) {
+  for (auto& spec : LevelFiles()) WriteLevelFile(args, spec);
+  WritePracticeIcon(args);
+  return 0;
+}
+
+}  // namespace tintwise::content

@@ -1,0 +1,13 @@
+// tintwise_content: the steps over all icons (level files, packages, swatches, contact sheet)
+// and the content check.
+#include "main.h"
+
+int main(int argc, char** argv) {
+  using namespace tintwise::content;
+  return RunCommand(argc, argv,
+                    {{"levels", LevelsCommand},
+                     {"pack", PackCommand},
+                     {"swatches", SwatchesCommand},
+                     {"sheet", SheetCommand},
+                     {"check", CheckCommand}});
+}
