@@ -11,7 +11,7 @@
 namespace Tintwise::Core {
 namespace {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {

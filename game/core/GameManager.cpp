@@ -1,0 +1,71 @@
+#include "game/core/GameManager.h"
+
+#include "engine/core/log.h"
+#include "game/core/LevelsDataManager.h"
+#include "game/core/PlayerSaveManager.h"
+
+namespace Tintwise::Core {
+
+void GameManager::Init() {
+  InitializableSingleton::Init();
+  currentGameType = GameType::DEFAULT;
+}
+
+void GameManager::AfterManagersInit() {
+  playerSaveManager = PlayerSaveManager::Instance();
+  levelsDataManager = LevelsDataManager::Instance();
+}
+
+engine::Routine GameManager::GetCurrentLvlDataInfo(std::function<void()> OnLvlDataRetrieved) {
+  LevelsDataManager* levels = levelsDataManager ? levelsDataManager : LevelsDataManager::Instance();
+  PlayerSaveManager* save = playerSaveManager ? playerSaveManager : PlayerSaveManager::Instance();
+  if (!levels || !save) {
+    engine::log::error("GameManager needs the level catalogue and the saved progress.");
+    co_return;
+  }
+  int count = 0;
+  LevelTable* table = nullptr;
+  if (currentGameType == GameType::DEFAULT) {
+    count = static_cast<int>(levels->LevelDatas().size());
+  } else if ((table = levels->TableFor(currentGameType))) {
+    count = static_cast<int>(table->size());
+  }
+  currentLvlDataLenght = count;
+
+  // Icon numbers run from 1 to count; one past the last record means the game is done.
+  const int n = save->GetIconNumber();
+  if (n < 1 || count == 0 || n > count + 1) {
+    engine::log::error("Icon number not correct for this game.");
+    co_return;
+  }
+  if (n == count + 1) {
+    OnGamefinished.raise(currentGameType);
+    engine::log::info("Game finished.");
+    co_return;
+  }
+
+  std::shared_ptr<LevelDataInfo> icon = table ? table->at(n) : levels->BuildAndGetLevelDataInfoByIndex(n - 1);
+
+  icon->Bn_Icon = nullptr;
+  if (auto package = levels->BNIconsPackage()) {
+    auto load = package->load_sprite("bn_" + icon->IconName);
+    co_await engine::wait_for(load);
+    icon->Bn_Icon = load->value();
+  }
+  if (!icon->Bn_Icon) engine::log::error("BNIcon not found: " + icon->IconName);
+
+  for (int color : icon->ResultColors.Keys()) {
+    engine::SpriteRef layer;
+    if (auto package = levels->GuessedIconsPackage()) {
+      auto load = package->load_sprite(std::to_string(color) + "_" + icon->IconName);
+      co_await engine::wait_for(load);
+      layer = load->value();
+    }
+    icon->ResultColors.Set(color, layer);
+  }
+
+  currentLvlDataInfo = icon;
+  if (OnLvlDataRetrieved) OnLvlDataRetrieved();
+}
+
+}  // namespace Tintwise::Core

@@ -1,0 +1,251 @@
+#include "game/core/LevelsDataManager.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/io/data_folder.h"
+#include "engine/io/prefs_store.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelFile.h"
+#include "game/core/PlayerSaveManager.h"
+#include "game/core/StoreKeys.h"
+
+namespace Tintwise::Core {
+
+std::string ColorSpriteName(int colorIndex) {
+  char name[64];
+  std::snprintf(name, sizeof name, "Sprites/interface/colors/color%02d", colorIndex);
+  return name;
+}
+
+void LevelsDataManager::Init() {
+  InitializableSingleton::Init();
+  const auto* folders = world().service<engine::DataFolders>();
+  dataFolder = folders ? folders->app_data : engine::default_app_data_folder();
+  levelDatas.clear();
+  christmasLevelDatas.clear();
+  motorLevelDatas.clear();
+  usaSportsLevelDatas.clear();
+  candiesLevelDatas.clear();
+  for (LevelTable* table : {&LevelDatasGameInfo, &LevelDatasXmasGameInfo, &LevelDatasMotorGameInfo,
+                            &LevelDatasUsaSportsGameInfo, &LevelDatasCandiesGameInfo})
+    table->clear();
+  colorSprites.clear();
+  LoadColorSprites();
+  start_routine(LoadLevelsData());
+}
+
+void LevelsDataManager::Clear() {
+  InitializableSingleton::Clear();
+  levelDatas.clear();
+  LevelDatasGameInfo.clear();
+  colorSprites.clear();
+}
+
+void LevelsDataManager::LoadColorSprites() {
+  const auto* resources = world().service<engine::Resources>();
+  engine::Resources fallback(dataFolder);
+  const engine::Resources& from = resources ? *resources : fallback;
+  for (int n = 1; n <= kColorCount; ++n) colorSprites[n] = from.load_sprite(ColorSpriteName(n));
+}
+
+engine::Worker* LevelsDataManager::Worker() { return world().service<engine::Worker>(); }
+
+// ---- Loading ---------------------------------------------------------------------------------
+
+engine::Routine LevelsDataManager::ReadLevelFile(std::string fileName,
+                                                 std::vector<Pocos::LevelData>& target) {
+  const std::filesystem::path path = dataFolder / fileName;
+  std::string error;
+  std::optional<std::string> text = engine::read_file(path, &error);
+  if (!text) {
+    engine::log::error("Level file " + fileName + " cannot be read (" + error +
+                       "); its levels are left out.");
+    co_return;
+  }
+  for (auto& level : LevelFile::Parse(*text, fileName)) target.push_back(std::move(level));
+}
+
+engine::Routine LevelsDataManager::LoadLevelsData() {
+  co_await ReadLevelFile(LEVELS_DATA_FILE_NAME, levelDatas);
+  co_await LoadAssetsBundle();
+  OnLevelsLoaded.raise();
+  co_await LoadChristmasData();
+  co_await LoadMotorData();
+  co_await LoadUsaSportsData();
+  co_await LoadCandiesData();
+  LevelDatasXmasGameInfo = SortRandomLevelDatasChallenges(GameType::XMAS);
+  LevelDatasMotorGameInfo = SortRandomLevelDatasChallenges(GameType::MOTOR);
+  LevelDatasUsaSportsGameInfo = SortRandomLevelDatasChallenges(GameType::USA_SPORTS);
+  LevelDatasCandiesGameInfo = SortRandomLevelDatasChallenges(GameType::CANDIES);
+}
+
+engine::Routine LevelsDataManager::LoadAssetsBundle() {
+  if (bnIconsPackage) co_return;
+  engine::Worker* worker = Worker();
+  if (!worker) {
+    engine::log::error("No worker thread is set up; the icon packages cannot be opened.");
+    co_return;
+  }
+  auto bn = engine::AssetPackage::open(*worker, ASSET_PACKAGES_BN_ICONS_PATH());
+  co_await engine::wait_for(bn);
+  bnIconsPackage = bn->value();
+  auto parts = engine::AssetPackage::open(*worker, ASSET_PACKAGES_GUESSED_ICONS_PARTS_PATH());
+  co_await engine::wait_for(parts);
+  guessedIconsPackage = parts->value();
+}
+
+engine::Routine LevelsDataManager::LoadChallenge(std::string fileName,
+                                                 std::vector<Pocos::LevelData>& list,
+                                                 LevelTable& table) {
+  co_await ReadLevelFile(fileName, list);
+  SetLevelDatasInfo(list, table);
+}
+
+engine::Routine LevelsDataManager::LoadChristmasData() {
+  return LoadChallenge(CHRISTMAS_FILE_NAME, christmasLevelDatas, LevelDatasXmasGameInfo);
+}
+engine::Routine LevelsDataManager::LoadMotorData() {
+  return LoadChallenge(MOTOR_FILE_NAME, motorLevelDatas, LevelDatasMotorGameInfo);
+}
+engine::Routine LevelsDataManager::LoadUsaSportsData() {
+  return LoadChallenge(USA_SPORTS_FILE_NAME, usaSportsLevelDatas, LevelDatasUsaSportsGameInfo);
+}
+engine::Routine LevelsDataManager::LoadCandiesData() {
+  return LoadChallenge(CANDIES_FILE_NAME, candiesLevelDatas, LevelDatasCandiesGameInfo);
+}
+
+// ---- Assembly --------------------------------------------------------------------------------
+
+std::shared_ptr<LevelDataInfo> LevelsDataManager::Assemble(const Pocos::LevelData& record) {
+  auto info = std::make_shared<LevelDataInfo>();
+  info->IconName = record.Frame;
+  info->AvailableColors = record.AvailableColors;
+  info->PressedColors = *record.AvailableColors;
+  for (int color : record.ResultColors) info->ResultColors.Add(color);
+  return info;
+}
+
+void LevelsDataManager::SetLevelDatasInfo(const std::vector<Pocos::LevelData>& list,
+                                          LevelTable& table) {
+  for (size_t i = 0; i < list.size(); ++i) table[static_cast<int>(i) + 1] = Assemble(list[i]);
+}
+
+std::shared_ptr<LevelDataInfo> LevelsDataManager::BuildAndGetLevelDataInfoByIndex(
+    int lvlDataIndex) const {
+  if (lvlDataIndex < 0 || lvlDataIndex >= static_cast<int>(levelDatas.size())) return nullptr;
+  return Assemble(levelDatas[static_cast<size_t>(lvlDataIndex)]);
+}
+
+LevelTable* LevelsDataManager::TableFor(GameType gameType) {
+  switch (gameType) {
+    case GameType::DEFAULT: return &LevelDatasGameInfo;
+    case GameType::XMAS: return &LevelDatasXmasGameInfo;
+    case GameType::MOTOR: return &LevelDatasMotorGameInfo;
+    case GameType::USA_SPORTS: return &LevelDatasUsaSportsGameInfo;
+    case GameType::CANDIES: return &LevelDatasCandiesGameInfo;
+  }
+  return nullptr;
+}
+
+LevelTable& LevelsDataManager::CurrentLevelDatasInfo() {
+  const GameManager* gm = GameManager::Instance();
+  LevelTable* table = TableFor(gm ? gm->CurrentGameType() : GameType::DEFAULT);
+  otherTable.clear();
+  return table ? *table : otherTable;
+}
+
+void LevelsDataManager::ResetCurrentLvlDataPressedColors() {
+  for (auto& [key, info] : CurrentLevelDatasInfo()) info->PressedColors = *info->AvailableColors;
+}
+
+void LevelsDataManager::ResetLevelsData() {
+  levelDatas.clear();
+  christmasLevelDatas.clear();
+  motorLevelDatas.clear();
+  usaSportsLevelDatas.clear();
+  candiesLevelDatas.clear();
+  for (LevelTable* table : {&LevelDatasGameInfo, &LevelDatasXmasGameInfo, &LevelDatasMotorGameInfo,
+                            &LevelDatasUsaSportsGameInfo, &LevelDatasCandiesGameInfo})
+    table->clear();
+  colorSprites.clear();
+  LoadColorSprites();
+  start_routine(LoadLevelsData());
+}
+
+// ---- Challenge order -------------------------------------------------------------------------
+
+std::string LevelsDataManager::DrawOrder(const LevelTable& table) {
+  std::vector<int> keys;
+  for (auto& [key, info] : table) keys.push_back(key);
+  std::string order;
+  while (!keys.empty()) {
+    int pick = world().random().range(0, static_cast<int>(keys.size()));
+    order += std::to_string(keys[static_cast<size_t>(pick)]) + "_";
+    keys.erase(keys.begin() + pick);
+  }
+  return order;
+}
+
+namespace {
+
+// The table an order string gives, skipping pieces that are not keys of `current`.
+LevelTable ApplyOrder(const std::string& order, const LevelTable& current, bool& coversAll) {
+  LevelTable ordered;
+  std::set<int> seen;
+  size_t start = 0;
+  while (start <= order.size()) {
+    size_t end = order.find('_', start);
+    if (end == std::string::npos) end = order.size();
+    std::string piece = order.substr(start, end - start);
+    start = end + 1;
+    if (piece.empty()) continue;
+    size_t used = 0;
+    int key = 0;
+    try {
+      key = std::stoi(piece, &used);
+    } catch (...) {
+      continue;
+    }
+    if (used != piece.size()) continue;
+    auto it = current.find(key);
+    if (it == current.end()) continue;
+    ordered[static_cast<int>(ordered.size()) + 1] = it->second;
+    seen.insert(key);
+  }
+  coversAll = !ordered.empty() && seen.size() == current.size();
+  return ordered;
+}
+
+}  // namespace
+
+LevelTable LevelsDataManager::SortRandomLevelDatasChallenges(GameType gameType) {
+  const auto* keys = Keys::ForChallenge(gameType);
+  LevelTable* current = TableFor(gameType);
+  if (!keys || !current) return {};
+  auto* save = PlayerSaveManager::Instance();
+  std::string order = save ? save->PlayerData().*keys->sortedField : std::string();
+  if (order.empty()) order = DrawOrder(*current);
+
+  bool coversAll = false;
+  LevelTable ordered = ApplyOrder(order, *current, coversAll);
+  if (!coversAll && !current->empty()) {
+    // The saved order no longer fits the level file (levels added or removed): draw anew.
+    engine::log::info(std::string("The saved order of ") + keys->sortedIcons +
+                      " does not fit its levels; a new order is drawn.");
+    order = DrawOrder(*current);
+    ordered = ApplyOrder(order, *current, coversAll);
+  }
+  if (save) save->Store().set_string(keys->sortedIcons, order);
+  return ordered;
+}
+
+void LevelsDataManager::RenewChallengeIconsSort(GameType gameType) {
+  if (!Keys::ForChallenge(gameType)) return;
+  *TableFor(gameType) = SortRandomLevelDatasChallenges(gameType);
+}
+
+}  // namespace Tintwise::Core

@@ -1,0 +1,281 @@
+#include "game/core/PlayerSaveManager.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/world.h"
+#include "engine/io/prefs_store.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelsDataManager.h"
+#include "game/core/SoundManager.h"
+#include "game/core/StoreKeys.h"
+
+namespace Tintwise::Core {
+
+engine::PrefsStore& PlayerSaveManager::Store() {
+  if (auto* store = world().service<engine::PrefsStore>()) return *store;
+  // Without a store the game still plays; progress then lasts only for this run.
+  static std::unique_ptr<engine::PrefsStore> memory;
+  if (!memory) {
+    engine::log::error("No preferences store is set up; progress is kept in memory only.");
+    memory = std::make_unique<engine::PrefsStore>(":memory:");
+  }
+  return *memory;
+}
+
+void PlayerSaveManager::Init() {
+  InitializableSingleton::Init();
+  unlockedChallenges = {false, false, false, false};
+  SetDataValues();
+}
+
+void PlayerSaveManager::AfterManagersInit() {
+  gameManager = GameManager::Instance();
+  levelsDataManager = LevelsDataManager::Instance();
+}
+
+int PlayerSaveManager::StoreInt(const char* key, int value) {
+  Store().set_int(key, value);
+  return static_cast<int>(Store().get_int(key));
+}
+
+// ---- SetDataValues ---------------------------------------------------------------------------
+
+void PlayerSaveManager::ApplyTestOverrides() {
+  auto& store = Store();
+  if (testIconNumbers) {
+    store.set_int(Keys::Level, 0);
+    store.set_int(Keys::IconNumber, mainGameStartingIcon);
+    const int starts[] = {xmasStartingIcon, motorStartingIcon, usaSportsStartingIcon,
+                          candiesStartingIcon};
+    for (size_t i = 0; i < Keys::kChallengeKeys.size(); ++i)
+      store.set_int(Keys::kChallengeKeys[i].iconNumber, starts[i]);
+  }
+  if (testLifes) store.set_int(Keys::Lifes, testInitLifes);
+  if (testPowerUps) {
+    store.set_int(Keys::Hammers, testHammerAmount);
+    store.set_int(Keys::PaintBrushes, testPaintbrushAmount);
+  }
+  if (testTutorial) store.set_int(Keys::TutorialDone, 0);
+}
+
+void PlayerSaveManager::ReadRecord() {
+  auto& store = Store();
+  auto get = [&](const char* key) { return static_cast<int>(store.get_int(key)); };
+  Pocos::PlayerSaveData data;
+  data.Level = get(Keys::Level);
+  data.IconNumber = get(Keys::IconNumber);
+  data.DefaultGameLifes = get(Keys::Lifes);
+  data.EraserAmount = get(Keys::Hammers);
+  data.PaintbrushAmount = get(Keys::PaintBrushes);
+  for (const auto& row : Keys::kChallengeKeys) {
+    data.*row.iconNumberField = get(row.iconNumber);
+    data.*row.lifesField = get(row.lifes);
+    data.*row.sortedField = store.get_string(row.sortedIcons);
+  }
+  data.WaitingRoulette = store.get_int(Keys::WaitingRoulette) != 0;
+  data.RouletteWaitingTime = get(Keys::RouletteWaitingTime);
+  playerData = std::move(data);
+}
+
+void PlayerSaveManager::ReadChallengeFlags() {
+  auto& store = Store();
+  for (const auto& row : Keys::kChallengeKeys) {
+    if (store.has_key(row.activated)) {
+      playerData.*row.activatedField = store.get_int(row.activated) != 0;
+    } else {
+      store.set_int(row.activated, 0);
+      playerData.*row.activatedField = false;
+    }
+    if (store.has_key(row.videosViewed)) {
+      playerData.*row.videosField = static_cast<int>(store.get_int(row.videosViewed));
+    } else {
+      store.set_int(row.videosViewed, 0);
+      playerData.*row.videosField = 0;
+    }
+  }
+}
+
+void PlayerSaveManager::ApplyFirstRunDefaults() {
+  auto& store = Store();
+  if (!store.has_key(Keys::Lifes)) playerData.DefaultGameLifes = testInitLifes;
+  if (playerData.IconNumber == 0) playerData.IconNumber = 1;  // absent reads 0 too
+  for (const auto& row : Keys::kChallengeKeys) {
+    if (playerData.*row.iconNumberField == 0) playerData.*row.iconNumberField = 1;
+    if (playerData.*row.lifesField == 0) playerData.*row.lifesField = startingChallengeLifes;
+  }
+  if (!store.has_key(Keys::Hammers)) playerData.EraserAmount = testHammerAmount;
+  if (!store.has_key(Keys::PaintBrushes)) playerData.PaintbrushAmount = testPaintbrushAmount;
+}
+
+void PlayerSaveManager::SetDataValues() {
+  ApplyTestOverrides();
+  introTutorialDone = static_cast<int>(Store().get_int(Keys::TutorialDone));
+  ReadRecord();
+  ReadChallengeFlags();
+  ApplyFirstRunDefaults();
+  if (!Store().has_key(Keys::RouletteWaitingTime) || playerData.RouletteWaitingTime <= 0)
+    ResetRouletteWaitingTime();
+}
+
+void PlayerSaveManager::UpdatePlayerData() {
+  auto& store = Store();
+  const auto& d = playerData;
+  store.set_int(Keys::Level, d.Level);
+  store.set_int(Keys::IconNumber, d.IconNumber);
+  store.set_int(Keys::Lifes, d.DefaultGameLifes);
+  store.set_int(Keys::Hammers, d.EraserAmount);
+  store.set_int(Keys::PaintBrushes, d.PaintbrushAmount);
+  for (const auto& row : Keys::kChallengeKeys) store.set_int(row.lifes, d.*row.lifesField);
+  for (const auto& row : Keys::kChallengeKeys) store.set_int(row.iconNumber, d.*row.iconNumberField);
+  for (const auto& row : Keys::kChallengeKeys) store.set_int(row.activated, d.*row.activatedField);
+  for (const auto& row : Keys::kChallengeKeys) store.set_int(row.videosViewed, d.*row.videosField);
+}
+
+// ---- Views -----------------------------------------------------------------------------------
+
+GameType PlayerSaveManager::CurrentType() const {
+  const GameManager* gm = gameManager ? gameManager : GameManager::Instance();
+  return gm ? gm->CurrentGameType() : GameType::DEFAULT;
+}
+
+int* PlayerSaveManager::IconNumberField(GameType type) {
+  if (type == GameType::DEFAULT) return &playerData.IconNumber;
+  const auto* row = Keys::ForChallenge(type);
+  return row ? &(playerData.*row->iconNumberField) : nullptr;
+}
+
+int* PlayerSaveManager::LifesField(GameType type) {
+  if (type == GameType::DEFAULT) return &playerData.DefaultGameLifes;
+  const auto* row = Keys::ForChallenge(type);
+  return row ? &(playerData.*row->lifesField) : nullptr;
+}
+
+int PlayerSaveManager::GetIconNumber() const {
+  int* field = const_cast<PlayerSaveManager*>(this)->IconNumberField(CurrentType());
+  return field ? *field : 1;
+}
+
+void PlayerSaveManager::SetIconNumber(int value) {
+  if (int* field = IconNumberField(CurrentType())) *field = value;
+}
+
+int PlayerSaveManager::GetLifes() const {
+  int* field = const_cast<PlayerSaveManager*>(this)->LifesField(CurrentType());
+  return field ? *field : 1;
+}
+
+void PlayerSaveManager::SetLifes(int value) {
+  if (int* field = LifesField(CurrentType())) *field = value;
+}
+
+std::string PlayerSaveManager::CurrentSortedIcons() const {
+  const auto* row = Keys::ForChallenge(CurrentType());
+  return row ? playerData.*row->sortedField : std::string();
+}
+
+void PlayerSaveManager::SetCurrentSortedIcons(const std::string& value) {
+  if (const auto* row = Keys::ForChallenge(CurrentType())) playerData.*row->sortedField = value;
+}
+
+// ---- Resets ----------------------------------------------------------------------------------
+
+void PlayerSaveManager::ResetGame(GameType gameChallengeType) {
+  if (gameChallengeType == GameType::DEFAULT) {
+    playerData.IconNumber = StoreInt(Keys::IconNumber, 1);
+    return;
+  }
+  if (const auto* row = Keys::ForChallenge(gameChallengeType)) {
+    playerData.*row->iconNumberField = StoreInt(row->iconNumber, 1);
+    playerData.*row->lifesField = StoreInt(row->lifes, startingChallengeLifes);
+  }
+}
+
+void PlayerSaveManager::ResetGameData() {
+  playerData.Level = StoreInt(Keys::Level, 0);
+  playerData.IconNumber = StoreInt(Keys::IconNumber, 1);
+  ResetChallengesData();
+}
+
+void PlayerSaveManager::ResetChallengesData() {
+  for (const auto& row : Keys::kChallengeKeys)
+    playerData.*row.iconNumberField = StoreInt(row.iconNumber, 1);
+  for (const auto& row : Keys::kChallengeKeys)
+    playerData.*row.lifesField = StoreInt(row.lifes, startingChallengeLifes);
+}
+
+void PlayerSaveManager::SetTutorialDone() { introTutorialDone = StoreInt(Keys::TutorialDone, 1); }
+
+void PlayerSaveManager::ResetTutorial() { introTutorialDone = StoreInt(Keys::TutorialDone, 0); }
+
+// ---- Countdown -------------------------------------------------------------------------------
+
+void PlayerSaveManager::ResetRouletteWaitingTime() {
+  int wait = rouletteInitialWaitingTime * (playerData.Level + 1);
+  if (useWaitPerLevel && !rouletteWaitingTimeLevels.empty()) {
+    // Levels past the end of the table keep its last wait.
+    size_t index = static_cast<size_t>(std::max(0, playerData.Level));
+    wait = rouletteWaitingTimeLevels[std::min(index, rouletteWaitingTimeLevels.size() - 1)];
+  }
+  playerData.RouletteWaitingTime = StoreInt(Keys::RouletteWaitingTime, wait);
+}
+
+bool PlayerSaveManager::CountingAndUpdateRouletteWaiting(int newTime) {
+  playerData.RouletteWaitingTime = StoreInt(Keys::RouletteWaitingTime, newTime);
+  return playerData.RouletteWaitingTime > 0;
+}
+
+void PlayerSaveManager::UpdateTimeStrings(int t) {
+  const int minutes = t / 60;
+  const int seconds = t - 60 * minutes;
+  minStr = (minutes < 10 ? "0" : "") + std::to_string(minutes);
+  secStr = (seconds < 10 ? "0" : "") + std::to_string(seconds);
+}
+
+engine::Routine PlayerSaveManager::CountDownWaitingTime() {
+  auto& store = Store();
+  const std::string stored = store.get_string(Keys::LastTimeOpened);
+  if (!stored.empty()) {
+    auto last = TimeOfDay::Parse(stored);
+    if (!last) {
+      engine::log::error("lastTimeOpened \"" + stored +
+                         "\" is not a time of day; the countdown goes on without it.");
+    } else {
+      const int64_t elapsed = clockOfDay().SecondsSince(*last);
+      engine::log::info("Seconds passed: " + std::to_string(elapsed));
+      if (playerData.RouletteWaitingTime < elapsed) {
+        isCountingDown = false;
+        playerData.WaitingRoulette = StoreInt(Keys::WaitingRoulette, 0) != 0;
+        ResetRouletteWaitingTime();
+        co_return;
+      }
+      playerData.RouletteWaitingTime -= static_cast<int>(elapsed);
+      engine::log::info("Waiting time: " + std::to_string(playerData.RouletteWaitingTime));
+    }
+  }
+  isCountingDown = true;
+  playerData.WaitingRoulette = StoreInt(Keys::WaitingRoulette, 1) != 0;
+
+  // The record may be replaced meanwhile (remote values arrive): always go through playerData.
+  while (playerData.RouletteWaitingTime >= -1 && playerData.WaitingRoulette) {
+    CountingAndUpdateRouletteWaiting(playerData.RouletteWaitingTime);
+    const int t = playerData.RouletteWaitingTime;
+    UpdateTimeStrings(t);
+    if (t >= 0) {
+      co_await engine::wait_seconds(1);
+      Store().set_string(Keys::LastTimeOpened, clockOfDay().ToString());
+      playerData.RouletteWaitingTime -= 1;
+    } else {
+      playerData.WaitingRoulette = StoreInt(Keys::WaitingRoulette, 0) != 0;
+      ResetRouletteWaitingTime();
+    }
+  }
+
+  isCountingDown = false;
+  if (playerData.DefaultGameLifes == 0) {
+    if (auto* sound = SoundManager::Instance()) sound->PlaySound(Sounds::ALERT);
+    OnCountDownFinish.raise();
+  }
+}
+
+}  // namespace Tintwise::Core

@@ -1,0 +1,42 @@
+// The game's sound effects and the global sound switch ("SoundEnabled" in the store).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "game/core/Sounds.h"
+#include "game/frame/InitializableBehaviour.h"
+
+namespace engine {
+class AudioClip;
+class AudioSource;
+}  // namespace engine
+
+namespace Tintwise::Core {
+
+struct SoundData {
+  Sounds sound = Sounds::ALERT;
+  std::shared_ptr<engine::AudioClip> audioClip;
+};
+
+class SoundManager : public Utils::InitializableSingleton<SoundManager> {
+ public:
+  static constexpr const char* kFullTypeName = "Tintwise.Core.SoundManager";
+
+  std::vector<SoundData> soundsData;  // scene data: the clip of each sound
+
+  void Init() override;
+  void AfterManagersInit() override {}
+
+  // Plays the first configured clip of `sound` once, over whatever is playing.
+  void PlaySound(Sounds sound);
+  void Mute();
+  void Unmute();
+  bool Muted() const { return muted; }
+
+ private:
+  engine::AudioSource* audioSource = nullptr;
+  bool muted = false;
+};
+
+}  // namespace Tintwise::Core

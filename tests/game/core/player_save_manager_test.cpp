@@ -1,0 +1,216 @@
+#include "game/core/PlayerSaveManager.h"
+
+#include "engine/core/log.h"
+#include "game/core/GameManager.h"
+#include "game/core/StoreKeys.h"
+#include "support/game_fixture.h"
+
+using Tintwise::Core::GameManager;
+using Tintwise::Core::GameType;
+using Tintwise::Core::PlayerSaveManager;
+using Tintwise::Core::TimeOfDay;
+namespace Keys = Tintwise::Core::Keys;
+
+namespace {
+
+// Release tuning: every test switch off.
+void ReleaseTuning(PlayerSaveManager& p) {
+  p.testIconNumbers = false;
+  p.testTutorial = false;
+  p.testIcons = false;
+  p.testInitLifes = 5;
+  p.rouletteInitialWaitingTime = 300;
+}
+
+class PlayerSaveTest : public testing_support::GameTest {
+ protected:
+  PlayerSaveManager& Start(const std::function<void(PlayerSaveManager&)>& tune = ReleaseTuning) {
+    PlayerSaveManager* save = nullptr;
+    start([&](engine::Object& root) {
+      root.add_component<GameManager>();
+      save = &root.add_component<PlayerSaveManager>();
+      tune(*save);
+    });
+    return *save;
+  }
+  GameManager& Game() { return *GameManager::Instance(); }
+};
+
+TEST_F(PlayerSaveTest, FirstRunDefaults) {
+  auto& p = Start();
+  const auto& d = p.PlayerData();
+  EXPECT_EQ(d.IconNumber, 1);
+  EXPECT_EQ(d.Level, 0);
+  EXPECT_EQ(d.DefaultGameLifes, 5);
+  EXPECT_EQ(d.EraserAmount, 2);
+  EXPECT_EQ(d.PaintbrushAmount, 2);
+  for (const auto& row : Keys::kChallengeKeys) {
+    EXPECT_EQ(d.*row.iconNumberField, 1) << row.iconNumber;
+    EXPECT_EQ(d.*row.lifesField, 5) << row.lifes;
+    EXPECT_FALSE(d.*row.activatedField);
+    EXPECT_TRUE((d.*row.sortedField).empty());
+    EXPECT_TRUE(store->has_key(row.activated)) << "written at once: " << row.activated;
+    EXPECT_TRUE(store->has_key(row.videosViewed)) << row.videosViewed;
+  }
+  EXPECT_EQ(d.RouletteWaitingTime, 300);
+  EXPECT_EQ(store->get_int(Keys::RouletteWaitingTime), 300);
+  EXPECT_EQ(p.IntroTutorialDone(), 0);
+  EXPECT_FALSE(store->has_key(Keys::Lifes)) << "first-run values reach the store on the next update";
+}
+
+TEST_F(PlayerSaveTest, StoredZerosAndAbsentKeys) {
+  store->set_int(Keys::IconNumber, 0);
+  store->set_int("XmasLifesNumber", 0);
+  store->set_int(Keys::Lifes, 0);
+  store->set_int(Keys::RouletteWaitingTime, -4);
+  auto& p = Start();
+  EXPECT_EQ(p.PlayerData().IconNumber, 1);
+  EXPECT_EQ(p.PlayerData().XmasLifesNumber, 5);
+  EXPECT_EQ(p.PlayerData().DefaultGameLifes, 0) << "stored zero story lives stay zero";
+  EXPECT_EQ(p.PlayerData().RouletteWaitingTime, 300);
+}
+
+TEST_F(PlayerSaveTest, TestSwitchesOverrideTheStore) {
+  store->set_int(Keys::IconNumber, 40);
+  store->set_int(Keys::Level, 3);
+  store->set_int(Keys::TutorialDone, 1);
+  auto& p = Start([](PlayerSaveManager& s) {
+    ReleaseTuning(s);
+    s.testIconNumbers = true;
+    s.mainGameStartingIcon = 7;
+    s.motorStartingIcon = 2;
+    s.testTutorial = true;
+    s.testLifes = true;
+    s.testInitLifes = 9;
+  });
+  EXPECT_EQ(p.PlayerData().IconNumber, 7);
+  EXPECT_EQ(p.PlayerData().MotorIconNumber, 2);
+  EXPECT_EQ(p.PlayerData().Level, 0);
+  EXPECT_EQ(store->get_int(Keys::IconNumber), 7);
+  EXPECT_EQ(p.PlayerData().DefaultGameLifes, 9);
+  EXPECT_EQ(p.IntroTutorialDone(), 0);
+}
+
+TEST_F(PlayerSaveTest, UpdatePlayerDataWritesTheRecordKeys) {
+  auto& p = Start();
+  p.PlayerData().IconNumber = 12;
+  p.PlayerData().MotorChallengeIsActivated = true;
+  p.PlayerData().CandiesVideosViewed = 2;
+  p.UpdatePlayerData();
+  EXPECT_EQ(store->get_int(Keys::IconNumber), 12);
+  EXPECT_EQ(store->get_int("MotorActivated"), 1);
+  EXPECT_EQ(store->get_int("CandiesVideosViewed"), 2);
+  EXPECT_EQ(store->get_int(Keys::Lifes), 5);
+  p.SetDataValues();
+  EXPECT_TRUE(p.PlayerData().MotorChallengeIsActivated);
+}
+
+TEST_F(PlayerSaveTest, ViewsFollowTheCurrentGame) {
+  auto& p = Start();
+  Game().SetCurrentGameType(GameType::MOTOR);
+  p.SetLifes(3);
+  EXPECT_EQ(p.GetLifes(), 3);
+  EXPECT_EQ(p.PlayerData().MotorLifesNumber, 3);
+  EXPECT_EQ(p.PlayerData().DefaultGameLifes, 5);
+
+  Game().SetCurrentGameType(GameType::USA_SPORTS);
+  p.PlayerData().XmasSortedIcons = "1_2_";
+  p.PlayerData().USASportsSortedIcons = "2_1_";
+  EXPECT_EQ(p.CurrentSortedIcons(), "2_1_");
+  p.SetCurrentSortedIcons("");
+  EXPECT_EQ(p.PlayerData().XmasSortedIcons, "1_2_");
+
+  Game().SetCurrentGameType(static_cast<GameType>(9));
+  EXPECT_EQ(p.GetIconNumber(), 1);
+  EXPECT_EQ(p.GetLifes(), 1);
+  p.SetLifes(77);
+  p.SetIconNumber(77);
+  EXPECT_EQ(p.PlayerData().DefaultGameLifes, 5);
+  Game().SetCurrentGameType(GameType::DEFAULT);
+  EXPECT_EQ(p.CurrentSortedIcons(), "");
+}
+
+TEST_F(PlayerSaveTest, ResetsTouchOnlyTheirKeys) {
+  auto& p = Start();
+  auto& d = p.PlayerData();
+  d.Level = 4;
+  d.IconNumber = 33;
+  d.DefaultGameLifes = 2;
+  d.EraserAmount = 7;
+  d.XmasIconNumber = 5;
+  d.XmasLifesNumber = 1;
+  d.XmasChallengeIsActivated = true;
+  p.UpdatePlayerData();
+  store->set_string("XmasSortedIcons", "2_1_");
+  store->set_int(Keys::TutorialDone, 1);
+
+  p.ResetGame(GameType::DEFAULT);
+  EXPECT_EQ(p.PlayerData().IconNumber, 1);
+  EXPECT_EQ(p.PlayerData().Level, 4);
+  EXPECT_EQ(p.PlayerData().DefaultGameLifes, 2);
+
+  p.ResetGame(GameType::XMAS);
+  EXPECT_EQ(p.PlayerData().XmasIconNumber, 1);
+  EXPECT_EQ(p.PlayerData().XmasLifesNumber, 5);
+
+  p.PlayerData().MotorIconNumber = 9;
+  p.UpdatePlayerData();
+  p.ResetGameData();
+  EXPECT_EQ(p.PlayerData().Level, 0);
+  EXPECT_EQ(p.PlayerData().MotorIconNumber, 1);
+  EXPECT_EQ(store->get_int("MotorIconNumber"), 1);
+  EXPECT_EQ(p.PlayerData().DefaultGameLifes, 2);
+  EXPECT_EQ(p.PlayerData().EraserAmount, 7);
+  EXPECT_TRUE(p.PlayerData().XmasChallengeIsActivated);
+  EXPECT_EQ(store->get_string("XmasSortedIcons"), "2_1_");
+  EXPECT_EQ(store->get_int(Keys::TutorialDone), 1);
+
+  p.ResetTutorial();
+  EXPECT_EQ(p.IntroTutorialDone(), 0);
+  p.SetTutorialDone();
+  EXPECT_EQ(store->get_int(Keys::TutorialDone), 1);
+}
+
+TEST_F(PlayerSaveTest, FreshWaitingTimeByLevel) {
+  struct Case {
+    bool perLevel;
+    std::vector<int> table;
+    int level, expected;
+  };
+  const std::vector<Case> cases = {
+      {false, {}, 4, 50},
+      {false, {}, 0, 10},
+      {true, {30, 60, 90}, 1, 60},
+      {true, {30, 60, 90}, 7, 90},  // beyond the table: its last entry
+      {true, {}, 2, 30},            // no table: the formula
+  };
+  auto& p = Start([](PlayerSaveManager& s) {
+    ReleaseTuning(s);
+    s.rouletteInitialWaitingTime = 10;
+  });
+  for (const Case& c : cases) {
+    p.useWaitPerLevel = c.perLevel;
+    p.rouletteWaitingTimeLevels = c.table;
+    p.PlayerData().Level = c.level;
+    p.ResetRouletteWaitingTime();
+    EXPECT_EQ(p.PlayerData().RouletteWaitingTime, c.expected) << c.level;
+    EXPECT_EQ(store->get_int(Keys::RouletteWaitingTime), c.expected);
+  }
+}
+
+TEST(TimeOfDay, ParseFormatAndMidnight) {
+  auto t = TimeOfDay::Parse("14:03:27.1234567");
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->ToString(), "14:03:27.1234567");
+  EXPECT_EQ(TimeOfDay::Parse("08:00:05")->ToString(), "08:00:05.0000000");
+  EXPECT_EQ(TimeOfDay::Parse("1.02:00:00.5")->ToString(), "02:00:00.5000000");
+  for (const char* bad : {"", "noon", "25:00:00", "12:61:00", "12:00", "12:00:00.12345678", "12:00:00x"})
+    EXPECT_FALSE(TimeOfDay::Parse(bad)) << bad;
+  EXPECT_EQ(TimeOfDay::FromSeconds(100).SecondsSince(TimeOfDay::FromSeconds(70)), 30);
+  EXPECT_EQ(TimeOfDay::FromSeconds(30).SecondsSince(TimeOfDay::FromSeconds(86400 - 20)), 50)
+      << "across midnight";
+  EXPECT_EQ(TimeOfDay::FromSeconds(10.9).SecondsSince(TimeOfDay::FromSeconds(10)), 0)
+      << "truncated toward zero";
+}
+
+}  // namespace
