@@ -3,8 +3,10 @@
 #include <cmath>
 
 #include "engine/app/app.h"
+#include "engine/io/prefs_store.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/horizontal_layout.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
@@ -28,11 +30,19 @@ class DemoController : public Component {
 
  protected:
   void awake() override {
+    if (auto* store = world().service<PrefsStore>()) clicks = int(store->get_int(kClicksKey));
     if (button) button->on_click.add(this, &DemoController::count_click);
   }
 
  private:
-  void count_click() { ++clicks; }
+  static constexpr const char* kClicksKey = "DemoClicks";
+
+  // Saved at once, so the count survives a restart (and shows in the dump's store).
+  void count_click() {
+    ++clicks;
+    if (auto* store = world().service<PrefsStore>()) store->set_int(kClicksKey, clicks);
+    if (slider) slider->set_value(slider->value() >= 1 ? 0 : slider->value() + 0.2f);
+  }
 };
 
 // Concentric rings, so fills, aspect and filtering are easy to judge by eye.
@@ -131,6 +141,22 @@ ui::Toggle& add_toggle(Object& canvas) {
   return toggle;
 }
 
+// Five swatches placed by a layout row.
+void add_row(Object& canvas) {
+  Object& row = canvas.create_child("Row");
+  place(row, {540, 1660}, {900, 140});
+  auto& layout = row.add_component<ui::HorizontalLayout>();
+  layout.spacing = 30;
+  layout.child_alignment = ui::Alignment::MiddleCenter;
+  const Rgba colors[] = {{230, 80, 80, 255},
+                         {240, 180, 60, 255},
+                         {90, 190, 100, 255},
+                         {70, 140, 230, 255},
+                         {170, 100, 210, 255}};
+  for (int i = 0; i < 5; ++i)
+    add_image(row, "Swatch" + std::to_string(i + 1), {0, 0}, {120, 120}, colors[i]);
+}
+
 void build_demo(Scene& scene) {
   Object& camera = scene.create_object("Main Camera");
   camera.add_component<Camera>().clear_color = {46, 52, 64, 255};
@@ -145,6 +171,7 @@ void build_demo(Scene& scene) {
   controller.button = &add_button(canvas);
   controller.slider = &add_slider(canvas);
   controller.toggle = &add_toggle(canvas);
+  add_row(canvas);
 }
 
 }  // namespace

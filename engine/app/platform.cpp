@@ -5,10 +5,12 @@
 #include "engine/core/log.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/draw.h"
+#include "engine/ui/input.h"
 
 namespace engine {
 
-Platform::Platform(const AppOptions& options, World& world) : options_(options), world_(world) {}
+Platform::Platform(const AppOptions& options, World& world)
+    : options_(options), world_(world), input_(std::make_unique<ui::Input>(world)) {}
 
 Platform::~Platform() {
   if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -21,11 +23,12 @@ std::unique_ptr<Renderer> Platform::make_renderer() {
   return make_headless_renderer(options_.window_width, options_.window_height);
 }
 
-Platform::Events Platform::pump(Renderer&) {
+Platform::Events Platform::pump(Renderer& renderer) {
   Events events;
   if (!video_) return events;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (input_->handle_event(event, renderer)) continue;
     switch (event.type) {
       case SDL_QUIT:
         events.quit = true;
@@ -50,7 +53,12 @@ void Platform::wait_for_events() {
   if (video_) SDL_WaitEventTimeout(nullptr, 250);
 }
 
-void Platform::pointer(bool, Vec2) {}
+void Platform::pointer(bool down, Vec2 logical) {
+  if (down)
+    input_->pointer_down(logical.x, logical.y);
+  else
+    input_->pointer_up(logical.x, logical.y);
+}
 
 void Platform::draw(Renderer& renderer) { ui::draw_world(world_, renderer); }
 

@@ -10,6 +10,10 @@
 
 namespace engine {
 
+namespace ui {
+class Input;
+}
+
 class Platform {
  public:
   Platform(const AppOptions& options, World& world);
@@ -39,6 +43,7 @@ class Platform {
  private:
   const AppOptions& options_;
   World& world_;
+  std::unique_ptr<ui::Input> input_;
   bool video_ = false;  // SDL's video subsystem is up
   bool minimised_ = false;
 };

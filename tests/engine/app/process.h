@@ -1,0 +1,62 @@
+// Runs the built game binary as a child process, for the end-to-end driver tests.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace app_test {
+
+// <build>/tintwise
+std::filesystem::path game_binary();
+
+struct Finished {
+  int status = -1;  // exit status, or -1 when killed by a signal
+  std::string out, err;
+};
+
+// Runs to the end with `input` on standard input.
+Finished run_game(const std::vector<std::string>& args, const std::string& input = "");
+
+// A running game with pipes on standard input and output (standard error goes to a file).
+class Child {
+ public:
+  explicit Child(const std::vector<std::string>& args);
+  ~Child();
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  void send(const std::string& text);
+  // One line of standard output; empty when the output ended or nothing came in `timeout_ms`.
+  std::string read_line(int timeout_ms = 20000);
+  // Everything up to the end of standard output.
+  std::string read_rest(int timeout_ms = 60000);
+  void close_input();
+  // Waits for the exit (kills it after `timeout_ms`); returns the status as Finished::status.
+  int wait(int timeout_ms = 20000);
+  std::string err() const;
+
+ private:
+  pid_t pid_ = -1;
+  int in_ = -1, out_ = -1;
+  std::string buffered_;
+  std::filesystem::path err_file_;
+  bool waited_ = false;
+  int status_ = -1;
+};
+
+// A fresh folder under the system's temporary folder, removed by the destructor.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace app_test
