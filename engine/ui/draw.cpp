@@ -70,8 +70,8 @@ void add_shadow(DrawList& out, const DrawList& shape, const DropShadow& shadow) 
   out.append(moved);
 }
 
-void build_item(const DrawItem& item, float output_scale, DrawList& out) {
-  DrawContext context{item.alpha, dimmed_tint(*item.graphic), output_scale};
+void build_item(const DrawItem& item, const Viewport& vp, DrawList& out) {
+  DrawContext context{item.alpha, dimmed_tint(*item.graphic), vp.scale, {vp.x, vp.y}};
   DropShadow* shadow = item.graphic->object().get_component<DropShadow>();
   if (!shadow || !shadow->enabled()) {
     item.graphic->build(out, context);
@@ -112,9 +112,9 @@ Rgba clear_color(const World& world) {
 }
 
 void draw_canvases(const World& world, Renderer& renderer) {
-  float scale = renderer.viewport().scale;
+  Viewport vp = renderer.viewport();
   DrawList list;
-  for (const DrawItem& item : collect_graphics(world)) build_item(item, scale, list);
+  for (const DrawItem& item : collect_graphics(world)) build_item(item, vp, list);
   list.flush(renderer);
 }
 

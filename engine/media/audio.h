@@ -1,0 +1,107 @@
+// Sound through SDL2_mixer: one device, clips loaded from files, and sources that play them.
+//
+//   engine::AudioDevice audio(world);             // opens the device, registers the service
+//   auto clip = engine::AudioClip::load(app_data / "Sounds/pop.ogg");
+//   auto& source = object.add_component<engine::AudioSource>();
+//   source.play_one_shot(clip, 0.8f);             // one-shots overlap, each on its own channel
+//   source.set_mute(true);                        // silences what it plays, now and later
+//
+// Without an audio device (no sound card, SDL_AUDIODRIVER naming a driver that is not there,
+// CI) the device is a null device: it logs one line, clips still load as silent clips (so a
+// missing file is still an error) and playing does nothing. A source without the service is
+// silent too. Everything is main thread.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/object.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+class World;
+
+class AudioDevice {
+ public:
+  static constexpr int kChannels = 32;
+
+  // Opens the default device at 44.1 kHz stereo; a null device when that fails.
+  explicit AudioDevice(World& world);
+  ~AudioDevice();
+  AudioDevice(const AudioDevice&) = delete;
+  AudioDevice& operator=(const AudioDevice&) = delete;
+
+  bool is_null() const { return !open_; }
+  // Channels playing now (0 on the null device).
+  int playing_channels() const;
+
+  // Plays a chunk at volume 0..1, looping forever when `loop`; the channel or -1.
+  int play(Mix_Chunk* chunk, float volume, bool loop);
+  void set_channel_volume(int channel, float volume);
+  void stop(int channel);
+
+ private:
+  World& world_;
+  bool open_ = false;
+  bool subsystem_ = false;
+};
+
+class AudioClip {
+ public:
+  ~AudioClip();
+  AudioClip(const AudioClip&) = delete;
+  AudioClip& operator=(const AudioClip&) = delete;
+
+  // WAV or OGG. Null (and `error`) when the file is missing or cannot be decoded; a silent
+  // clip when there is no audio device.
+  static std::shared_ptr<AudioClip> load(const std::filesystem::path& path, std::string* error = nullptr);
+
+  const std::string& name() const { return name_; }
+  bool silent() const { return chunk_ == nullptr; }
+  Mix_Chunk* chunk() const { return chunk_; }
+
+ private:
+  AudioClip(std::string name, Mix_Chunk* chunk) : name_(std::move(name)), chunk_(chunk) {}
+  std::string name_;
+  Mix_Chunk* chunk_;
+};
+
+class AudioSource : public Component {
+ public:
+  std::shared_ptr<AudioClip> clip;
+  float volume = 1;
+  bool loop = false;
+
+  // Plays `clip` (stopping what play() started before).
+  void play();
+  void stop();
+  bool is_playing() const;
+  // Plays `one_shot` at volume × volume_scale beside whatever else plays.
+  void play_one_shot(const std::shared_ptr<AudioClip>& one_shot, float volume_scale = 1);
+
+  bool mute() const { return mute_; }
+  void set_mute(bool mute);
+
+ protected:
+  void on_disable() override;
+
+ private:
+  struct Playing {
+    int channel;
+    std::shared_ptr<AudioClip> clip;
+    float volume;
+  };
+  AudioDevice* device() const;
+  int start(const std::shared_ptr<AudioClip>& c, float v, bool looping);
+  void forget_finished();
+
+  bool mute_ = false;
+  int main_channel_ = -1;
+  std::vector<Playing> playing_;
+};
+
+}  // namespace engine

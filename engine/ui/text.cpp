@@ -1,0 +1,168 @@
+#include "engine/ui/text.h"
+
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "engine/core/log.h"
+
+namespace engine::ui {
+namespace {
+
+// Fonts by (path, pixel size), opened once and kept for the run; main thread only.
+class FontCache {
+ public:
+  ~FontCache() {
+    for (auto& [key, font] : fonts_)
+      if (font) TTF_CloseFont(font);
+  }
+
+  TTF_Font* get(const std::filesystem::path& path, int pixels) {
+    if (!TTF_WasInit() && TTF_Init() != 0) {
+      report(path, std::string("SDL_ttf could not start: ") + TTF_GetError());
+      return nullptr;
+    }
+    auto key = std::make_pair(path.string(), pixels);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(path.string().c_str(), pixels);
+    if (!font) report(path, TTF_GetError());
+    fonts_[key] = font;
+    return font;
+  }
+
+ private:
+  void report(const std::filesystem::path& path, const std::string& why) {
+    if (!reported_.insert(path.string()).second) return;
+    log::error("Text: cannot open the font \"" + path.string() + "\" (" + why +
+               "); the label draws nothing. Check the font file in the data folder.");
+  }
+
+  std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+  std::set<std::string> reported_;
+};
+
+FontCache& fonts() {
+  static FontCache cache;
+  return cache;
+}
+
+Image surface_to_image(SDL_Surface* surface) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  Image out(rgba->w, rgba->h);
+  for (int y = 0; y < rgba->h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x)
+      out.at(x, y) = {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
+  }
+  SDL_FreeSurface(rgba);
+  return out;
+}
+
+Image render_line(TTF_Font* font, const std::string& line) {
+  if (line.empty()) return Image(0, TTF_FontHeight(font));
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) return Image(0, TTF_FontHeight(font));
+  Image img = surface_to_image(s);
+  SDL_FreeSurface(s);
+  return img;
+}
+
+// Lines stacked at the font's line spacing, each placed across the block by `h_fraction`.
+// Pixels between glyphs are white with alpha 0, so filtering leaves no dark fringe.
+Image compose_block(TTF_Font* font, const std::vector<std::string>& lines, float h_fraction) {
+  std::vector<Image> rendered;
+  int width = 1;
+  for (const std::string& l : lines) {
+    rendered.push_back(render_line(font, l));
+    width = std::max(width, rendered.back().width);
+  }
+  int skip = TTF_FontLineSkip(font);
+  int height = skip * int(lines.size() - 1) + TTF_FontHeight(font);
+  Image block(width, std::max(1, height), Rgba{255, 255, 255, 0});
+  for (size_t i = 0; i < rendered.size(); ++i) {
+    const Image& line = rendered[i];
+    int x0 = int(std::lround((width - line.width) * h_fraction)), y0 = int(i) * skip;
+    for (int y = 0; y < line.height && y0 + y < block.height; ++y)
+      for (int x = 0; x < line.width; ++x) block.at(x0 + x, y0 + y) = line.at(x, y);
+  }
+  return block;
+}
+
+}  // namespace
+
+std::vector<std::string> split_lines(std::string_view text) {
+  std::vector<std::string> lines(1);
+  for (size_t i = 0; i < text.size();) {
+    if (text.compare(i, 4, "<br>") == 0) {
+      lines.emplace_back();
+      i += 4;
+    } else if (text[i] == '\n') {
+      lines.emplace_back();
+      ++i;
+    } else {
+      lines.back() += text[i++];
+    }
+  }
+  return lines;
+}
+
+bool Text::refresh(int pixel_size) {
+  if (text_ == cached_text_ && font_path == cached_font_ && pixel_size == cached_pixels_)
+    return !cached_failed_;
+  cached_text_ = text_;
+  cached_font_ = font_path;
+  cached_pixels_ = pixel_size;
+  texture_.reset();
+  rendered_size_ = {};
+  TTF_Font* font = fonts().get(font_path, pixel_size);
+  cached_failed_ = font == nullptr;
+  if (!font || text_.empty()) return font != nullptr;
+  texture_ = std::make_shared<Texture>(compose_block(font, split_lines(text_), horizontal_fraction(alignment)));
+  float to_logical = float(font_size) / float(pixel_size);
+  rendered_size_ = {texture_->width() * to_logical, texture_->height() * to_logical};
+  ++renders_;
+  return true;
+}
+
+void Text::build(DrawList& out, const DrawContext& context) {
+  int pixels = std::max(1, int(std::lround(float(font_size) * context.output_scale)));
+  if (!refresh(pixels) || !texture_) return;
+  Rgba c = final_color(context);
+  if (c.a == 0) return;
+  Rect r = local_rect(object());
+  // Drawn at one texel per output pixel, on whole output pixels when unrotated, so glyphs
+  // stay crisp.
+  float k = 1.f / context.output_scale;
+  Vec2 s{texture_->width() * k, texture_->height() * k};
+  float x = r.x + (r.width - s.x) * horizontal_fraction(alignment);
+  float y = r.y + (r.height - s.y) * vertical_fraction(alignment);
+  Affine2 m = local_to_world(object());
+  Quad q{m.apply({x, y}), m.apply({x + s.x, y}), m.apply({x + s.x, y + s.y}), m.apply({x, y + s.y})};
+  if (m.b == 0 && m.c == 0) {
+    auto snap = [&](float v, float origin) {
+      float px = origin + v * context.output_scale;
+      return (std::round(px) - px) * k;
+    };
+    float dx = snap(q[0].x, context.output_origin.x), dy = snap(q[0].y, context.output_origin.y);
+    for (Vec2& p : q) p = {p.x + dx, p.y + dy};
+  }
+  out.add_quad(texture_.get(), q, {0, 0, 1, 1}, c);
+}
+
+std::filesystem::path find_system_font(std::string_view file_name) {
+  for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec)) continue;
+    for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+      if (it->path().filename() == file_name) return it->path();
+    }
+  }
+  return {};
+}
+
+}  // namespace engine::ui

@@ -1,0 +1,67 @@
+// Text labels rendered with SDL2_ttf.
+//
+//   auto& label = object.add_component<ui::Text>();
+//   label.font_path = app_data / "Fonts/Comfortaa.ttf";
+//   label.font_size = 48;                        // logical units
+//   label.color = {255, 255, 255, 255};
+//   label.alignment = ui::Alignment::MiddleCenter;
+//   label.set_text("GREAT<br>JOB!");             // "<br>" (and "\n") break the line
+//
+// The glyphs are rendered once, in white at the output's resolution (so they stay sharp in a
+// large window), into a texture kept until the text, font or size changes; the color only tints
+// it. The block of lines is placed in the rectangle by the alignment; lines are aligned
+// left/centre/right among themselves the same way. A font that cannot be opened logs one error
+// and the label draws nothing. Text has no word wrapping: lines are as long as written.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/media/texture.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/horizontal_layout.h"
+
+namespace engine::ui {
+
+class Text : public Graphic {
+ public:
+  std::filesystem::path font_path;
+  int font_size = 36;
+  Alignment alignment = Alignment::UpperLeft;
+
+  Text() { raycast_target = false; }
+
+  const std::string& text() const { return text_; }
+  void set_text(std::string text) { text_ = std::move(text); }
+
+  void build(DrawList& out, const DrawContext& context) override;
+  // The size of the rendered block in logical units (0, 0 before the first draw or without a
+  // font).
+  Vec2 rendered_size() const { return rendered_size_; }
+  // How many times the glyphs were rendered (the cache at work; for tests).
+  int render_count() const { return renders_; }
+
+ private:
+  bool refresh(int pixel_size);
+
+  std::string text_;
+  std::shared_ptr<Texture> texture_;
+  std::string cached_text_;
+  std::filesystem::path cached_font_;
+  int cached_pixels_ = 0;
+  bool cached_failed_ = false;
+  Vec2 rendered_size_{};
+  int renders_ = 0;
+};
+
+// The lines of a label: split at "<br>" and "\n".
+std::vector<std::string> split_lines(std::string_view text);
+
+// A font installed on this machine, looked up by file name in the standard font folders
+// (/usr/share/fonts, /usr/local/share/fonts); empty when there is none. For tests and tools:
+// the game ships its own font in its data folder.
+std::filesystem::path find_system_font(std::string_view file_name);
+
+}  // namespace engine::ui

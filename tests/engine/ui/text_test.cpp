@@ -1,0 +1,113 @@
+// Text labels: glyphs reach the screen, "<br>" breaks lines, the cache, a missing font.
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_fixture.h"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace {
+
+std::filesystem::path test_font() {
+  for (const char* name : {"DejaVuSans.ttf", "Comfortaa-Regular.ttf", "Comfortaa[wght].ttf"})
+    if (auto p = find_system_font(name); !p.empty()) return p;
+  return {};
+}
+
+class TextTest : public testing_support::UiTest {
+ protected:
+  void SetUp() override {
+    font = test_font();
+    if (font.empty()) GTEST_SKIP() << "no DejaVu or Comfortaa font installed (tools/setup.sh installs fonts-dejavu-core)";
+  }
+
+  Text& label(const std::string& text, float x, float y, float w, float h) {
+    auto& t = rect(*canvas_object, "Label", x, y, w, h).add_component<Text>();
+    t.font_path = font;
+    t.font_size = 80;
+    t.set_text(text);
+    return t;
+  }
+
+  static int bright_pixels(const engine::Image& img, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += img.at(x, y).r > 128;
+    return n;
+  }
+
+  std::filesystem::path font;
+};
+
+TEST(TextLines, BreakAtBrAndNewline) {
+  EXPECT_EQ(split_lines("GREAT<br>JOB!"), (std::vector<std::string>{"GREAT", "JOB!"}));
+  EXPECT_EQ(split_lines("a\nb<br><br>c"), (std::vector<std::string>{"a", "b", "", "c"}));
+  EXPECT_EQ(split_lines("<b>plain</b>"), (std::vector<std::string>{"<b>plain</b>"}));
+}
+
+TEST_F(TextTest, GlyphsAreDrawnInsideTheRectangleInTheLabelsColor) {
+  auto& t = label("Hello", 100, 100, 800, 200);
+  t.color = {255, 255, 0, 255};
+  t.alignment = Alignment::MiddleCenter;
+  engine::Image shot = draw();
+  EXPECT_GT(bright_pixels(shot, 100, 100, 900, 300), 500);
+  EXPECT_EQ(bright_pixels(shot, 0, 0, 1080, 100), 0);
+  EXPECT_EQ(bright_pixels(shot, 0, 300, 1080, 1920), 0);
+  bool saw_yellow = false;
+  for (const Rgba& p : shot.pixels) saw_yellow |= p.r == 255 && p.g == 255 && p.b == 0;
+  EXPECT_TRUE(saw_yellow);
+  EXPECT_EQ(shot.at(100, 100), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(TextTest, BrPutsTheRestOnASecondLine) {
+  auto& one = label("Hello", 0, 0, 1080, 600);
+  engine::Image single = draw();
+  float one_line = one.rendered_size().y;
+  one.set_text("Hel<br>lo");
+  engine::Image twice = draw();
+  EXPECT_GT(one.rendered_size().y, one_line * 1.8f);
+  EXPECT_LT(one.rendered_size().x, 0.8f * 1080);
+  int below = int(one_line) + 10;
+  EXPECT_EQ(bright_pixels(single, 0, below, 1080, below + 80), 0);
+  EXPECT_GT(bright_pixels(twice, 0, below, 1080, below + 80), 200);
+}
+
+TEST_F(TextTest, AlignmentPlacesTheBlock) {
+  auto& t = label("X", 0, 0, 1000, 1000);
+  t.alignment = Alignment::LowerRight;
+  engine::Image shot = draw();
+  EXPECT_EQ(bright_pixels(shot, 0, 0, 800, 800), 0);
+  EXPECT_GT(bright_pixels(shot, 900, 880, 1000, 1000), 50);
+}
+
+TEST_F(TextTest, RendersAgainOnlyWhenTextOrSizeChange) {
+  auto& t = label("Cached", 0, 0, 1000, 200);
+  draw();
+  draw();
+  t.color = {255, 0, 0, 255};
+  draw();
+  EXPECT_EQ(t.render_count(), 1);
+  t.set_text("Changed");
+  draw();
+  EXPECT_EQ(t.render_count(), 2);
+  t.font_size = 40;
+  draw();
+  EXPECT_EQ(t.render_count(), 3);
+  draw(540, 960);  // half the output resolution renders at half the pixel size
+  EXPECT_EQ(t.render_count(), 4);
+}
+
+TEST_F(TextTest, MissingFontLogsOneErrorAndDrawsNothing) {
+  log::Capture capture;
+  auto& t = label("Nothing", 0, 0, 1000, 200);
+  t.font_path = "no/such/font.ttf";
+  engine::Image shot = draw();
+  draw();
+  EXPECT_EQ(bright_pixels(shot, 0, 0, 1080, 1920), 0);
+  EXPECT_EQ(capture.errors().size(), 1u);
+  EXPECT_TRUE(capture.contains_error("no/such/font.ttf"));
+}
+
+}  // namespace
