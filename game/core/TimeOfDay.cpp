@@ -1,6 +1,7 @@
 #include "game/core/TimeOfDay.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -18,7 +19,7 @@ TimeOfDay TimeOfDay::Now() {
 }
 
 TimeOfDay TimeOfDay::FromSeconds(double seconds) {
-  int64_t t = static_cast<int64_t>(seconds * kTicksPerSecond);
+  int64_t t = std::llround(seconds * kTicksPerSecond);
   t %= kTicksPerDay;
   if (t < 0) t += kTicksPerDay;
   return {t};

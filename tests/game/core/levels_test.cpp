@@ -213,10 +213,18 @@ TEST_F(LevelsTest, ChallengeOrderIsDrawnSavedAndReapplied) {
 
   // Losing: the string is cleared and a new order drawn from the table as it stands.
   Game().SetCurrentGameType(GameType::MOTOR);
+  auto ordered_before = Levels().LevelDatasMotorGameInfo;
   Save().SetCurrentSortedIcons("");
   Levels().RenewChallengeIconsSort(GameType::MOTOR);
-  EXPECT_EQ(Levels().LevelDatasMotorGameInfo.size(), 3u);
-  EXPECT_NE(store->get_string("MotorSortedIcons"), "2_3_1_");
+  const auto& renewed = Levels().LevelDatasMotorGameInfo;
+  ASSERT_EQ(renewed.size(), 3u);
+  std::string order = store->get_string("MotorSortedIcons");
+  ASSERT_EQ(order.size(), 6u);
+  for (int i = 0; i < 3; ++i) {
+    int key = order[size_t(i) * 2] - '0';
+    EXPECT_EQ(renewed.at(i + 1), ordered_before.at(key))
+        << "the new keys are positions in the order that was lost";
+  }
   auto before = Levels().LevelDatasXmasGameInfo;
   Levels().RenewChallengeIconsSort(GameType::DEFAULT);
   EXPECT_EQ(Levels().LevelDatasXmasGameInfo, before);

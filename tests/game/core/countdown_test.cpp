@@ -1,0 +1,151 @@
+// The spin-wheel waiting countdown, on the fixed clock with a controlled time of day.
+#include "engine/core/log.h"
+#include "game/core/GameManager.h"
+#include "game/core/PlayerSaveManager.h"
+#include "game/core/StoreKeys.h"
+#include "support/game_fixture.h"
+
+using namespace Tintwise::Core;
+
+namespace {
+
+class CountdownTest : public testing_support::GameTest {
+ protected:
+  class Host : public engine::Component {};
+
+  PlayerSaveManager& Start(int lifes = 0) {
+    store->set_int(Keys::Lifes, lifes);
+    PlayerSaveManager* save = nullptr;
+    start([&](engine::Object& root) {
+      root.add_component<GameManager>();
+      save = &root.add_component<PlayerSaveManager>();
+      save->testIconNumbers = false;
+      save->testTutorial = false;
+      save->rouletteInitialWaitingTime = 10;
+      // The time of day follows the world's clock from a chosen moment.
+      save->clockOfDay = [this] { return TimeOfDay::FromSeconds(dayStart + world.time().time()); };
+    });
+    host = &scene->create_object("host").add_component<Host>();
+    return *save;
+  }
+  engine::RoutineHandle Run(PlayerSaveManager& p) {
+    p.PlayerData().WaitingRoulette = true;
+    return host->start_routine(p.CountDownWaitingTime());
+  }
+  std::string Shown(PlayerSaveManager& p) { return p.MinStr() + ":" + p.SecStr(); }
+
+  double dayStart = 12 * 3600;
+  Host* host = nullptr;
+};
+
+TEST_F(CountdownTest, FormatsMinutesAndSeconds) {
+  auto& p = Start();
+  for (auto [seconds, shown] : std::vector<std::pair<int, std::string>>{
+           {75, "01:15"}, {600, "10:00"}, {5, "00:05"}, {3599, "59:59"}, {6000, "100:00"}}) {
+    p.PlayerData().RouletteWaitingTime = seconds;
+    auto h = Run(p);
+    EXPECT_EQ(Shown(p), shown) << seconds;
+    EXPECT_TRUE(p.IsCountingDown());
+    host->stop_routine(h);
+  }
+}
+
+TEST_F(CountdownTest, TicksOncePerSecondAndSavesEachTick) {
+  auto& p = Start();
+  p.PlayerData().RouletteWaitingTime = 3;
+  int finished = 0;
+  p.OnCountDownFinish.add([&] { ++finished; });
+  auto h = Run(p);
+  EXPECT_EQ(Shown(p), "00:03");
+  EXPECT_EQ(store->get_int(Keys::WaitingRoulette), 1);
+  frames(60);
+  EXPECT_EQ(Shown(p), "00:02");
+  EXPECT_EQ(store->get_int(Keys::RouletteWaitingTime), 2);
+  EXPECT_EQ(store->get_string(Keys::LastTimeOpened), "12:00:01.0000000");
+  frames(120);
+  EXPECT_EQ(Shown(p), "00:00") << "zero is shown for a whole second";
+  EXPECT_FALSE(h.done());
+  frames(60);
+  EXPECT_TRUE(h.done());
+  EXPECT_FALSE(p.IsCountingDown());
+  EXPECT_FALSE(p.PlayerData().WaitingRoulette);
+  EXPECT_EQ(store->get_int(Keys::WaitingRoulette), 0);
+  EXPECT_EQ(p.PlayerData().RouletteWaitingTime, 10) << "a fresh wait is stored";
+  EXPECT_EQ(finished, 1) << "no lives left: the wheel is announced";
+}
+
+TEST_F(CountdownTest, LivesGrantedMeanwhileMeanNoAnnouncement) {
+  auto& p = Start(/*lifes=*/2);
+  p.PlayerData().RouletteWaitingTime = 1;
+  int finished = 0;
+  p.OnCountDownFinish.add([&] { ++finished; });
+  auto h = Run(p);
+  frames(130);
+  EXPECT_TRUE(h.done());
+  EXPECT_EQ(finished, 0);
+}
+
+TEST_F(CountdownTest, ARewardClearingTheWaitStopsTheTicks) {
+  auto& p = Start();
+  p.PlayerData().RouletteWaitingTime = 50;
+  int finished = 0;
+  p.OnCountDownFinish.add([&] { ++finished; });
+  auto h = Run(p);
+  frames(30);
+  p.PlayerData().WaitingRoulette = false;
+  p.PlayerData().DefaultGameLifes = 4;
+  frames(30);
+  EXPECT_TRUE(h.done());
+  EXPECT_FALSE(p.IsCountingDown());
+  EXPECT_EQ(finished, 0);
+}
+
+TEST_F(CountdownTest, TimeAwayIsTakenOff) {
+  struct Case {
+    const char* name;
+    const char* stored;
+    double now;
+    int remaining;      // before the start
+    int expected;       // shown after the start, -1: the wait had run out
+  };
+  const std::vector<Case> cases = {
+      {"30 s away", "11:59:30.0000000", 12 * 3600, 100, 70},
+      {"across midnight", "23:59:50.5000000", 20, 100, 71},
+      {"longer than the wait", "11:00:00.0000000", 12 * 3600, 100, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store->set_string(Keys::LastTimeOpened, c.stored);
+    dayStart = c.now - world.time().time();
+    auto& p = Start();
+    p.PlayerData().RouletteWaitingTime = c.remaining;
+    int finished = 0;
+    p.OnCountDownFinish.add([&] { ++finished; });
+    auto h = Run(p);
+    if (c.expected < 0) {
+      EXPECT_TRUE(h.done());
+      EXPECT_FALSE(p.PlayerData().WaitingRoulette);
+      EXPECT_EQ(p.PlayerData().RouletteWaitingTime, 10);
+      EXPECT_EQ(finished, 0) << "no alert for a wait that ran out while closed";
+    } else {
+      EXPECT_EQ(p.PlayerData().RouletteWaitingTime, c.expected);
+      EXPECT_EQ(store->get_int(Keys::RouletteWaitingTime), c.expected);
+    }
+    host->stop_routine(h);
+    scene->find("Managers")->destroy();
+    world.tick();
+  }
+}
+
+TEST_F(CountdownTest, UnreadableStoredTimeIsIgnoredWithAnError) {
+  store->set_string(Keys::LastTimeOpened, "yesterday");
+  auto& p = Start();
+  p.PlayerData().RouletteWaitingTime = 40;
+  engine::log::Capture capture;
+  auto h = Run(p);
+  EXPECT_TRUE(capture.contains_error("yesterday"));
+  EXPECT_EQ(Shown(p), "00:40");
+  EXPECT_FALSE(h.done());
+}
+
+}  // namespace
