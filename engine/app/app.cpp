@@ -45,6 +45,7 @@ App::App(AppOptions options)
   platform_ = std::make_unique<Platform>(options_, *world_);
   renderer_ = platform_->make_renderer();
   make_driver();
+  add_app_section();
   std::signal(SIGINT, on_interrupt);
   std::signal(SIGTERM, on_interrupt);
 }
@@ -89,6 +90,19 @@ void App::make_driver() {
     return;
   }
   driver_ = std::make_unique<ScriptDriver>(std::move(script.commands));
+}
+
+void App::add_app_section() {
+  add_dump_section("app", [this] {
+    return nlohmann::json{
+        {"renderer", platform_->backend_name()},
+        {"output", {renderer_->output_width(), renderer_->output_height()}},
+        {"fixed_step", options_.fixed_step ? nlohmann::json(*options_.fixed_step) : nullptr},
+        {"seed", world_->random().seed()},
+        {"user_data", folders_.user_data.string()},
+        {"app_data", folders_.app_data.string()},
+    };
+  });
 }
 
 void App::add_dump_section(std::string name, StateDump::Section section) {

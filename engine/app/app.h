@@ -78,6 +78,7 @@ class App final : public ScriptHost {
 
   void open_data();
   void make_driver();
+  void add_app_section();
   void pump_events();
   void draw();
 

@@ -37,6 +37,9 @@ class Platform {
 
   // A pointer edge in logical coordinates (the script driver).
   void pointer(bool down, Vec2 logical);
+  // "window" or "headless": the backend make_renderer() chose.
+  const char* backend_name() const { return window_ ? "window" : "headless"; }
+
   // Draws the world's frame.
   void draw(Renderer& renderer);
 
@@ -46,6 +49,7 @@ class Platform {
   std::unique_ptr<ui::Input> input_;
   bool video_ = false;  // SDL's video subsystem is up
   bool minimised_ = false;
+  bool window_ = false;
 };
 
 }  // namespace engine

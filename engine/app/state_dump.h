@@ -8,7 +8,8 @@
 //    "scenes": ["Startup", "MainMenu"], "active_scene": "MainMenu",
 //    "objects": [{"path": "Canvas/Play", "scene": "MainMenu", "name": "Play", "visible": true,
 //                 "rect": [x, y, w, h], "text": "...", "sprite": "...", "interactable": true}],
-//    "store": {"Lifes": 5, ...}, "errors": ["..."], "sections": {"lives": 5}}
+//    "store": {"Lifes": 5, ...}, "errors": ["..."],
+//    "sections": {"app": {"renderer": "headless", ...}, "lives": 5}}
 // An object lists rect, text, sprite and interactable only when it has the widget they come from.
 #pragma once
 
