@@ -1,5 +1,7 @@
 #include "engine/io/worker.h"
 
+#include <SDL.h>
+
 #include <exception>
 
 #include "engine/core/log.h"
@@ -12,7 +14,10 @@ Worker::Worker(World& world, std::string name)
     world_ = nullptr;  // the world is going away: never touch it again
     stop();
   });
-  thread_ = std::thread([this] { loop(); });
+  thread_ = std::thread([this] {
+    loop();
+    SDL_TLSCleanup();  // SDL keeps per-thread data (error texts of decoders) it frees only here
+  });
 }
 
 Worker::~Worker() {

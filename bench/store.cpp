@@ -1,0 +1,88 @@
+// Preferences store: the cost of one frame's commit. A frame that saves progress writes the 21
+// integer keys of the progress record, which commit as one transaction (WAL, synchronous=FULL:
+// one fsync of the journal per frame). Runs in the system's temporary folder unless
+// TINTWISE_BENCH_DIR names another (to measure a real disk rather than a tmpfs).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/io/prefs_store.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path bench_folder() {
+  const char* dir = std::getenv("TINTWISE_BENCH_DIR");
+  fs::path base = dir && *dir ? fs::path(dir) : fs::temp_directory_path();
+  fs::path folder = base / ("tintwise-bench-store-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  return folder;
+}
+
+const std::vector<std::string>& keys() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> out;
+    for (int i = 0; i < 21; ++i) out.push_back("Key" + std::to_string(i));
+    return out;
+  }();
+  return names;
+}
+
+// One frame: 21 writes, then the end-of-frame commit (the World's EndOfFrame hook).
+void BM_FrameOf21IntegerWrites(benchmark::State& state) {
+  fs::path folder = bench_folder();
+  {
+    engine::World world(std::make_unique<engine::FixedStepClock>(1.0 / 60));
+    engine::PrefsStore store(folder / "prefs.sqlite");
+    store.attach(world);
+    long long value = 0;
+    for (auto _ : state) {
+      ++value;
+      for (const std::string& key : keys()) store.set_int(key, value);
+      world.tick();
+    }
+    if (store.has_pending()) state.SkipWithError("a commit failed");
+  }
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_FrameOf21IntegerWrites)->Unit(benchmark::kMicrosecond);
+
+// The commit alone, the writes excluded from the timing.
+void BM_CommitOf21IntegerWrites(benchmark::State& state) {
+  fs::path folder = bench_folder();
+  {
+    engine::PrefsStore store(folder / "prefs.sqlite");
+    long long value = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      ++value;
+      for (const std::string& key : keys()) store.set_int(key, value);
+      state.ResumeTiming();
+      if (!store.commit()) state.SkipWithError("commit failed");
+    }
+  }
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_CommitOf21IntegerWrites)->Unit(benchmark::kMicrosecond);
+
+// A frame with no writes: what the end-of-frame hook costs when nothing changed.
+void BM_FrameWithNoWrites(benchmark::State& state) {
+  fs::path folder = bench_folder();
+  {
+    engine::World world(std::make_unique<engine::FixedStepClock>(1.0 / 60));
+    engine::PrefsStore store(folder / "prefs.sqlite");
+    store.attach(world);
+    for (auto _ : state) world.tick();
+  }
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_FrameWithNoWrites);
+
+}  // namespace
