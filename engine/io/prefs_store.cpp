@@ -44,6 +44,15 @@ PrefsStore::PrefsStore(fs::path file, int busy_timeout_ms)
     : file_(std::move(file)), busy_timeout_ms_(busy_timeout_ms) {
   std::string error;
   if (open_file(&error) && load(&error)) return;
+  int code = db_ ? sqlite3_errcode(db_) : SQLITE_CANTOPEN;
+  if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+    // Another process holds the file (a second copy of the game): it is not broken, leave it.
+    log::error("preferences store " + file_.string() + " is in use by another process (" + error +
+               "); this run keeps its settings in memory only");
+    close();
+    values_.clear();
+    return;
+  }
   log::error("preferences store " + file_.string() + " is unreadable (" + error +
              "); keeping it aside and starting a fresh store");
   close();

@@ -236,6 +236,28 @@ TEST_F(PrefsStoreTest, WithNoWritableFolderValuesLiveInMemory) {
   EXPECT_TRUE(store.has_pending());
 }
 
+TEST_F(PrefsStoreTest, AStoreLockedByAnotherProcessIsLeftAloneNotMovedAside) {
+  open()->set_int("Level", 3);
+  frames(1);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                                "INSERT OR REPLACE INTO prefs VALUES ('x', 1);",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  {
+    engine::log::Capture capture;
+    PrefsStore store(file, /*busy_timeout_ms=*/0);
+    EXPECT_TRUE(capture.contains_error("in use by another process"));
+    EXPECT_FALSE(store.is_open());
+    EXPECT_EQ(store.recovered_files(), 0);
+    EXPECT_FALSE(fs::exists(file.string() + ".corrupt-1"));
+  }
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  EXPECT_EQ(open()->get_int("Level"), 3);
+}
+
 // ---- Crashes ------------------------------------------------------------------------------------
 
 constexpr int kKeysPerFrame = 21;
