@@ -10,8 +10,11 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libicu-dev libzip-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev librsvg2-dev libwebp-dev libxml2-dev libpng-dev fonts-comfortaa libfreetype-dev
-  nodejs npm xvfb xauth python3
+  xvfb xauth python3
 )
+# Node may come from elsewhere than Debian (its npm then conflicts with Debian's): only ask apt
+# for it when there is none.
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 
 missing=()
 for p in "${packages[@]}"; do
