@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
 
 namespace engine {
 namespace {
@@ -56,6 +57,7 @@ ObjectView view_object(const Object& object) {
   }
   if (const auto* image = object.get_component<ui::Image>(); image && image->sprite)
     view.sprite = image->sprite->name;
+  if (const auto* label = object.get_component<ui::Text>()) view.text = label->text();
   if (const auto* selectable = object.get_component<ui::Selectable>())
     view.interactable = selectable->is_interactable();
   return view;

@@ -78,6 +78,12 @@ TEST_F(DriverBinary, PlaysAScriptFileAndDumpsTheDemo) {
   EXPECT_EQ(button->at("visible"), true);
   EXPECT_EQ(button->at("interactable"), true);
   EXPECT_EQ(button->at("rect"), json::array({240, 920, 600, 160}));
+  const json* label = find_object(dump, "Canvas/CountButton/Label");
+  ASSERT_TRUE(label);
+  EXPECT_EQ(label->at("text"), "Clicks: 2");
+  const json* title = find_object(dump, "Canvas/Title");
+  ASSERT_TRUE(title);
+  EXPECT_EQ(title->at("text"), "Tintwise<br>engine demo");
   const json* fill = find_object(dump, "Canvas/Fills/FillHorizontal");
   ASSERT_TRUE(fill);
   EXPECT_EQ(fill->at("sprite"), "demo/rings");
@@ -108,12 +114,16 @@ TEST_F(DriverBinary, ScreenshotIsAPngOfTheDrawnFrame) {
   ASSERT_FALSE(image.empty()) << why;
   EXPECT_EQ(image.width, 270);
   EXPECT_EQ(image.height, 480);
-  // At a quarter scale: the button's middle is orange, the top-left corner the clear color.
-  engine::Rgba button = image.at(540 / 4, 1000 / 4);
+  // At a quarter scale: the button (left of its label) is orange; the background is the
+  // camera's clear color under faint stripes.
+  engine::Rgba button = image.at(260 / 4, 940 / 4);
   EXPECT_GT(button.r, 200);
   EXPECT_LT(button.b, 100);
   engine::Rgba background = image.at(2, 2);
-  EXPECT_EQ(background, (engine::Rgba{46, 52, 64, 255}));
+  EXPECT_NEAR(background.r, 46, 20);
+  EXPECT_NEAR(background.g, 52, 20);
+  EXPECT_NEAR(background.b, 64, 20);
+  EXPECT_EQ(background.a, 255);
 }
 
 TEST_F(DriverBinary, SameScriptSameFrame) {
