@@ -1,0 +1,109 @@
+// The local game-services account: a sign-in and authentication service that work offline.
+//
+// The account lives in account.json in the user data folder: a stable generated user id and a
+// display name (set, or "Player ####" from the id), whether the player stayed signed in, the id
+// of the anonymous user, and the hashes (never the values) of the session tokens handed out, so
+// a later run can sign in with a stored token. Authentication hands out a fresh one-time server
+// code; exchanging it signs the player in; each sign-in gets a new random session token.
+// Operations complete on the main thread one frame later, like a quick network round trip.
+//
+// LocalServicesPlatform checks, on the worker, that the user data folder is writable.
+// LocalMessaging raises a registration token and local messages on its own thread.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "engine/core/world.h"
+#include "engine/io/worker.h"
+#include "engine/services/accounts.h"
+#include "engine/services/ad_dispatcher.h"
+
+namespace engine::services {
+
+struct LocalAccountOptions {
+  std::filesystem::path folder;  // where account.json lives
+  std::string display_name;      // empty: "Player ####"
+  bool accepts = true;           // false: every game-services authentication is refused
+};
+
+class LocalAccount final : public GameServicesClient, public AuthService {
+ public:
+  LocalAccount(World& world, LocalAccountOptions options);
+
+  // GameServicesClient
+  void configure(bool request_server_auth_code, bool force_refresh) override;
+  void activate() override { active_ = true; }
+  bool is_authenticated() const override { return signed_in_; }
+  void sign_out() override;
+  void authenticate(std::function<void(bool)> callback) override;
+  std::string server_auth_code() override;
+
+  // AuthService
+  Credential credential_from_server_code(const std::string& code) override;
+  std::shared_ptr<SignInOperation> sign_in_with_credential(const Credential& credential) override;
+  std::shared_ptr<SignInOperation> sign_in_anonymously() override;
+  std::shared_ptr<SignInOperation> sign_in_with_custom_token(const std::string& token) override;
+  std::shared_ptr<AsyncResult<std::string>> request_token(const AuthUser& user,
+                                                          bool force_refresh) override;
+
+  const std::string& user_id() const { return user_id_; }
+  const std::string& display_name() const { return display_name_; }
+  void set_accepts(bool accepts) { options_.accepts = accepts; }
+
+ private:
+  void load();
+  void save() const;
+  std::shared_ptr<SignInOperation> finish_sign_in(AuthUser user, std::string error);
+  AuthUser user(bool anonymous) const;
+  std::string issue_token(const AuthUser& user);
+
+  World& world_;
+  LocalAccountOptions options_;
+  bool configured_ = false, active_ = false, signed_in_ = false;
+  std::string user_id_, display_name_, anonymous_id_;
+  std::string pending_code_, issued_code_;
+  std::set<std::string> token_hashes_;
+  std::map<std::string, std::string> session_of_;  // user id -> current session token
+};
+
+class LocalServicesPlatform final : public ServicesPlatform {
+ public:
+  LocalServicesPlatform(Worker& worker, std::filesystem::path folder)
+      : worker_(worker), folder_(std::move(folder)) {}
+  void check_and_fix_dependencies(std::function<void(DependencyStatus)> callback) override;
+  void default_app() override { app_created_ = true; }
+  bool app_created() const { return app_created_; }
+  // Makes the next checks report this status (to exercise the failure path).
+  void force_status(DependencyStatus status) { forced_ = int(status); }
+
+ private:
+  Worker& worker_;
+  std::filesystem::path folder_;
+  std::atomic<bool> app_created_{false};
+  std::atomic<int> forced_{-1};
+};
+
+class LocalMessaging final : public Messaging {
+ public:
+  explicit LocalMessaging(World& world);
+  uint64_t add_token_handler(std::function<void(const std::string&)> handler) override;
+  void remove_token_handler(uint64_t token) override { tokens_.remove(token); }
+  uint64_t add_message_handler(std::function<void(const PushMessage&)> handler) override;
+  void remove_message_handler(uint64_t token) override { messages_.remove(token); }
+
+  // Delivers a message to the handlers on the messaging thread after `delay` engine seconds.
+  void deliver(PushMessage message, double delay = 0);
+  ServiceDispatcher& dispatcher() { return dispatcher_; }
+
+ private:
+  ServiceDispatcher dispatcher_;
+  std::string registration_token_;
+  ServiceSignal<const std::string&> tokens_;
+  ServiceSignal<const PushMessage&> messages_;
+};
+
+}  // namespace engine::services

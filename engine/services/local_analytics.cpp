@@ -1,0 +1,131 @@
+#include "engine/services/local_analytics.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "engine/core/log.h"
+#include "engine/io/url_opener.h"
+
+namespace engine::services {
+namespace {
+
+std::string utc_now() {
+  std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return text;
+}
+
+nlohmann::json parameter_json(const EventParameter& p) {
+  if (p.is_text()) return {{"name", p.name}, {"type", "text"}, {"value", std::get<std::string>(p.value)}};
+  return {{"name", p.name}, {"type", "integer"}, {"value", std::get<int64_t>(p.value)}};
+}
+
+size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+}  // namespace
+
+nlohmann::json AnalyticsRecord::to_json() const {
+  nlohmann::json params = nlohmann::json::array();
+  for (const EventParameter& p : parameters) params.push_back(parameter_json(p));
+  return {{"kind", kind}, {"name", name}, {"time", time}, {"params", params}};
+}
+
+LocalAnalytics::LocalAnalytics(World& world, LocalAnalyticsOptions options, Worker* worker)
+    : world_(world), options_(std::move(options)), worker_(worker) {
+  if (!options_.collector.empty() && !UrlOpener::is_web_address(options_.collector)) {
+    log::error("Analytics: the collector address must be http(s); posting is off");
+    options_.collector.clear();
+  }
+  if (options_.file.empty()) return;
+  file_.open(options_.file, std::ios::app | std::ios::binary);
+  if (!file_) {
+    file_failed_ = true;
+    log::error("Analytics: cannot write " + options_.file.string() +
+               "; events are kept in memory only (check the user data folder's permissions)");
+  }
+}
+
+LocalAnalytics::~LocalAnalytics() { flush(); }
+
+void LocalAnalytics::set_user_property(const std::string& name, const std::string& value) {
+  record({"user_property", name, {EventParameter::text("value", value)}, 0});
+}
+
+void LocalAnalytics::set_current_screen(const std::string& screen_name,
+                                        const std::string& screen_class) {
+  record({"screen", screen_name, {EventParameter::text("class", screen_class)}, 0});
+}
+
+void LocalAnalytics::log_event(const std::string& name, const std::vector<EventParameter>& parameters) {
+  record({"event", name, parameters, 0});
+}
+
+void LocalAnalytics::record(AnalyticsRecord r) {
+  r.time = world_.time().unscaled_time();
+  nlohmann::json line = r.to_json();
+  line["utc"] = utc_now();
+  std::string text = line.dump();
+  write_line(text);
+  records_.push_back(std::move(r));
+  if (options_.collector.empty() || !worker_) return;
+  unsent_.push_back(std::move(text));
+  if (int(unsent_.size()) >= options_.batch) flush();
+}
+
+void LocalAnalytics::write_line(const std::string& line) {
+  if (!file_.is_open() || file_failed_) return;
+  file_ << line << '\n';
+  file_.flush();
+  if (!file_) {
+    file_failed_ = true;
+    log::error("Analytics: writing " + options_.file.string() + " failed; events stay in memory only");
+  }
+}
+
+void LocalAnalytics::flush() {
+  if (unsent_.empty() || !worker_ || options_.collector.empty()) return;
+  std::string body = "[";
+  for (size_t i = 0; i < unsent_.size(); ++i) body += (i ? "," : "") + unsent_[i];
+  body += "]";
+  unsent_.clear();
+  worker_->post([url = options_.collector, body = std::move(body), t = options_.post_timeout_seconds] {
+    std::string why = post_json(url, body, t);
+    if (!why.empty()) log::error("Analytics: posting a batch to the collector failed: " + why);
+  });
+}
+
+nlohmann::json LocalAnalytics::dump() const {
+  nlohmann::json out = nlohmann::json::array();
+  for (const AnalyticsRecord& r : records_)
+    if (r.kind == "event") out.push_back(r.to_json());
+  return out;
+}
+
+std::string post_json(const std::string& url, const std::string& body, double timeout_seconds) {
+  CURL* curl = curl_easy_init();
+  if (!curl) return "cannot start a web request";
+  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body.size()));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeout_seconds * 1000));
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+  CURLcode code = curl_easy_perform(curl);
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  curl_slist_free_all(headers);
+  curl_easy_cleanup(curl);
+  if (code != CURLE_OK) return url + ": " + curl_easy_strerror(code);
+  if (status >= 400) return url + ": HTTP status " + std::to_string(status);
+  return "";
+}
+
+}  // namespace engine::services

@@ -1,0 +1,74 @@
+// Analytics kept on this machine: every event, user property and screen name is appended as one
+// JSON line to a file in the user data folder, kept in memory for the state dump, and (when a
+// collector address is set) posted in batches from a worker thread, never blocking a frame.
+//
+//   {"kind":"event","name":"levelEnd","time":12.5,"utc":"2024-05-01T10:00:00Z",
+//    "params":[{"name":"userID","type":"text","value":""},
+//              {"name":"missionLevel","type":"integer","value":12}, ...]}
+//
+// "time" is engine time (unscaled seconds), so a fixed-step run writes the same values each time.
+// A file that cannot be written is reported once; the game goes on and the records stay in memory.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/world.h"
+#include "engine/io/worker.h"
+#include "engine/services/analytics.h"
+
+namespace engine::services {
+
+struct AnalyticsRecord {
+  std::string kind;  // "event", "user_property" or "screen"
+  std::string name;
+  std::vector<EventParameter> parameters;  // events; a property's or screen's value as "value"
+  double time = 0;
+
+  nlohmann::json to_json() const;
+};
+
+struct LocalAnalyticsOptions {
+  std::filesystem::path file;  // empty: no file
+  std::string collector;       // http(s) address; empty: no posting
+  int batch = 20;
+  double post_timeout_seconds = 10;
+};
+
+class LocalAnalytics final : public Analytics {
+ public:
+  // `worker` is needed only for posting; it must outlive this object or stop first.
+  LocalAnalytics(World& world, LocalAnalyticsOptions options, Worker* worker = nullptr);
+  ~LocalAnalytics() override;
+
+  void set_user_property(const std::string& name, const std::string& value) override;
+  void set_current_screen(const std::string& screen_name, const std::string& screen_class) override;
+  void log_event(const std::string& name, const std::vector<EventParameter>& parameters) override;
+
+  const std::vector<AnalyticsRecord>& records() const { return records_; }
+  // The events of the run, for the state dump.
+  nlohmann::json dump() const;
+  // Posts what is waiting now (also done when a batch fills up).
+  void flush();
+
+ private:
+  void record(AnalyticsRecord record);
+  void write_line(const std::string& line);
+
+  World& world_;
+  LocalAnalyticsOptions options_;
+  Worker* worker_;
+  std::ofstream file_;
+  bool file_failed_ = false;
+  std::vector<AnalyticsRecord> records_;
+  std::vector<std::string> unsent_;
+};
+
+// Posts `body` (a JSON array) to an http(s) address with libcurl; "" or the error text.
+std::string post_json(const std::string& url, const std::string& body, double timeout_seconds);
+
+}  // namespace engine::services

@@ -1,0 +1,118 @@
+#include "engine/services/local_remote_config.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/io/data_folder.h"
+#include "engine/io/url_opener.h"
+#include "engine/io/web_request.h"
+
+namespace engine::services {
+
+bool ConfigValue::as_bool() const {
+  std::string t = text;
+  std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
+  return t == "true" || t == "1" || t == "yes" || t == "on";
+}
+
+namespace {
+
+std::string default_text(const ConfigDefault& value) {
+  if (auto* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
+  if (auto* i = std::get_if<int>(&value)) return std::to_string(*i);
+  return std::get<std::string>(value);
+}
+
+std::string value_text(const nlohmann::json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  return value.dump();
+}
+
+}  // namespace
+
+LocalRemoteConfig::LocalRemoteConfig(World& world, Worker& worker, LocalRemoteConfigOptions options)
+    : world_(world), worker_(worker), options_(std::move(options)) {}
+
+void LocalRemoteConfig::set_defaults(
+    const std::vector<std::pair<std::string, ConfigDefault>>& defaults) {
+  defaults_.clear();
+  for (const auto& [key, value] : defaults) defaults_[key] = default_text(value);
+}
+
+std::string LocalRemoteConfig::parse(const std::string& text, Values& out) {
+  nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (doc.is_discarded()) return "the configuration is not valid JSON";
+  if (!doc.is_object()) return "the configuration must be a JSON object of key: value";
+  out.clear();
+  for (auto& [key, value] : doc.items())
+    if (!value.is_null()) out[key] = value_text(value);
+  return "";
+}
+
+std::shared_ptr<AsyncOperation> LocalRemoteConfig::fetch(double cache_expiry_seconds) {
+  auto op = std::make_shared<AsyncOperation>();
+  double now = world_.time().unscaled_time();
+  if (has_fetched_ && cache_expiry_seconds > 0 && now - fetched_at_ < cache_expiry_seconds) {
+    world_.main_queue().post([op] { op->complete(); });  // the cached fetch, never synchronous
+    return op;
+  }
+  const std::string source = options_.source;
+  if (UrlOpener::is_web_address(source)) {
+    WebOptions web;
+    web.timeout_seconds = options_.timeout_seconds;
+    auto request = WebRequest::get_text(worker_, source, web);
+    request->on_completed([this, op, request](AsyncOperation&) {
+      finish(op, request->value(), request->failed() ? request->error() : "");
+    });
+    return op;
+  }
+  struct Read {
+    std::string text, error;
+    bool missing = false;
+  };
+  worker_.run(
+      [source] {
+        Read r;
+        if (!std::filesystem::exists(source)) r.missing = true;
+        else if (auto text = read_file(source, &r.error)) r.text = *text;
+        return r;
+      },
+      [this, op, source, optional = options_.missing_file_is_empty](Read r) {
+        if (r.missing && optional) return finish(op, "{}", "");
+        if (r.missing) r.error = "no such file (set remote_config to an existing file or address)";
+        finish(op, r.text, r.error.empty() ? "" : "remote configuration " + source + ": " + r.error);
+      });
+  return op;
+}
+
+void LocalRemoteConfig::finish(const std::shared_ptr<AsyncOperation>& op, const std::string& text,
+                               std::string error) {
+  Values values;
+  if (error.empty()) {
+    if (std::string why = parse(text, values); !why.empty())
+      error = "remote configuration " + options_.source + ": " + why;
+  }
+  if (!error.empty()) return op->fail(std::move(error));
+  fetched_ = std::move(values);
+  has_fetched_ = true;
+  fetched_at_ = world_.time().unscaled_time();
+  op->complete();
+}
+
+bool LocalRemoteConfig::activate() {
+  if (!has_fetched_) return false;
+  bool changed = active_ != fetched_;
+  active_ = fetched_;
+  return changed;
+}
+
+ConfigValue LocalRemoteConfig::get_value(const std::string& key) const {
+  if (auto it = active_.find(key); it != active_.end()) return {it->second, ConfigValue::Source::Remote};
+  if (auto it = defaults_.find(key); it != defaults_.end())
+    return {it->second, ConfigValue::Source::Default};
+  return {};
+}
+
+}  // namespace engine::services

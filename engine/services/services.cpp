@@ -1,0 +1,70 @@
+#include "engine/services/services.h"
+
+namespace engine::services {
+namespace {
+
+HouseAdsOptions ads_options(World& world, const DataFolders& folders, const ServicesSettings& s) {
+  HouseAdsOptions o;
+  o.load_seconds = s.ad_load_seconds;
+  o.fill_rate = s.ad_fill_rate;
+  o.video_seconds = s.ad_video_seconds;
+  o.reward = {s.ad_reward_type, s.ad_reward_amount};
+  o.seed = s.ad_seed >= 0 ? uint64_t(s.ad_seed) : uint64_t(world.random().range(0, 1 << 30));
+  o.font = folders.app_data / "Fonts/Comfortaa.ttf";
+  return o;
+}
+
+LocalRemoteConfigOptions config_options(const DataFolders& folders, const ServicesSettings& s) {
+  LocalRemoteConfigOptions o;
+  o.source = s.remote_config.empty() ? (folders.user_data / "remote_config.json").string()
+                                     : s.remote_config;
+  o.missing_file_is_empty = s.remote_config.empty();
+  o.timeout_seconds = s.remote_timeout_seconds;
+  return o;
+}
+
+}  // namespace
+
+template <class T>
+void Services::provide(T* service) {
+  world_.set_service<T>(service);
+  unregister_.push_back([this] { world_.set_service<T>(nullptr); });
+}
+
+Services::Services(World& world, const DataFolders& folders, Worker& worker, ServicesSettings settings)
+    : world_(world), settings_(std::move(settings)) {
+  ads_ = std::make_unique<HouseAds>(world, ads_options(world, folders, settings_));
+  LocalAnalyticsOptions a;
+  if (!settings_.analytics_file.empty()) a.file = folders.user_data / settings_.analytics_file;
+  a.collector = settings_.analytics_collector;
+  a.batch = settings_.analytics_batch;
+  analytics_ = std::make_unique<LocalAnalytics>(world, a, &worker);
+  remote_config_ = std::make_unique<LocalRemoteConfig>(world, worker, config_options(folders, settings_));
+  account_ = std::make_unique<LocalAccount>(
+      world, LocalAccountOptions{folders.user_data, settings_.account_name, settings_.signin_accepts});
+  platform_ = std::make_unique<LocalServicesPlatform>(worker, folders.user_data);
+  messaging_ = std::make_unique<LocalMessaging>(world);
+
+  provide<ServicesSettings>(&settings_);
+  provide<AdsService>(ads_.get());
+  provide<Analytics>(analytics_.get());
+  provide<RemoteConfig>(remote_config_.get());
+  provide<GameServicesClient>(account_.get());
+  provide<AuthService>(account_.get());
+  provide<ServicesPlatform>(platform_.get());
+  provide<Messaging>(messaging_.get());
+  if (!world.service<CredentialStore>()) {
+    credentials_ = std::make_unique<CredentialStore>(folders.user_data / "credentials");
+    provide<CredentialStore>(credentials_.get());
+  }
+  if (!world.service<UrlOpener>()) {
+    url_opener_ = std::make_unique<UrlOpener>();
+    provide<UrlOpener>(url_opener_.get());
+  }
+}
+
+Services::~Services() {
+  for (auto& undo : unregister_) undo();
+}
+
+}  // namespace engine::services
