@@ -152,6 +152,13 @@ WaitAwaiter wait_for(std::shared_ptr<AsyncOperation> operation) {
   return w;
 }
 
+bool TimeAwaiter::await_suspend(Routine::Handle h) noexcept {
+  time = &h.promise().run->scheduler->time();
+  return false;
+}
+
+TimeAwaiter routine_time() { return {}; }
+
 // ---- Scheduler ---------------------------------------------------------------------------------
 
 RoutineScheduler::~RoutineScheduler() {

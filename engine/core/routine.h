@@ -166,6 +166,15 @@ WaitAwaiter next_frame();
 WaitAwaiter wait_until(std::function<bool()> condition);
 WaitAwaiter wait_for(std::shared_ptr<AsyncOperation> operation);
 
+// The clock of the running routine, without suspending: `const Time& t = co_await routine_time();`
+struct TimeAwaiter {
+  const Time* time = nullptr;
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(Routine::Handle h) noexcept;  // never suspends
+  const Time& await_resume() const noexcept { return *time; }
+};
+TimeAwaiter routine_time();
+
 struct RoutineHandle::Awaiter {
   std::weak_ptr<RoutineRun> target;
   bool await_ready() const noexcept;

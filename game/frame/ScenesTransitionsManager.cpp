@@ -1,0 +1,152 @@
+#include "game/frame/ScenesTransitionsManager.h"
+
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/fx/animator.h"
+#include "engine/scene/camera.h"
+
+namespace Tintwise::Utils {
+
+engine::SceneManager* ScenesTransitionsManager::Scenes() {
+  return world().service<engine::SceneManager>();
+}
+
+void ScenesTransitionsManager::Init() {
+  InitializableSingleton::Init();
+  if (loaderScreenObject) {
+    loaderScreen = &world().instantiate([&]() -> engine::Object& { return loaderScreenObject(world()); });
+    loaderScreenAnimator = loaderScreen->get_component_in_children<engine::fx::Animator>(true);
+  }
+  nameScenesDict.clear();
+  for (const SceneLoadingConfig* config : scenesLoadingConfig)
+    if (config) nameScenesDict[config->sceneName] = config;
+  start_routine(LoadScenes());
+}
+
+void ScenesTransitionsManager::CallLoadScenes(std::function<void()> afterLoaded) {
+  start_routine(LoadScenes(std::move(afterLoaded)));
+}
+
+engine::Routine ScenesTransitionsManager::LoadScenes(std::function<void()> afterLoaded) {
+  for (const SceneLoadingConfig* config : scenesLoadingConfig) {
+    if (!config || !config->toBeInitLoaded) continue;
+    auto load = start_routine(LoadScene(config, config->loadMode, nullptr, false, true));
+    co_await load;
+  }
+  if (afterLoaded) afterLoaded();
+}
+
+void ScenesTransitionsManager::PlayLoader(const char* state) {
+  if (loaderScreenAnimator) loaderScreenAnimator->play(state);
+}
+
+void ScenesTransitionsManager::SetProgress(float progress) {
+  loadingProgress = std::to_string(static_cast<int>(std::floor(progress * 100))) + " %";
+}
+
+engine::Camera* ScenesTransitionsManager::NotedCamera() const {
+  auto alive = cameraAlive.lock();
+  return alive && *alive ? currentCamera : nullptr;
+}
+
+void ScenesTransitionsManager::NoteCamera(engine::Camera* camera) {
+  currentCamera = camera;
+  cameraAlive = camera ? camera->lifetime() : std::weak_ptr<const bool>();
+}
+
+engine::Routine ScenesTransitionsManager::LoadScene(const SceneLoadingConfig* scene,
+                                                    engine::LoadMode loadMode,
+                                                    OperationCallback onAfterLoaded,
+                                                    bool showLoaderObj, bool autoClearArg) {
+  (void)showLoaderObj;  // the loader covers every load
+  engine::SceneManager* scenes = Scenes();
+  if (!scene || !scenes) {
+    engine::log::error("A scene load needs a scene record and the engine's scene manager.");
+    co_return;
+  }
+  PlayLoader("MoveToCenter");
+  co_await engine::wait_seconds(0.5);
+  autoClear = autoClearArg;
+  if (currentScene) {
+    previousScene = currentScene;
+    NoteCamera(scenes->find_active_camera());
+  }
+  auto operation = scenes->load_async(scene->sceneName, loadMode, /*allow_activation=*/false);
+  for (;;) {
+    if (operation->is_done()) {
+      currentScene = scene;
+      co_await engine::wait_real_seconds(0.1);
+      break;
+    }
+    SetProgress(operation->progress());
+    co_await engine::wait_real_seconds(0.1);
+    // A load that completed during the wait ends the loop without showing 100 %.
+    if (operation->is_done()) continue;
+    SetProgress(operation->progress());
+    if (operation->progress() >= 0.9f) {
+      operation->allow_activation();
+      if (engine::Camera* camera = NotedCamera()) camera->set_enabled(false);
+    }
+  }
+  if (operation->failed()) co_return;  // already logged by the scene manager
+  operation->on_completed([this](engine::AsyncOperation& op) { AfterLoadScene(op); });
+  if (onAfterLoaded) operation->on_completed(onAfterLoaded);
+}
+
+void ScenesTransitionsManager::AfterLoadScene(engine::AsyncOperation&) {
+  if (!currentScene) return;
+  if (auto* scenes = Scenes()) scenes->set_active(currentScene->sceneName);
+  OnSceneLoaded.raise(*currentScene);
+  start_routine(ExitLoaderLater());
+}
+
+engine::Routine ScenesTransitionsManager::ExitLoaderLater() {
+  co_await engine::wait_milliseconds(5);
+  PlayLoader("Exit");
+}
+
+engine::Routine ScenesTransitionsManager::UnloadScene(const SceneLoadingConfig* scene,
+                                                      const SceneLoadingConfig* sceneToActivateAfter,
+                                                      OperationCallback onAfterUnloaded) {
+  engine::SceneManager* scenes = Scenes();
+  if (!scene || !scenes) co_return;
+  auto operation = scenes->unload_async(scene->sceneName, /*allow_activation=*/false);
+  while (!operation->is_done() && operation->progress() < 0.9f)
+    co_await engine::wait_real_seconds(0.1);
+  currentScene = sceneToActivateAfter;
+  operation->allow_activation();
+  if (operation->failed()) co_return;
+  operation->on_completed([this](engine::AsyncOperation& op) { AfterUnloadScene(op); });
+  if (onAfterUnloaded) operation->on_completed(onAfterUnloaded);
+}
+
+void ScenesTransitionsManager::AfterUnloadScene(engine::AsyncOperation&) {
+  if (!currentScene) return;
+  engine::SceneManager* scenes = Scenes();
+  if (!scenes) return;
+  scenes->set_active(currentScene->sceneName);
+  NoteCamera(scenes->find_active_camera());
+  if (currentCamera) currentCamera->set_enabled(true);
+  OnSceneUnloaded.raise(*currentScene);
+}
+
+void ScenesTransitionsManager::SwitchScene(const std::string& from, const std::string& to,
+                                           engine::LoadMode loadMode, bool showLoaderObj,
+                                           bool autoClearArg) {
+  auto source = nameScenesDict.find(from), target = nameScenesDict.find(to);
+  if (source == nameScenesDict.end() || target == nameScenesDict.end()) {
+    engine::log::error("No scene record named '" + (source == nameScenesDict.end() ? from : to) + "'.");
+    return;
+  }
+  const SceneLoadingConfig* leaving = source->second;
+  const SceneLoadingConfig* entering = target->second;
+  start_routine(LoadScene(entering, loadMode,
+                          [this, leaving, entering](engine::AsyncOperation&) {
+                            start_routine(UnloadScene(leaving, entering));
+                          },
+                          showLoaderObj, autoClearArg));
+}
+
+}  // namespace Tintwise::Utils

@@ -1,0 +1,91 @@
+// Loads and unloads the screen scenes beside the start-up scene, behind the loader screen's
+// animation ("MoveToCenter" in, "Exit" out), keeps the current and previous scene, and announces
+// every finished load with OnSceneLoaded; each screen opens when the name is its own.
+//
+// Switching from A to B: LoadScene(B, mode, [](...) { start UnloadScene(A, B) }), both started
+// as routines of this manager so the switch runs on while A's scene goes away.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/media/texture.h"
+#include "engine/scene/scene_manager.h"
+#include "game/configs/SceneLoadingConfig.h"
+#include "game/frame/InitializableBehaviour.h"
+
+namespace engine::fx {
+class Animator;
+}
+namespace engine {
+class Camera;
+}
+
+namespace Tintwise::Utils {
+
+using Configs::SceneLoadingConfig;
+
+class ScenesTransitionsManager : public InitializableSingleton<ScenesTransitionsManager> {
+ public:
+  static constexpr const char* kFullTypeName = "Tintwise.Utils.ScenesTransitionsManager";
+  using OperationCallback = std::function<void(engine::AsyncOperation&)>;
+
+  // ---- Scene data ------------------------------------------------------------------------------
+  // Builds the loader screen (an object with an animator that has "MoveToCenter" and "Exit").
+  std::function<engine::Object&(engine::World&)> loaderScreenObject;
+  engine::SpriteRef loaderDefaultBG;  // not read by the manager
+  std::vector<const SceneLoadingConfig*> scenesLoadingConfig;
+
+  // ---- State -----------------------------------------------------------------------------------
+  engine::Object* loaderScreen = nullptr;
+  engine::fx::Animator* loaderScreenAnimator = nullptr;
+  engine::Camera* currentCamera = nullptr;
+  std::map<std::string, const SceneLoadingConfig*> nameScenesDict;
+  engine::Event<const SceneLoadingConfig&> OnSceneLoaded;
+  engine::Event<const SceneLoadingConfig&> OnSceneUnloaded;
+
+  const SceneLoadingConfig* PreviousScene() const { return previousScene; }
+  const SceneLoadingConfig* CurrentScene() const { return currentScene; }
+  const std::string& LoadingProgress() const { return loadingProgress; }
+  bool AutoClear() const { return autoClear; }
+
+  void Init() override;
+  void AfterManagersInit() override {}
+  void Clear() override {}  // stays registered
+
+  void CallLoadScenes(std::function<void()> afterLoaded = nullptr);
+  engine::Routine LoadScenes(std::function<void()> afterLoaded = nullptr);
+  engine::Routine LoadScene(const SceneLoadingConfig* scene,
+                            engine::LoadMode loadMode = engine::LoadMode::Single,
+                            OperationCallback onAfterLoaded = nullptr, bool showLoaderObj = true,
+                            bool autoClear = true);
+  engine::Routine UnloadScene(const SceneLoadingConfig* scene,
+                              const SceneLoadingConfig* sceneToActivateAfter,
+                              OperationCallback onAfterUnloaded = nullptr);
+  void AfterLoadScene(engine::AsyncOperation& operation);
+  void AfterUnloadScene(engine::AsyncOperation& operation);
+
+  // The usual switch of the screens: load `to` (with its own load mode), then unload `from`.
+  void SwitchScene(const std::string& from, const std::string& to, engine::LoadMode loadMode,
+                   bool showLoaderObj, bool autoClear);
+
+ private:
+  void PlayLoader(const char* state);
+  void SetProgress(float progress);
+  engine::Routine ExitLoaderLater();
+  engine::SceneManager* Scenes();
+  engine::Camera* NotedCamera() const;  // currentCamera, unless its scene has gone
+  void NoteCamera(engine::Camera* camera);
+
+  const SceneLoadingConfig* previousScene = nullptr;
+  const SceneLoadingConfig* currentScene = nullptr;
+  std::string loadingProgress;
+  bool autoClear = true;
+  std::weak_ptr<const bool> cameraAlive;
+};
+
+}  // namespace Tintwise::Utils

@@ -1,0 +1,26 @@
+// A value run from a start to an end over some seconds of game time, handed to a callback
+// every frame; the menus use it as a 0.3-second button delay:
+//
+//   start_routine(ShortTween::Play(0.3, [this](float v) { if (v >= 1) DoTheAction(); }));
+#pragma once
+
+#include <functional>
+
+#include "engine/core/routine.h"
+
+namespace Tintwise::Utils {
+
+struct ShortTween {
+  // Called at the end of every tween, right before the callback gets the end value.
+  static inline std::function<void()> OnTweenFinished = [] {};
+
+  // The caller starts the routine, hosted by itself. The callback gets the start value on the
+  // first frame, intermediate values each frame, and exactly the end value last.
+  static engine::Routine Play(double duration, float startValue, float endValue,
+                              std::function<void(float)> callback);
+  static engine::Routine Play(double duration, std::function<void(float)> callback) {
+    return Play(duration, 0, 1, std::move(callback));
+  }
+};
+
+}  // namespace Tintwise::Utils

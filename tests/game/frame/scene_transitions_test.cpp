@@ -1,0 +1,138 @@
+#include <string>
+#include <vector>
+
+#include "engine/fx/animator.h"
+#include "engine/scene/scene_manager.h"
+#include "game/frame/ScenesTransitionsManager.h"
+#include "support/world_fixture.h"
+
+using namespace Tintwise::Utils;
+using Tintwise::Configs::SceneLoadingConfig;
+
+namespace {
+
+std::vector<std::string> g_log;
+
+class TransitionsTest : public testing_support::WorldTest {
+ protected:
+  TransitionsTest() : scenes(world) {
+    g_log.clear();
+    for (const char* name : {"MainMenu", "Game", "Shop"}) {
+      scenes.register_scene(name, [](engine::Scene& s) {
+        s.create_object(s.name() + "Camera").add_component<engine::Camera>();
+      });
+    }
+    menu.sceneName = "MainMenu";
+    menu.loadMode = engine::LoadMode::Additive;
+    game.sceneName = "Game";
+    game.loadMode = engine::LoadMode::Additive;
+    shop.sceneName = "Shop";
+    shop.loadMode = engine::LoadMode::Additive;
+  }
+
+  ScenesTransitionsManager& Start(std::vector<const SceneLoadingConfig*> configs) {
+    manager = world.instantiate([&]() -> engine::Object& {
+      engine::Object& root = scene->create_object("Managers");
+      auto& m = root.add_component<ScenesTransitionsManager>();
+      m.scenesLoadingConfig = std::move(configs);
+      m.loaderScreenObject = [](engine::World& w) -> engine::Object& {
+        engine::Object& loader = w.create_object("Loader");
+        auto& animator = loader.add_component<engine::fx::Animator>();
+        engine::fx::Clip in, out;
+        in.track(engine::fx::Property::Position).key(0, {0, 1920}).key(0.5f, {0, 0});
+        out.track(engine::fx::Property::Position).key(0, {0, 0}).key(0.5f, {0, -1920});
+        animator.add_state("Idle", {});
+        animator.add_state("MoveToCenter", in);
+        animator.add_state("Exit", out);
+        return loader;
+      };
+      return root;
+    }).get_component<ScenesTransitionsManager>();
+    manager->OnSceneLoaded.add([](const SceneLoadingConfig& c) { g_log.push_back("loaded " + c.sceneName); });
+    manager->OnSceneUnloaded.add([](const SceneLoadingConfig& c) { g_log.push_back("unloaded->" + c.sceneName); });
+    manager->Init();
+    return *manager;
+  }
+  std::string LoaderState() { return manager->loaderScreenAnimator->current_state(); }
+  void Until(const std::function<bool()>& done, int limit = 600) {
+    for (int i = 0; i < limit && !done(); ++i) world.tick();
+    ASSERT_TRUE(done());
+  }
+
+  engine::SceneManager scenes;
+  SceneLoadingConfig menu, game, shop;
+  ScenesTransitionsManager* manager = nullptr;
+};
+
+TEST_F(TransitionsTest, StartUpLoadsTheMarkedSceneBehindTheLoader) {
+  menu.toBeInitLoaded = true;
+  auto& m = Start({&menu, &game, &shop});
+  EXPECT_EQ(m.nameScenesDict.size(), 3u);
+  EXPECT_EQ(LoaderState(), "MoveToCenter");
+  std::vector<std::string> progress;
+  Until([&] {
+    if (progress.empty() || progress.back() != m.LoadingProgress()) progress.push_back(m.LoadingProgress());
+    return m.CurrentScene() != nullptr;
+  });
+  Until([&] { return !g_log.empty(); });
+  EXPECT_EQ(g_log, (std::vector<std::string>{"loaded MainMenu"}));
+  EXPECT_EQ(m.PreviousScene(), nullptr) << "the first load has no previous scene";
+  EXPECT_EQ(m.currentCamera, nullptr);
+  EXPECT_TRUE(scenes.is_loaded("MainMenu"));
+  EXPECT_EQ(scenes.active()->name(), "MainMenu");
+  EXPECT_NE(std::find(progress.begin(), progress.end(), "90 %"), progress.end());
+  for (auto& p : progress) EXPECT_NE(p, "100 %");
+  frames(2);
+  EXPECT_EQ(LoaderState(), "Exit");
+}
+
+TEST_F(TransitionsTest, NothingMarkedCallsTheCallbackAtOnce) {
+  auto& m = Start({&menu, &game, &shop});
+  bool called = false;
+  m.CallLoadScenes([&] { called = true; });
+  EXPECT_TRUE(called);
+}
+
+TEST_F(TransitionsTest, SeveralMarkedScenesLoadOneAfterTheOther) {
+  menu.toBeInitLoaded = true;
+  shop.toBeInitLoaded = true;
+  Start({&shop, &menu, &game});
+  Until([&] { return g_log.size() == 2; });
+  EXPECT_EQ(g_log, (std::vector<std::string>{"loaded Shop", "loaded MainMenu"}));
+}
+
+TEST_F(TransitionsTest, SwitchLoadsTheTargetThenUnloadsTheSource) {
+  menu.toBeInitLoaded = true;
+  auto& m = Start({&menu, &game, &shop});
+  Until([&] { return g_log.size() == 1; });
+  frames(2);
+  g_log.clear();
+  bool after_loaded_saw_event = false;
+  m.start_routine(m.LoadScene(&shop, shop.loadMode, [&](engine::AsyncOperation&) {
+    after_loaded_saw_event = g_log == std::vector<std::string>{"loaded Shop"};
+    m.start_routine(m.UnloadScene(&menu, &shop));
+  }));
+  EXPECT_EQ(m.PreviousScene(), nullptr) << "taken half a second in";
+  Until([&] { return g_log.size() == 2; });
+  EXPECT_TRUE(after_loaded_saw_event) << "onAfterLoaded runs after every OnSceneLoaded handler";
+  EXPECT_EQ(g_log, (std::vector<std::string>{"loaded Shop", "unloaded->Shop"}));
+  EXPECT_EQ(m.PreviousScene(), &menu);
+  EXPECT_EQ(m.CurrentScene(), &shop);
+  EXPECT_EQ(scenes.loaded_names(), (std::vector<std::string>{"Test", "Shop"}));
+  ASSERT_NE(m.currentCamera, nullptr);
+  EXPECT_TRUE(m.currentCamera->enabled());
+  EXPECT_EQ(m.currentCamera->object().scene().name(), "Shop");
+}
+
+TEST_F(TransitionsTest, SwitchSceneHelperLooksRecordsUp) {
+  menu.toBeInitLoaded = true;
+  auto& m = Start({&menu, &game, &shop});
+  Until([&] { return g_log.size() == 1; });
+  m.SwitchScene("MainMenu", "Game", game.loadMode, false, false);
+  Until([&] { return g_log.size() == 3; });
+  EXPECT_EQ(g_log[1], "loaded Game");
+  EXPECT_FALSE(m.AutoClear());
+  EXPECT_FALSE(scenes.is_loaded("MainMenu"));
+}
+
+}  // namespace
