@@ -1,0 +1,78 @@
+// The window backend: an SDL2 window drawn with SDL_Renderer (SDL_RenderGeometry), vsync,
+// linear filtering, resizable, sharp on high-DPI screens (it draws at the window's pixel size).
+//
+//   std::string error;
+//   auto window = engine::WindowRenderer::create({.title = "Tintwise", .width = 540, .height = 960}, &error);
+//   if (!window) { log::error(error); ... }
+//   SDL_Event e;
+//   while (SDL_PollEvent(&e)) {
+//     window->handle_event(e);            // F11, Alt+Enter: borderless fullscreen on/off
+//     input.handle_event(e, *window);     // ui::Input
+//   }
+//   ui::draw_world(world, *window);       // begin_frame ... end_frame presents
+//   engine::save_png(window->screenshot(), "shot.png");
+//
+// Each frame is drawn into an off-screen texture at the output size and then presented, so
+// screenshot() can read the last finished frame back at any time. Drawing follows the same
+// rules as the headless backend (pixel centres, clamped bilinear filtering of the same bled
+// texels, straight-alpha blending), so both give the same picture within rounding.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/media/renderer.h"
+
+namespace engine {
+
+struct WindowOptions {
+  std::string title = "Tintwise";
+  int width = 540, height = 960;  // window size in screen coordinates
+  bool fullscreen = false;
+  bool vsync = true;
+};
+
+class WindowRenderer final : public Renderer {
+ public:
+  // Null, with `error`, when there is no display or SDL cannot make the window.
+  static std::unique_ptr<WindowRenderer> create(const WindowOptions& options, std::string* error = nullptr);
+  ~WindowRenderer() override;
+  WindowRenderer(const WindowRenderer&) = delete;
+  WindowRenderer& operator=(const WindowRenderer&) = delete;
+
+  SDL_Window* window() const { return window_; }
+  SDL_Renderer* sdl_renderer() const { return renderer_; }
+  // The SDL render driver in use ("opengl", "software", ...).
+  std::string driver_name() const;
+
+  // F11 and Alt+Enter toggle borderless fullscreen; true when it used the event.
+  bool handle_event(const SDL_Event& event);
+  void set_fullscreen(bool on);
+  bool fullscreen() const;
+
+  void begin_frame(Rgba clear) override;
+  void draw_triangles(const Texture* texture, const Vertex* vertices, int count) override;
+  void set_clip(const float* rect_xywh) override;
+  void end_frame() override;
+  Image screenshot() override;
+  int output_width() const override;
+  int output_height() const override;
+  Vec2 window_to_output(float x, float y) const override;
+
+ private:
+  WindowRenderer() = default;
+  SDL_Texture* texture_for(const Texture& texture);
+  void ensure_target();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* target_ = nullptr;
+  int target_w_ = 0, target_h_ = 0;
+  SDL_Rect canvas_{};
+  // Textures uploaded by this renderer check it is still alive before releasing themselves.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+// The SDL window backend under a virtual X server: it opens, toggles fullscreen, and draws the
+// same frame as the headless backend. The fixture starts Xvfb itself on a free display and
+// skips (saying why) only when Xvfb cannot start.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "engine/media/window_renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/draw.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "support/world_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    for (int n = 57; n < 120 && pid_ <= 0; ++n) {
+      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      start(n);
+    }
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  bool running() const { return pid_ > 0; }
+  const std::string& why_not() const { return why_; }
+
+ private:
+  void start(int n) {
+    std::string display = ":" + std::to_string(n);
+    pid_t pid = fork();
+    if (pid == 0) {
+      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    if (pid < 0) {
+      why_ = "fork failed";
+      return;
+    }
+    // Waiting for a server process to come up is not game timing: poll its socket for up to 10 s.
+    std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    for (int i = 0; i < 200; ++i) {
+      if (std::filesystem::exists(socket)) {
+        pid_ = pid;
+        setenv("DISPLAY", display.c_str(), 1);
+        return;
+      }
+      if (waitpid(pid, nullptr, WNOHANG) == pid) {
+        why_ = "Xvfb exited at once (not installed? tools/setup.sh installs xvfb)";
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    why_ = "Xvfb did not open its socket within 10 s";
+  }
+
+  pid_t pid_ = -1;
+  std::string why_ = "no free display number";
+};
+
+class WindowRendererTest : public testing_support::WorldTest {
+ protected:
+  static void SetUpTestSuite() { display_ = new VirtualDisplay(); }
+  static void TearDownTestSuite() {
+    delete display_;
+    display_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (!display_->running()) GTEST_SKIP() << "cannot start Xvfb: " << display_->why_not();
+    std::string error;
+    window = WindowRenderer::create({.title = "test", .width = 540, .height = 960, .vsync = false}, &error);
+    ASSERT_TRUE(window) << error;
+  }
+
+  void pump() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+  }
+
+  // Flat and textured images, translucency, a radial fill, a rotated sprite and a label.
+  void build_scene() {
+    Object& c = scene->create_object("Canvas");
+    c.add_component<ui::Canvas>();
+    auto add = [&](float x, float y, float w, float h, Rgba color) -> ui::Image& {
+      Object& o = c.create_child("Image");
+      auto& rt = o.add_component<ui::RectTransform>();
+      rt.set_anchor({0, 0});
+      rt.pivot = {0, 0};
+      rt.set_size({w, h});
+      rt.set_anchored_position({x, y});
+      auto& img = o.add_component<ui::Image>();
+      img.color = color;
+      return img;
+    };
+    add(0, 0, 1080, 1920, {40, 60, 90, 255});
+    add(100, 100, 400, 300, {230, 80, 40, 255});
+    add(300, 250, 500, 400, {40, 200, 120, 160});
+    Image checker(8, 8);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) checker.at(x, y) = (x + y) % 2 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0};
+    auto& tex = add(100, 800, 400, 400, {255, 255, 255, 255});
+    tex.sprite = Sprite::from_image("checker", checker);
+    auto& fill = add(600, 800, 400, 400, {250, 220, 60, 255});
+    fill.type = ui::ImageType::Filled;
+    fill.fill_method = ui::FillMethod::Radial180;
+    fill.fill_amount = 0.7f;
+    auto& turned = add(400, 1400, 300, 300, {120, 120, 255, 255});
+    turned.object().transform().rotation = 30;
+    auto font = ui::find_system_font("DejaVuSans.ttf");
+    if (!font.empty()) {
+      Object& o = c.create_child("Label");
+      auto& rt = o.add_component<ui::RectTransform>();
+      rt.set_size({1000, 200});
+      rt.set_anchored_position({0, 600});
+      auto& t = o.add_component<ui::Text>();
+      t.font_path = font;
+      t.font_size = 90;
+      t.alignment = ui::Alignment::MiddleCenter;
+      t.set_text("Tintwise<br>window");
+    }
+  }
+
+  static VirtualDisplay* display_;
+  std::unique_ptr<WindowRenderer> window;
+};
+
+VirtualDisplay* WindowRendererTest::display_ = nullptr;
+
+TEST_F(WindowRendererTest, OpensAtTheRequestedSizeAndTogglesFullscreenWithF11AndAltEnter) {
+  EXPECT_EQ(window->output_width(), 540);
+  EXPECT_EQ(window->output_height(), 960);
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_F11;
+  EXPECT_TRUE(window->handle_event(key));
+  pump();
+  EXPECT_TRUE(window->fullscreen());
+  key.key.keysym.sym = SDLK_RETURN;
+  key.key.keysym.mod = KMOD_LALT;
+  EXPECT_TRUE(window->handle_event(key));
+  pump();
+  EXPECT_FALSE(window->fullscreen());
+  key.key.keysym.mod = KMOD_NONE;
+  EXPECT_FALSE(window->handle_event(key));  // Enter alone is the game's
+}
+
+TEST_F(WindowRendererTest, DrawsTheSameFrameAsTheHeadlessBackend) {
+  build_scene();
+  pump();
+  ui::draw_world(world, *window);
+  Image from_window = window->screenshot();
+  auto headless = make_headless_renderer(window->output_width(), window->output_height());
+  ui::draw_world(world, *headless);
+  Image from_memory = headless->screenshot();
+  ASSERT_EQ(from_window.width, from_memory.width);
+  ASSERT_EQ(from_window.height, from_memory.height);
+  if (const char* dir = std::getenv("TINTWISE_SCREENSHOT_DIR")) {
+    save_png(from_window, std::filesystem::path(dir) / "window.png");
+    save_png(from_memory, std::filesystem::path(dir) / "headless.png");
+  }
+
+  // Edges may fall on the other side of a pixel centre; the picture must be the same.
+  double total = 0;
+  int far_off = 0;
+  for (size_t i = 0; i < from_window.pixels.size(); ++i) {
+    const Rgba &a = from_window.pixels[i], &b = from_memory.pixels[i];
+    int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    total += d;
+    far_off += d > 48;
+  }
+  double mean = total / double(from_window.pixels.size());
+  EXPECT_LT(mean, 2.0) << "window renderer: " << window->driver_name();
+  EXPECT_LT(far_off, int(from_window.pixels.size() / 100)) << "window renderer: " << window->driver_name();
+  EXPECT_EQ(from_window.at(150, 120), from_memory.at(150, 120));  // inside a flat image
+}
+
+}  // namespace
