@@ -43,7 +43,13 @@ App::App(AppOptions options)
   open_data();
   scenes_ = std::make_unique<SceneManager>(*world_);
   platform_ = std::make_unique<Platform>(options_, *world_);
-  renderer_ = platform_->make_renderer();
+  std::string why;
+  renderer_ = platform_->make_renderer(&why);
+  if (!renderer_) {
+    std::fprintf(stderr, "tintwise: %s (--headless runs without a display)\n", why.c_str());
+    renderer_ = make_headless_renderer(options_.window_width, options_.window_height);
+    quit(1);
+  }
   make_driver();
   add_app_section();
   std::signal(SIGINT, on_interrupt);
@@ -51,13 +57,17 @@ App::App(AppOptions options)
 }
 
 App::~App() {
-  world_->shutdown();
-  // Scenes hold components that may reach the services: they go first, the services after.
+  world_->shutdown();  // final store commit, workers joined
+  // Components may reach the services as they go, and the services hook into the world: the
+  // scenes' objects go first, then the services, the world last.
+  std::vector<Scene*> scenes;
+  for (const auto& scene : world_->scenes()) scenes.push_back(scene.get());
+  for (Scene* scene : scenes) world_->remove_scene(*scene);
   scenes_.reset();
-  world_.reset();
-  store_.reset();
   renderer_.reset();
   platform_.reset();
+  store_.reset();
+  world_.reset();
   log::close_file();
 }
 
@@ -96,6 +106,7 @@ void App::add_app_section() {
   add_dump_section("app", [this] {
     return nlohmann::json{
         {"renderer", platform_->backend_name()},
+        {"audio", platform_->audio_is_null() ? "null" : "device"},
         {"output", {renderer_->output_width(), renderer_->output_height()}},
         {"fixed_step", options_.fixed_step ? nlohmann::json(*options_.fixed_step) : nullptr},
         {"seed", world_->random().seed()},

@@ -2,55 +2,80 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "engine/core/log.h"
-#include "engine/scene/scene_manager.h"
+#include "engine/media/audio.h"
+#include "engine/media/window_renderer.h"
 #include "engine/ui/draw.h"
 #include "engine/ui/input.h"
 
 namespace engine {
 
 Platform::Platform(const AppOptions& options, World& world)
-    : options_(options), world_(world), input_(std::make_unique<ui::Input>(world)) {}
-
-Platform::~Platform() {
-  if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    : options_(options), world_(world), input_(std::make_unique<ui::Input>(world)) {
+  // Headless runs (tests, automation) never touch the sound card; SDL's dummy driver mixes
+  // into nothing. A window run without a device gets the null device.
+  if (options_.headless) ::setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
+  audio_ = std::make_unique<AudioDevice>(world);
+  // The event queue works without a display, so headless runs see quit and key events too.
+  events_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+  if (!events_) log::error(std::string("SDL events unavailable: ") + SDL_GetError());
 }
 
-std::unique_ptr<Renderer> Platform::make_renderer() {
-  if (!options_.headless) {
-    log::error("window backend not available in this build; drawing headless instead");
+Platform::~Platform() {
+  audio_.reset();
+  input_.reset();
+  if (events_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+bool Platform::audio_is_null() const { return audio_->is_null(); }
+
+std::unique_ptr<Renderer> Platform::make_renderer(std::string* error) {
+  if (options_.headless) return make_headless_renderer(options_.window_width, options_.window_height);
+  WindowOptions window;
+  window.width = options_.window_width;
+  window.height = options_.window_height;
+  window.fullscreen = options_.fullscreen;
+  window.vsync = !options_.fixed_step;  // fixed steps run as fast as the machine allows
+  std::unique_ptr<WindowRenderer> renderer = WindowRenderer::create(window, error);
+  window_ = renderer.get();
+  return renderer;
+}
+
+void Platform::window_event(const SDL_WindowEvent& event) {
+  switch (event.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      minimised_ = true;
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      minimised_ = false;
+      break;
+    default:
+      break;
   }
-  return make_headless_renderer(options_.window_width, options_.window_height);
 }
 
 Platform::Events Platform::pump(Renderer& renderer) {
   Events events;
-  if (!video_) return events;
+  if (!events_) return events;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
+    if (window_ && window_->handle_event(event)) continue;  // F11, Alt+Enter
     if (input_->handle_event(event, renderer)) continue;
-    switch (event.type) {
-      case SDL_QUIT:
-        events.quit = true;
-        break;
-      case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_MINIMIZED) minimised_ = true;
-        if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
-            event.window.event == SDL_WINDOWEVENT_SHOWN)
-          minimised_ = false;
-        break;
-      case SDL_KEYDOWN:
-        if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat) ++events.back;
-        break;
-      default:
-        break;
-    }
+    if (event.type == SDL_QUIT) events.quit = true;
+    if (event.type == SDL_WINDOWEVENT) window_event(event.window);
+    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat)
+      ++events.back;
   }
   return events;
 }
 
 void Platform::wait_for_events() {
-  if (video_) SDL_WaitEventTimeout(nullptr, 250);
+  if (events_) SDL_WaitEventTimeout(nullptr, 250);
 }
 
 void Platform::pointer(bool down, Vec2 logical) {

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <memory>
+#include <string>
+
+#include <SDL.h>
 
 #include "engine/app/app_options.h"
 #include "engine/core/world.h"
@@ -10,6 +13,8 @@
 
 namespace engine {
 
+class AudioDevice;
+class WindowRenderer;
 namespace ui {
 class Input;
 }
@@ -21,8 +26,9 @@ class Platform {
   Platform(const Platform&) = delete;
   Platform& operator=(const Platform&) = delete;
 
-  // The window backend, or the headless one (with --headless, or when no window can open).
-  std::unique_ptr<Renderer> make_renderer();
+  // The window backend, or the headless one with --headless. Null, with `error`, when the
+  // window cannot open.
+  std::unique_ptr<Renderer> make_renderer(std::string* error);
 
   struct Events {
     bool quit = false;
@@ -39,17 +45,21 @@ class Platform {
   void pointer(bool down, Vec2 logical);
   // "window" or "headless": the backend make_renderer() chose.
   const char* backend_name() const { return window_ ? "window" : "headless"; }
+  bool audio_is_null() const;
 
   // Draws the world's frame.
   void draw(Renderer& renderer);
 
  private:
+  void window_event(const SDL_WindowEvent& event);
+
   const AppOptions& options_;
   World& world_;
   std::unique_ptr<ui::Input> input_;
-  bool video_ = false;  // SDL's video subsystem is up
+  std::unique_ptr<AudioDevice> audio_;
+  WindowRenderer* window_ = nullptr;  // the renderer, when it is the window backend
+  bool events_ = false;  // SDL's event queue is up
   bool minimised_ = false;
-  bool window_ = false;
 };
 
 }  // namespace engine

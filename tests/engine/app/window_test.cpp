@@ -1,0 +1,156 @@
+// The window backend under a virtual X server: the demo drawn in a real SDL window looks like
+// the demo drawn headless. The test starts Xvfb itself on a free display and stops it after.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/media/image.h"
+#include "process.h"
+
+namespace {
+
+// An Xvfb child on the first free display from :90 on.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
+    std::string binary;
+    for (const char* c : candidates)
+      if (::access(c, X_OK) == 0) binary = c;
+    if (binary.empty()) {
+      why_not_ = "Xvfb is not installed (tools/setup.sh installs it)";
+      return;
+    }
+    for (int n = 90; n < 190 && pid_ < 0; ++n) {
+      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
+          std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
+        continue;
+      start(binary, n);
+    }
+    if (pid_ < 0 && why_not_.empty()) why_not_ = "no free display number for Xvfb";
+  }
+
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGTERM);
+      int status = 0;
+      ::waitpid(pid_, &status, 0);
+    }
+  }
+
+  bool running() const { return pid_ > 0; }
+  const std::string& why_not() const { return why_not_; }
+  std::string name() const { return ":" + std::to_string(display_); }
+
+ private:
+  void start(const std::string& binary, int n) {
+    std::string display = ":" + std::to_string(n);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::execl(binary.c_str(), binary.c_str(), display.c_str(), "-screen", "0", "1280x1024x24",
+              "-nolisten", "tcp", static_cast<char*>(nullptr));
+      std::_Exit(127);
+    }
+    // Ready once its socket exists; gone if it exited (display taken meanwhile, no permission).
+    std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    for (int i = 0; i < 200; ++i) {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        why_not_ = "Xvfb " + display + " exited at start (status " + std::to_string(status) + ")";
+        return;
+      }
+      if (std::filesystem::exists(socket)) {
+        pid_ = pid;
+        display_ = n;
+        why_not_.clear();
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    why_not_ = "Xvfb " + display + " did not open its socket within 5 s";
+  }
+
+  pid_t pid_ = -1;
+  int display_ = -1;
+  std::string why_not_;
+};
+
+struct Difference {
+  double mean = 0;          // mean absolute channel difference, 0..255
+  double far_fraction = 0;  // fraction of pixels with a channel off by more than 48
+};
+
+Difference compare(const engine::Image& a, const engine::Image& b) {
+  Difference d;
+  long far = 0;
+  double sum = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) {
+    const engine::Rgba p = a.pixels[i], q = b.pixels[i];
+    int worst = 0;
+    for (auto [x, y] : {std::pair{p.r, q.r}, {p.g, q.g}, {p.b, q.b}}) {
+      int diff = std::abs(int(x) - int(y));
+      sum += diff;
+      worst = std::max(worst, diff);
+    }
+    if (worst > 48) ++far;
+  }
+  d.mean = sum / (3.0 * double(a.pixels.size()));
+  d.far_fraction = double(far) / double(a.pixels.size());
+  return d;
+}
+
+TEST(WindowBackend, DrawsTheDemoLikeTheHeadlessBackend) {
+  VirtualDisplay display;
+  if (!display.running()) GTEST_SKIP() << "cannot start Xvfb: " << display.why_not();
+  ::setenv("DISPLAY", display.name().c_str(), 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+  app_test::TempDir dir;
+  auto play = [&](const std::string& name, bool headless) {
+    std::string script = dir / (name + ".txt");
+    std::ofstream(script) << "frames 3\nscreenshot " << (dir / (name + ".png")) << "\ndump "
+                          << (dir / (name + ".json")) << "\n";
+    std::vector<std::string> args = {"--fixed-step", "0.02",  "--seed", "5", "--window", "360x640",
+                                     "--data-dir",   dir / name, "--script", script};
+    if (headless) args.push_back("--headless");
+    return app_test::run_game(args);
+  };
+  app_test::Finished window = play("window", false);
+  ASSERT_EQ(window.status, 0) << window.err;
+  app_test::Finished headless = play("headless", true);
+  ASSERT_EQ(headless.status, 0) << headless.err;
+
+  // The window run really drew in a window.
+  std::ifstream dump(dir / "window.json");
+  nlohmann::json state = nlohmann::json::parse(dump);
+  EXPECT_EQ(state.at("sections").at("app").at("renderer"), "window") << window.err;
+
+  engine::Image a = engine::load_image(dir / "window.png");
+  engine::Image b = engine::load_image(dir / "headless.png");
+  ASSERT_FALSE(a.empty());
+  ASSERT_EQ(a.width, b.width);
+  ASSERT_EQ(a.height, b.height);
+  EXPECT_EQ(a.width, 360);
+  Difference d = compare(a, b);
+  // Edges may fall a pixel apart and filtering differs slightly; shapes and colors must agree.
+  EXPECT_LT(d.mean, 3.0);
+  EXPECT_LT(d.far_fraction, 0.01);
+}
+
+}  // namespace
