@@ -66,6 +66,7 @@ nlohmann::json StateDump::build(const World& world) const {
   nlohmann::json scenes = nlohmann::json::array();
   for (const auto& scene : world.scenes()) scenes.push_back(scene->name());
   const Scene* active = world.active_scene();
+  nlohmann::json sections = dump_sections(sections_);  // first: a failing section logs an error
   nlohmann::json out = {
       {"frame", world.time().frame_count()},
       {"time", world.time().time()},
@@ -76,7 +77,7 @@ nlohmann::json StateDump::build(const World& world) const {
       {"store", dump_store(world.service<PrefsStore>())},
       {"errors", log::recent_errors()},
   };
-  out["sections"] = dump_sections(sections_);
+  out["sections"] = std::move(sections);
   return out;
 }
 
