@@ -1,0 +1,184 @@
+#include "game/core/AnalyticsEventsManager.h"
+
+#include <ctime>
+#include <functional>
+#include <iterator>
+
+#include "engine/core/async.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameServicesManager.h"
+#include "game/core/PlayerSaveManager.h"
+
+namespace Tintwise::Core {
+namespace {
+
+using engine::services::EventParameter;
+using Args = AnalyticsEventsManager::EventArguments;
+using Params = std::vector<EventParameter>;
+
+// The parameters a type adds after the common nine, in order. One row per type that has any.
+struct Extras {
+  AnalyticsEventTypes type;
+  void (*append)(Params&, const Args&);
+};
+
+void currency(Params& p, const Args& a) {
+  p.push_back(EventParameter::text("currency", a.currencyType));
+  p.push_back(EventParameter::integer("previous_value", a.previousCurrencyValue));
+  p.push_back(EventParameter::integer("value", a.currencyValue));
+}
+
+const Extras kExtras[] = {
+    {AnalyticsEventTypes::CHALLENGE_END,
+     [](Params& p, const Args& a) { p.push_back(EventParameter::integer("iconMaxCompleted", a.iconMaxCompleted)); }},
+    {AnalyticsEventTypes::USE_POWER_UP,
+     [](Params& p, const Args& a) {
+       p.push_back(EventParameter::text("powerUpType", std::string(EnumName(a.powerUpType))));
+     }},
+    {AnalyticsEventTypes::SPIN_WHEEL,
+     [](Params& p, const Args& a) { p.push_back(EventParameter::integer("value", a.spinLifes)); }},
+    {AnalyticsEventTypes::RATEUS_PRESSED_RATE,
+     [](Params& p, const Args& a) { p.push_back(EventParameter::text("RateUs", std::string(EnumName(a.eventType)))); }},
+    {AnalyticsEventTypes::RATEUS_PRESSED_NO_RATE,
+     [](Params& p, const Args& a) { p.push_back(EventParameter::text("RateUs", std::string(EnumName(a.eventType)))); }},
+    {AnalyticsEventTypes::EARN_VIRTUAL_CURRENCY, currency},
+    {AnalyticsEventTypes::SPENT_VIRTUAL_CURRENCY, currency},
+};
+
+// The device's general date-and-time form: short date, then long time.
+std::string LocalDateTime(uint64_t millisecondsSinceEpoch) {
+  std::time_t t = std::time_t(millisecondsSinceEpoch / 1000);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[64];
+  std::strftime(text, sizeof text, "%x %X", &local);
+  return text;
+}
+
+}  // namespace
+
+engine::services::Analytics* AnalyticsEventsManager::Service() const {
+  return world().service<engine::services::Analytics>();
+}
+
+void AnalyticsEventsManager::AfterManagersInit() {
+  if (auto* services = GameServicesManager::Instance())
+    services->OnServiceLoggedIn.add(this, &AnalyticsEventsManager::SetServiceUser);
+  else
+    engine::log::error("AnalyticsEventsManager: no GameServicesManager; events carry no user");
+  PlayerSaveManager* save = PlayerSaveManager::Instance();
+  if (!save) {
+    engine::log::error("AnalyticsEventsManager: no PlayerSaveManager; user properties not set");
+    return;
+  }
+  SetUserProperty(AnalyticsUserProperties::LIFES_RESOURCES, std::to_string(save->GetLifes()));
+  SetUserProperty(AnalyticsUserProperties::ERASER_RESOURCES, std::to_string(save->PlayerData().EraserAmount));
+  SetUserProperty(AnalyticsUserProperties::PAINTBRUSH_RESOURCES,
+                  std::to_string(save->PlayerData().PaintbrushAmount));
+}
+
+void AnalyticsEventsManager::SetUserProperty(const std::string& userPropertyName, const std::string& value) {
+  if (auto* service = Service()) service->set_user_property(userPropertyName, value);
+}
+
+void AnalyticsEventsManager::SetServiceUser(const engine::services::AuthUser& user) {
+  serviceUser = user;
+  start_routine(FetchSessionToken(user));
+}
+
+engine::Routine AnalyticsEventsManager::FetchSessionToken(engine::services::AuthUser user) {
+  auto* auth = world().service<engine::services::AuthService>();
+  if (!auth) {
+    engine::log::error("AnalyticsEventsManager: no authentication service; the session token stays");
+    co_return;
+  }
+  auto request = auth->request_token(user, /*force_refresh=*/false);
+  co_await engine::wait_for(request);
+  if (request->failed()) {
+    engine::log::error("AnalyticsEventsManager: session token request failed: " + request->error());
+    co_return;
+  }
+  currentSessionToken = request->value();  // never logged
+}
+
+void AnalyticsEventsManager::SetCurrentScreenName(const std::string& screenName,
+                                                  const std::string& screenClass) {
+  if (auto* service = Service()) service->set_current_screen(screenName, screenClass);
+  currentScreen = screenName;
+  engine::log::info("Analytics current screen: " + screenName);
+}
+
+AnalyticsMissionType AnalyticsEventsManager::MissionType() const {
+  GameManager* game = GameManager::Instance();
+  int type = game ? int(game->CurrentGameType()) : -1;
+  if (type < 0 || type > int(GameType::CANDIES)) return AnalyticsMissionType::NONE;
+  return AnalyticsMissionType(type + 1);
+}
+
+int AnalyticsEventsManager::LifesResources() const {
+  GameManager* game = GameManager::Instance();
+  PlayerSaveManager* save = PlayerSaveManager::Instance();
+  if (!game || !save) return 0;
+  // The lives field of each game type, by GameType value.
+  static constexpr int Pocos::PlayerSaveData::*kLifes[] = {
+      &Pocos::PlayerSaveData::DefaultGameLifes, &Pocos::PlayerSaveData::XmasLifesNumber,
+      &Pocos::PlayerSaveData::MotorLifesNumber, &Pocos::PlayerSaveData::USASportsLifesNumber,
+      &Pocos::PlayerSaveData::CandiesLifesNumber};
+  int type = int(game->CurrentGameType());
+  if (type < 0 || type >= int(std::size(kLifes))) return 0;
+  return save->PlayerData().*kLifes[type];
+}
+
+void AnalyticsEventsManager::UpdateLastLoginTime() {
+  if (!serviceUser) return;
+  std::string text = LocalDateTime(serviceUser->last_sign_in_ms);
+  engine::log::info("Analytics last login time: " + text);
+  lastLoginTime = text;
+}
+
+std::string AnalyticsEventsManager::UserId() const { return serviceUser ? serviceUser->user_id : ""; }
+
+AnalyticsEventsManager::Params AnalyticsEventsManager::FtueParameters(const EventArguments& a) const {
+  return {EventParameter::text(USER_ID, UserId()), EventParameter::text(FTUE_STEP_NAME, a.ftueName),
+          EventParameter::integer(FTUE_STEP_NUMBER, a.ftueStepNumber),
+          EventParameter::text(LAST_LOGIN, lastLoginTime.value_or("")),
+          EventParameter::text(CURRENT_SCREEN, currentScreen.value_or(""))};
+}
+
+void AnalyticsEventsManager::AppendExtras(Params& params, const EventArguments& a) {
+  for (const Extras& row : kExtras)
+    if (row.type == a.eventType) row.append(params, a);
+}
+
+void AnalyticsEventsManager::RiseCustomEvent(
+    AnalyticsEventTypes eventType, const std::string& eventName, int32_t missionLevel,
+    AnalyticsMissionType missionType, int32_t resourceBalanceLifes, int32_t resourceBalanceHammer,
+    int32_t resourceBalanceBrush, int32_t iconMaxCompleted, AnalyticsPowerUpType powerUpType,
+    const std::string& ftueName, int32_t ftueStepNumber, int32_t spinLifes, const std::string& currencyType,
+    int32_t currencyValue, int32_t previousCurrencyValue) {
+  EventArguments a{missionLevel, iconMaxCompleted, ftueStepNumber, spinLifes, currencyValue,
+                   previousCurrencyValue, powerUpType, ftueName, currencyType, eventType};
+  UpdateLastLoginTime();
+  engine::services::Analytics* service = Service();
+  if (eventType == AnalyticsEventTypes::FTUE_LANDMARK) {
+    if (service) service->log_event(eventName, FtueParameters(a));
+    return;
+  }
+  if (!currentSessionToken) currentSessionToken = std::string();
+  Params params = {EventParameter::text(USER_ID, UserId()),
+                   EventParameter::text(SESSION_ID, *currentSessionToken),
+                   EventParameter::integer(MISSION_LEVEL, missionLevel),
+                   EventParameter::text(MISSION_TYPE, std::string(EnumName(missionType))),
+                   EventParameter::integer(RESOURCE_BALANCE_LIVES, resourceBalanceLifes),
+                   EventParameter::integer(RESOURCE_BALANCE_HAMMER, resourceBalanceHammer),
+                   EventParameter::integer(RESOURCE_BALANCE_BRUSH, resourceBalanceBrush),
+                   EventParameter::text(LAST_LOGIN, lastLoginTime.value_or("")),
+                   EventParameter::text(CURRENT_SCREEN, currentScreen.value_or(""))};
+  AppendExtras(params, a);
+  if (service) service->log_event(eventName, params);
+  engine::log::info("Analytics event sent: " + eventName);
+}
+
+}  // namespace Tintwise::Core
