@@ -11,6 +11,7 @@
 #include "engine/app/platform.h"
 #include "engine/core/log.h"
 #include "engine/io/prefs_store.h"
+#include "engine/io/worker.h"
 
 namespace engine {
 namespace {
@@ -64,6 +65,8 @@ App::~App() {
   for (const auto& scene : world_->scenes()) scenes.push_back(scene.get());
   for (Scene* scene : scenes) world_->remove_scene(*scene);
   scenes_.reset();
+  worker_.reset();
+  resources_.reset();
   renderer_.reset();
   platform_.reset();
   store_.reset();
@@ -72,6 +75,13 @@ App::~App() {
 }
 
 void App::open_data() {
+  // The folders, the built-in resources and a worker for packages and web requests are world
+  // services: the game reaches them through world().service<T>().
+  world_->set_service<DataFolders>(&folders_);
+  resources_ = std::make_unique<Resources>(folders_.app_data);
+  world_->set_service<Resources>(resources_.get());
+  worker_ = std::make_unique<Worker>(*world_, "io");
+  world_->set_service<Worker>(worker_.get());
   if (!folders_.create_user_folders()) return;  // logged; the game runs without saving
   log::open_file(folders_.logs / "tintwise.log");
   store_ = std::make_unique<PrefsStore>(folders_.user_data / "prefs.sqlite");
@@ -162,7 +172,8 @@ int App::run() {
       }
       if (step == ScriptDriver::Step::Idle) continue;
     }
-    if (platform_->minimised()) {
+    // A script keeps playing while minimised (it would never end otherwise).
+    if (platform_->minimised() && !driver_) {
       platform_->wait_for_events();
       continue;
     }

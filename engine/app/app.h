@@ -36,6 +36,8 @@ namespace engine {
 
 class PrefsStore;
 class Platform;
+class Resources;
+class Worker;
 
 class App final : public ScriptHost {
  public:
@@ -86,6 +88,8 @@ class App final : public ScriptHost {
   DataFolders folders_;
   std::unique_ptr<World> world_;
   std::unique_ptr<PrefsStore> store_;
+  std::unique_ptr<Resources> resources_;
+  std::unique_ptr<Worker> worker_;
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Platform> platform_;
