@@ -1,0 +1,40 @@
+// Subscribes to push messaging once the services' dependency check is over, and logs what
+// arrives (never the registration token itself). The check's event comes on a worker thread and
+// the messages on the messaging thread, while creation and destruction happen on the main
+// thread: the subscription state is shared with the handlers and guarded by a mutex, so a
+// check finishing while the component is destroyed neither subscribes a dead component nor races.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "engine/core/object.h"
+#include "engine/services/accounts.h"
+
+class MessagingInitializer : public engine::Component {
+ public:
+  void OnDependenciesChecked();
+  static void OnTokenReceived(const std::string& token);
+  static void OnMessageReceived(const engine::services::PushMessage& message);
+
+  // Times OnDependenciesChecked subscribed (tests).
+  int Subscriptions() const;
+
+ protected:
+  void awake() override;
+  void on_destroy() override;
+
+ private:
+  struct Shared {
+    std::mutex mutex;
+    bool alive = true;
+    engine::services::Messaging* messaging = nullptr;
+    uint64_t tokenHandler = 0, messageHandler = 0;
+    int subscriptions = 0;
+    void Subscribe();
+    void Unsubscribe();
+  };
+  std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+  uint64_t checkedHandler = 0;
+};

@@ -1,0 +1,33 @@
+#include "game/core/ServicesDependencyCheck.h"
+
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/services/accounts.h"
+
+engine::services::ServiceSignal<>& ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed() {
+  static engine::services::ServiceSignal<>* event = [] {
+    auto* e = new engine::services::ServiceSignal<>();
+    e->add([] {});
+    return e;
+  }();
+  return *event;
+}
+
+void ServicesDependencyCheck::start() {
+  auto* platform = world().service<engine::services::ServicesPlatform>();
+  if (!platform) {
+    engine::log::error("ServicesDependencyCheck: no services platform to check");
+    return;
+  }
+  // Runs on the worker thread: touches only the thread-safe platform, the log and the event.
+  platform->check_and_fix_dependencies([platform](engine::services::DependencyStatus status) {
+    engine::log::info("Services dependency check finished");
+    OnServicesDependenciesCheckedAndFixed().raise();
+    if (status == engine::services::DependencyStatus::Available) platform->default_app();
+    else
+      engine::log::error(std::string("Could not resolve all services dependencies: ") +
+                         engine::services::dependency_status_name(status));
+  });
+}
