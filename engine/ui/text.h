@@ -12,6 +12,8 @@
 // it. The block of lines is placed in the rectangle by the alignment; lines are aligned
 // left/centre/right among themselves the same way. A font that cannot be opened logs one error
 // and the label draws nothing. Text has no word wrapping: lines are as long as written.
+// Labels are not raycast targets unless raycast_target is set: a press on a button's label
+// goes to what lies under it (the button's image).
 #pragma once
 
 #include <filesystem>

@@ -1,4 +1,5 @@
 // Audio: a null device when there is none, overlapping one-shots, mute.
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -37,6 +38,7 @@ class AudioTest : public testing_support::WorldTest {
  protected:
   void use_driver(const char* driver) { setenv("SDL_AUDIODRIVER", driver, 1); }
   void TearDown() override { unsetenv("SDL_AUDIODRIVER"); }
+  static void TearDownTestSuite() { SDL_Quit(); }
 };
 
 TEST_F(AudioTest, WithoutADeviceEverythingWorksSilently) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <thread>
 
 #include "engine/media/window_renderer.h"
@@ -19,6 +20,14 @@
 #include "support/world_fixture.h"
 
 using namespace engine;
+
+// The leak checker of the sanitizer build: the X11, GL and D-Bus libraries SDL loads for a
+// window, and SDL's own audio thread, keep a few hundred bytes for the life of the process.
+// They are not ours to free; anything of this project's still shows up.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:libgallium\n"
+         "leak:swrast_dri.so\nleak:libLLVM\nleak:libSDL2-2.0.so\n";
+}
 
 namespace {
 
@@ -77,7 +86,11 @@ class VirtualDisplay {
 
 class WindowRendererTest : public testing_support::WorldTest {
  protected:
-  static void SetUpTestSuite() { display_ = new VirtualDisplay(); }
+  static void SetUpTestSuite() {
+    display_ = new VirtualDisplay();
+    // Keeps the GL driver loaded to the end, so the leak checker can name its libraries.
+    if (display_->running() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) SDL_GL_LoadLibrary(nullptr);
+  }
   static void TearDownTestSuite() {
     delete display_;
     display_ = nullptr;
@@ -191,6 +204,7 @@ TEST_F(WindowRendererTest, DrawsTheSameFrameAsTheHeadlessBackend) {
   EXPECT_LT(mean, 2.0) << "window renderer: " << window->driver_name();
   EXPECT_LT(far_off, int(from_window.pixels.size() / 100)) << "window renderer: " << window->driver_name();
   EXPECT_EQ(from_window.at(150, 120), from_memory.at(150, 120));  // inside a flat image
+  std::cout << "[ window renderer: " << window->driver_name() << ", mean difference " << mean << " ]\n";
 }
 
 }  // namespace
