@@ -1,0 +1,208 @@
+// Settings precedence, the remote configuration source (file and loopback HTTP), the analytics
+// lines and the local account's tokens.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+
+#include "engine/core/log.h"
+#include "engine/services/local_accounts.h"
+#include "engine/services/local_analytics.h"
+#include "engine/services/local_remote_config.h"
+#include "engine/services/services_settings.h"
+#include "support/frame_wait.h"
+#include "support/loopback_http_server.h"
+#include "support/temp_folder.h"
+#include "support/world_fixture.h"
+
+namespace {
+
+using namespace engine::services;
+using testing_support::tick_until;
+
+TEST(ServicesSettings, FileThenEnvironmentThenCommandLine) {
+  testing_support::TempFolder dir;
+  std::ofstream(dir / "services.json") << R"({"ad_fill_rate": 0.25, "ad_video_seconds": "7", "analytics_batch": 3})";
+  ServicesSettings s = load_services_settings({dir / "services.json", dir / "missing.json"});
+  EXPECT_EQ(s.ad_fill_rate, 0.25);
+  EXPECT_EQ(s.ad_video_seconds, 7);
+  std::map<std::string, std::string> env = {{"TINTWISE_AD_FILL_RATE", "0.5"}};
+  apply_services_environment(s, [&](const char* n) { return env.count(n) ? env[n].c_str() : nullptr; });
+  EXPECT_EQ(s.ad_fill_rate, 0.5);
+  std::vector<std::string> args = {"--headless", "--ad-fill-rate", "0.75", "--ad-app-id=abc", "--seed", "3"};
+  EXPECT_EQ(take_services_options(args, s), "");
+  EXPECT_EQ(s.ad_fill_rate, 0.75);
+  EXPECT_EQ(s.ad_app_id, "abc");
+  EXPECT_EQ(args, (std::vector<std::string>{"--headless", "--seed", "3"})) << "the engine's options stay";
+  EXPECT_EQ(s.analytics_batch, 3);
+}
+
+TEST(ServicesSettings, BadValuesAreRefusedWithTheReason) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string fragment;
+  };
+  for (const Case& c : {Case{{"--ad-fill-rate", "2"}, "from 0"}, Case{{"--ad-fill-rate", "x"}, "number"},
+                        Case{{"--ad-load-seconds"}, "needs a value"},
+                        Case{{"--signin-accepts", "maybe"}, "true or false"}}) {
+    ServicesSettings s;
+    std::vector<std::string> args = c.args;
+    std::string why = take_services_options(args, s);
+    EXPECT_NE(why.find(c.fragment), std::string::npos) << why;
+    EXPECT_EQ(s.ad_fill_rate, ServicesSettings{}.ad_fill_rate);
+  }
+  engine::log::Capture capture;
+  testing_support::TempFolder dir;
+  std::ofstream(dir / "bad.json") << "{not json";
+  load_services_settings({dir / "bad.json"});
+  EXPECT_TRUE(capture.contains_error("not a JSON object"));
+}
+
+class RemoteConfigTest : public testing_support::WorldTest {
+ protected:
+  engine::Worker worker{world};
+  testing_support::TempFolder dir;
+
+  std::shared_ptr<engine::AsyncOperation> fetch(LocalRemoteConfig& config) {
+    config.set_defaults({{"flag", false}, {"count", 4}, {"name", std::string("x")}});
+    auto op = config.fetch(0);
+    EXPECT_FALSE(op->is_done()) << "a fetch never finishes inside the call";
+    EXPECT_TRUE(tick_until(world, [&] { return op->is_done(); }));
+    return op;
+  }
+};
+
+TEST_F(RemoteConfigTest, FileValuesReplaceDefaultsOnlyOnceActivated) {
+  std::ofstream(dir / "rc.json") << R"({"flag": true, "count": "12", "json": {"a": [1]}})";
+  LocalRemoteConfig config(world, worker, {(dir / "rc.json").string(), false, 5});
+  auto op = fetch(config);
+  ASSERT_FALSE(op->failed()) << op->error();
+  EXPECT_EQ(config.get_value("count").text, "4");
+  EXPECT_TRUE(config.activate());
+  EXPECT_TRUE(config.get_value("flag").as_bool());
+  EXPECT_EQ(config.get_value("count").text, "12");
+  EXPECT_EQ(config.get_value("name").text, "x") << "a key without a remote value keeps its default";
+  EXPECT_EQ(config.get_value("json").text, R"({"a":[1]})");
+  EXPECT_EQ(config.get_value("absent").source, ConfigValue::Source::Static);
+}
+
+TEST_F(RemoteConfigTest, FailuresSayWhatToFix) {
+  testing_support::LoopbackHttpServer server;
+  server.route("/rc.json", {200, R"({"count": 9})"});
+  server.route("/broken.json", {200, "{oops"});
+  server.route("/down", {503, "busy"});
+  std::ofstream(dir / "list.json") << "[1, 2]";
+  struct Case {
+    std::string source;
+    bool optional;
+    std::string error;  // "" means success
+  };
+  const Case cases[] = {
+      {server.url("/rc.json"), false, ""},
+      {(dir / "absent.json").string(), true, ""},
+      {(dir / "absent.json").string(), false, "no such file"},
+      {server.url("/broken.json"), false, "not valid JSON"},
+      {server.url("/down"), false, "503"},
+      {(dir / "list.json").string(), false, "must be a JSON object"},
+  };
+  for (const Case& c : cases) {
+    LocalRemoteConfig config(world, worker, {c.source, c.optional, 5});
+    auto op = fetch(config);
+    EXPECT_EQ(op->failed(), !c.error.empty()) << c.source << ": " << op->error();
+    EXPECT_NE(op->error().find(c.error), std::string::npos) << op->error();
+  }
+}
+
+TEST(LocalAnalytics, WritesTypedOrderedLinesAndReportsAnUnwritableFileOnce) {
+  testing_support::TempFolder dir;
+  engine::World world(std::make_unique<engine::FixedStepClock>(0.5));
+  world.tick();
+  LocalAnalytics analytics(world, {dir / "a.jsonl", "", 20});
+  analytics.log_event("levelEnd", {EventParameter::text("userID", "u"), EventParameter::integer("missionLevel", -3)});
+  analytics.set_user_property("hearts", "5");
+  std::ifstream in(dir / "a.jsonl");
+  std::string line;
+  std::getline(in, line);
+  auto json = nlohmann::json::parse(line);
+  EXPECT_EQ(json["name"], "levelEnd");
+  EXPECT_EQ(json["time"], 0.5);
+  EXPECT_EQ(json["params"][0], (nlohmann::json{{"name", "userID"}, {"type", "text"}, {"value", "u"}}));
+  EXPECT_EQ(json["params"][1], (nlohmann::json{{"name", "missionLevel"}, {"type", "integer"}, {"value", -3}}));
+  EXPECT_EQ(analytics.dump().size(), 1u) << "the dump lists events only";
+
+  engine::log::Capture capture;
+  LocalAnalytics broken(world, {dir / "no-such-dir" / "a.jsonl", "", 20});
+  broken.log_event("a", {});
+  broken.log_event("b", {});
+  EXPECT_EQ(capture.errors().size(), 1u);
+  EXPECT_EQ(broken.records().size(), 2u);
+}
+
+TEST(LocalAnalytics, PostsBatchesToTheCollector) {
+  testing_support::LoopbackHttpServer server;
+  server.route("/collect", {200, "ok"});
+  engine::World world(std::make_unique<engine::FixedStepClock>(0.1));
+  engine::Worker worker(world);
+  LocalAnalytics analytics(world, {"", server.url("/collect"), 2}, &worker);
+  analytics.log_event("a", {});
+  EXPECT_TRUE(server.requested().empty());
+  analytics.log_event("b", {});
+  EXPECT_TRUE(tick_until(world, [&] { return worker.busy() == 0 && !server.requested().empty(); }));
+  EXPECT_EQ(server.requested(), std::vector<std::string>{"/collect"});
+}
+
+class AccountTest : public testing_support::WorldTest {
+ protected:
+  testing_support::TempFolder dir;
+  template <class Op>
+  void wait(const Op& op) {
+    ASSERT_TRUE(tick_until(world, [&] { return op->is_done(); }, 10));
+  }
+};
+
+TEST_F(AccountTest, StableIdAndOneTimeServerCodes) {
+  std::string id;
+  {
+    LocalAccount account(world, {dir.path(), "", true});
+    id = account.user_id();
+    account.configure(true, false);
+    bool result = false, called = false;
+    account.authenticate([&](bool ok) { called = true, result = ok; });
+    EXPECT_FALSE(called) << "the callback comes in a later frame";
+    frames(1);
+    ASSERT_TRUE(result);
+    std::string code = account.server_auth_code();
+    EXPECT_FALSE(code.empty());
+    auto first = account.sign_in_with_credential(account.credential_from_server_code(code));
+    wait(first);
+    ASSERT_FALSE(first->failed()) << first->error();
+    EXPECT_EQ(first->value().user_id, id);
+    auto again = account.sign_in_with_credential(account.credential_from_server_code(code));
+    wait(again);
+    EXPECT_TRUE(again->failed()) << "a server code is good once";
+  }
+  LocalAccount reopened(world, {dir.path(), "", true});
+  EXPECT_EQ(reopened.user_id(), id);
+  EXPECT_TRUE(reopened.is_authenticated()) << "the player stayed signed in";
+}
+
+TEST_F(AccountTest, CustomTokensMustHaveBeenIssued) {
+  LocalAccount account(world, {dir.path(), "", true});
+  auto anon = account.sign_in_anonymously();
+  wait(anon);
+  auto token = account.request_token(anon->value(), false);
+  wait(token);
+  ASSERT_FALSE(token->value().empty());
+  auto good = account.sign_in_with_custom_token(token->value());
+  auto bad = account.sign_in_with_custom_token("made-up");
+  wait(good);
+  wait(bad);
+  EXPECT_FALSE(good->failed());
+  EXPECT_EQ(good->value().user_id, anon->value().user_id);
+  EXPECT_TRUE(bad->failed());
+  std::ifstream in(dir / "account.json");
+  std::string text((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(text.find(token->value()), std::string::npos) << "only hashes of tokens are kept";
+}
+
+}  // namespace
