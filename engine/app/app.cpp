@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/app/demo_scene.h"
 #include "engine/app/platform.h"
 #include "engine/core/log.h"
 #include "engine/io/prefs_store.h"
@@ -189,7 +190,12 @@ int App::run() {
 
 int run_app(const AppOptions& options, const AppSetup& setup) {
   App app(options);
-  if (setup) setup(app);
+  if (options.demo) {
+    register_demo_scene(app);
+    app.scenes().load_startup(kDemoSceneName);
+  } else if (setup) {
+    setup(app);
+  }
   return app.run();
 }
 

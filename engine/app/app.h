@@ -105,7 +105,8 @@ class App final : public ScriptHost {
 
 using AppSetup = std::function<void(App&)>;
 
-// Makes the App, calls `setup`, runs it. Returns the exit status (2 when a script fails).
+// Makes the App, calls `setup` (or, with --demo, starts the engine demo scene instead), runs it.
+// Returns the exit status (2 when a script fails).
 int run_app(const AppOptions& options, const AppSetup& setup);
 
 // Parses the command line over `defaults`; prints help (status 0) or the error (status 2),

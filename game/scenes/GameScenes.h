@@ -1,0 +1,25 @@
+// The scene data of the game: the start-up scene with every manager and its tuning values, the
+// loader screen, and the three screen scenes. RegisterGame() registers them all with the app's
+// scene manager, adds the game's section to the state dump, and loads the start-up scene.
+#pragma once
+
+namespace engine {
+class App;
+class Scene;
+class World;
+class Object;
+}  // namespace engine
+
+namespace Tintwise::Scenes {
+
+inline constexpr const char* kStartupSceneName = "Startup";
+
+void RegisterGame(engine::App& app);
+
+void BuildStartupScene(engine::Scene& scene);
+void BuildMainMenuScene(engine::Scene& scene);
+void BuildGameScene(engine::Scene& scene);
+void BuildShopScene(engine::Scene& scene);
+engine::Object& BuildLoaderScreen(engine::World& world);
+
+}  // namespace Tintwise::Scenes

@@ -1,0 +1,86 @@
+// The start-up scene: the managers, in the order they come up, with a release's tuning values.
+#include <string>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/io/data_folder.h"
+#include "engine/media/audio.h"
+#include "game/configs/SceneLoadingConfig.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelsDataManager.h"
+#include "game/core/PlayerSaveManager.h"
+#include "game/core/SoundManager.h"
+#include "game/frame/ManagersInit.h"
+#include "game/frame/ScenesTransitionsManager.h"
+#include "game/scenes/GameScenes.h"
+
+namespace Tintwise::Scenes {
+namespace {
+
+using Configs::SceneLoadingConfig;
+
+// The scene records: every screen scene loads beside the start-up scene.
+const SceneLoadingConfig kMainMenu{"MainMenu", nullptr, nullptr, engine::LoadMode::Additive, true, true};
+const SceneLoadingConfig kGame{"Game", &kMainMenu, nullptr, engine::LoadMode::Additive, false, true};
+const SceneLoadingConfig kShop{"Shop", &kMainMenu, nullptr, engine::LoadMode::Additive, false, true};
+
+void ReleaseTuning(Core::PlayerSaveManager& save) {
+  save.useRemoteConfig = true;
+  save.testIconNumbers = false;
+  save.testLifes = false;
+  save.testInitLifes = 5;
+  save.testPowerUps = false;
+  save.testHammerAmount = 2;
+  save.testPaintbrushAmount = 2;
+  save.testChallenges = false;
+  save.testTutorial = false;
+  save.testIcons = false;
+  save.startingChallengeLifes = 5;
+  save.rouletteInitialWaitingTime = 300;
+  save.useWaitPerLevel = false;
+  save.iconAmountToShowAd = 2;
+}
+
+// One clip per sound, from the data folder's Resources/Sounds.
+std::vector<Core::SoundData> SoundTable(engine::World& world) {
+  std::vector<Core::SoundData> table;
+  const auto* resources = world.service<engine::Resources>();
+  for (size_t i = 0; i < Core::kSoundNames.size(); ++i) {
+    Core::SoundData data;
+    data.sound = static_cast<Core::Sounds>(i);
+    if (resources) {
+      auto path = resources->find("Sounds/" + std::string(Core::kSoundNames[i]) + ".wav");
+      std::string error;
+      if (!path.empty()) data.audioClip = engine::AudioClip::load(path, &error);
+      if (!data.audioClip)
+        engine::log::error("Sound " + std::string(Core::kSoundNames[i]) + " has no clip" +
+                           (error.empty() ? "" : ": " + error) + "; it stays silent.");
+    }
+    table.push_back(std::move(data));
+  }
+  return table;
+}
+
+}  // namespace
+
+void BuildStartupScene(engine::Scene& scene) {
+  engine::Object& root = scene.create_object("Managers");
+  root.add_component<engine::AudioSource>();
+
+  auto& scenes = root.add_component<Utils::ScenesTransitionsManager>();
+  scenes.loaderScreenObject = BuildLoaderScreen;
+  scenes.scenesLoadingConfig = {&kMainMenu, &kGame, &kShop};
+
+  auto& sound = root.add_component<Core::SoundManager>();
+  sound.soundsData = SoundTable(scene.world());
+
+  auto& save = root.add_component<Core::PlayerSaveManager>();
+  ReleaseTuning(save);
+  auto& levels = root.add_component<Core::LevelsDataManager>();
+  auto& game = root.add_component<Core::GameManager>();
+
+  auto& init = root.add_component<Utils::ManagersInit>();
+  init.Managers = {&scenes, &sound, &save, &levels, &game};
+}
+
+}  // namespace Tintwise::Scenes
