@@ -1,0 +1,52 @@
+// A game world with the local online services and the managers that use them.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "engine/core/log.h"
+#include "engine/services/services.h"
+#include "game/core/AdsManager.h"
+#include "game/core/AnalyticsEventsManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/GameServicesManager.h"
+#include "game/core/PlayerSaveManager.h"
+#include "game/core/RemoteConfigManager.h"
+#include "support/game_fixture.h"
+
+namespace testing_support {
+
+class ServicesTest : public GameTest {
+ protected:
+  ~ServicesTest() override {
+    world.remove_scene(*scene);  // managers go before the services they subscribed to
+    services.reset();
+  }
+
+  // Makes the services from `settings`, then starts the managers (tuned by `tune`).
+  void start_game(const std::function<void(Tintwise::Core::PlayerSaveManager&)>& tune = {}) {
+    settings.analytics_file = "analytics.jsonl";
+    services = std::make_unique<engine::services::Services>(world, folders, *worker, settings);
+    using namespace Tintwise::Core;
+    start([&](engine::Object& root) {
+      root.add_component<GameManager>();
+      save = &root.add_component<PlayerSaveManager>();
+      save->testIconNumbers = false;
+      save->testTutorial = false;
+      if (tune) tune(*save);
+      root.add_component<GameServicesManager>();
+      analytics = &root.add_component<AnalyticsEventsManager>();
+      ads = &root.add_component<AdsManager>();
+      remote = &root.add_component<RemoteConfigManager>();
+    });
+  }
+
+  engine::services::ServicesSettings settings;
+  std::unique_ptr<engine::services::Services> services;
+  Tintwise::Core::PlayerSaveManager* save = nullptr;
+  Tintwise::Core::AnalyticsEventsManager* analytics = nullptr;
+  Tintwise::Core::AdsManager* ads = nullptr;
+  Tintwise::Core::RemoteConfigManager* remote = nullptr;
+};
+
+}  // namespace testing_support
