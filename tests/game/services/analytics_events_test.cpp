@@ -1,0 +1,133 @@
+// The exact parameter lists of every event type, and the context every event carries.
+#include <gtest/gtest.h>
+
+#include "services_fixture.h"
+
+namespace {
+
+using namespace Tintwise::Core;
+using testing_support::tick_until;
+using T = AnalyticsEventTypes;
+
+class AnalyticsEventsTest : public testing_support::ServicesTest {
+ protected:
+  // The last event as "name:type" pairs ("t" text, "i" integer).
+  std::vector<std::string> last_shape() {
+    auto dump = services->analytics().dump();
+    std::vector<std::string> out;
+    for (auto& p : dump.back()["params"])
+      out.push_back(p["name"].get<std::string>() + ":" + (p["type"] == "text" ? "t" : "i"));
+    return out;
+  }
+  nlohmann::json last_param(size_t i) { return services->analytics().dump().back()["params"][i]["value"]; }
+  std::string last_text(size_t i) { return last_param(i).get<std::string>(); }
+};
+
+const std::vector<std::string> kCommon = {
+    "userID:t",  "sessionID:t", "missionLevel:i", "missionType:t", "resourceBalanceLives:i",
+    "resourceBalanceHammer:i", "resourceBalanceBrush:i", "lastLoginTime:t", "customCurrentScreen:t"};
+
+std::vector<std::string> with(std::vector<std::string> extra) {
+  std::vector<std::string> out = kCommon;
+  out.insert(out.end(), extra.begin(), extra.end());
+  return out;
+}
+
+TEST_F(AnalyticsEventsTest, EveryTypeSendsItsParameterList) {
+  settings.signin_accepts = false;  // no user: the shapes alone
+  start_game();
+  struct Case {
+    T type;
+    const char* name;
+    std::vector<std::string> shape;
+  };
+  const Case cases[] = {
+      {T::NONE, "none", kCommon},
+      {T::CHALLENGE_START, AnalyticsEventsNames::CHALLENGE_START, kCommon},
+      {T::CHALLENGE_LEVEL_START, AnalyticsEventsNames::CHALLENGE_LEVEL_START, kCommon},
+      {T::CHALLENGE_END, AnalyticsEventsNames::CHALLENGE_END, with({"iconMaxCompleted:i"})},
+      {T::LEVEL_START, AnalyticsEventsNames::LEVEL_START, kCommon},
+      {T::LEVEL_END, AnalyticsEventsNames::LEVEL_END, kCommon},
+      {T::LOSE_LIVE, AnalyticsEventsNames::LOSE_LIVE, kCommon},
+      {T::USE_POWER_UP, AnalyticsEventsNames::USE_POWER_UP, with({"powerUpType:t"})},
+      {T::SPIN_WHEEL, AnalyticsEventsNames::SPIN_WHEEL, with({"value:i"})},
+      {T::FTUE_LANDMARK, AnalyticsEventsNames::FTUE_LANDMARK,
+       {"userID:t", "ftueStepName:t", "ftueStepNumber:i", "lastLoginTime:t", "customCurrentScreen:t"}},
+      {T::RATEUS_PRESSED_RATE, AnalyticsEventsNames::RATE_US, with({"RateUs:t"})},
+      {T::RATEUS_PRESSED_NO_RATE, AnalyticsEventsNames::RATE_US, with({"RateUs:t"})},
+      {T::EARN_VIRTUAL_CURRENCY, AnalyticsEventsNames::EARN, with({"currency:t", "previous_value:i", "value:i"})},
+      {T::SPENT_VIRTUAL_CURRENCY, AnalyticsEventsNames::SPENT, with({"currency:t", "previous_value:i", "value:i"})},
+  };
+  for (const Case& c : cases) {
+    analytics->RiseCustomEvent(c.type, c.name, 4, AnalyticsMissionType::STORY, 3, 2, 1, 77, AnalyticsPowerUpType::BRUSH,
+                               "intro", 3, 6, "hearts", 8, 9);
+    EXPECT_EQ(services->analytics().dump().back()["name"], c.name);
+    EXPECT_EQ(last_shape(), c.shape) << EnumName(c.type);
+  }
+}
+
+TEST_F(AnalyticsEventsTest, ValuesLandWhereTheyBelong) {
+  settings.signin_accepts = false;
+  start_game();
+  analytics->RiseCustomEvent(T::USE_POWER_UP, "usePowerUp", 12, AnalyticsMissionType::CHALLENGE_CANDIES, 3, 2, 1, 0,
+                             AnalyticsPowerUpType::BRUSH);
+  EXPECT_EQ(last_param(2), 12);
+  EXPECT_EQ(last_param(3), "CHALLENGE_CANDIES");
+  EXPECT_EQ(last_param(9), "BRUSH");
+  analytics->RiseCustomEvent(T::SPENT_VIRTUAL_CURRENCY, "spent_virtual_currency", 0, AnalyticsMissionType::NONE, 0, 0,
+                             0, 0, AnalyticsPowerUpType::NONE, "", 0, 0, "eraser", 1, 2);
+  EXPECT_EQ(last_param(9), "eraser");
+  EXPECT_EQ(last_param(10), 2);
+  EXPECT_EQ(last_param(11), 1);
+  analytics->RiseCustomEvent(T::RATEUS_PRESSED_NO_RATE, "rateUs");
+  EXPECT_EQ(last_param(9), "RATEUS_PRESSED_NO_RATE");
+}
+
+TEST_F(AnalyticsEventsTest, TutorialLandmarksLeaveTheSessionTokenUntouched) {
+  settings.signin_accepts = false;
+  start_game();
+  analytics->RiseCustomEvent(T::FTUE_LANDMARK, "ftueLandMark", 0, AnalyticsMissionType::NONE, 0, 0, 0, 0,
+                             AnalyticsPowerUpType::NONE, "step", 3);
+  EXPECT_EQ(last_param(2), 3);
+  EXPECT_FALSE(analytics->CurrentSessionToken().has_value());
+  analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
+  EXPECT_EQ(analytics->CurrentSessionToken(), std::string());
+}
+
+TEST_F(AnalyticsEventsTest, ContextFollowsSignInAndScreens) {
+  engine::log::Capture capture;
+  start_game();
+  analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
+  EXPECT_EQ(last_text(1), "") << "before the token answer";
+  ASSERT_TRUE(tick_until(world, [&] { return analytics->CurrentSessionToken().value_or("") != ""; }, 20));
+  analytics->SetCurrentScreenName(AnalyticsScreenNames::STORY_GAME);
+  analytics->RiseCustomEvent(T::LEVEL_END, "levelEnd");
+  EXPECT_EQ(last_text(0), services->account().user_id());
+  EXPECT_EQ(last_text(1), *analytics->CurrentSessionToken());
+  EXPECT_NE(last_text(7), "");
+  EXPECT_EQ(last_text(8), "storyGame");
+  for (const auto& line : capture.lines())
+    EXPECT_EQ(line.text.find(*analytics->CurrentSessionToken()), std::string::npos) << "token in the log";
+}
+
+TEST_F(AnalyticsEventsTest, StartUpPropertiesAndGameViews) {
+  start_game([](PlayerSaveManager& s) {
+    s.testLifes = true;
+    s.testInitLifes = 4;
+  });
+  std::vector<std::string> props;
+  for (const auto& r : services->analytics().records())
+    if (r.kind == "user_property") props.push_back(r.name + "=" + std::get<std::string>(r.parameters[0].value));
+  ASSERT_EQ(props.size(), 3u);
+  EXPECT_EQ(props[0], "hearts=4");
+  EXPECT_EQ(props[1].substr(0, 7), "eraser=");
+  EXPECT_EQ(props[2].substr(0, 8), "brushes=");
+  GameManager::Instance()->SetCurrentGameType(GameType::CANDIES);
+  EXPECT_EQ(analytics->MissionType(), AnalyticsMissionType::CHALLENGE_CANDIES);
+  GameManager::Instance()->SetCurrentGameType(GameType::XMAS);
+  save->PlayerData().XmasLifesNumber = 3;
+  save->PlayerData().DefaultGameLifes = 9;
+  EXPECT_EQ(analytics->LifesResources(), 3);
+}
+
+}  // namespace
