@@ -69,7 +69,7 @@ void LocalAnalytics::record(AnalyticsRecord r) {
   r.time = world_.time().unscaled_time();
   nlohmann::json line = r.to_json();
   line["utc"] = utc_now();
-  std::string text = line.dump();
+  std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   write_line(text);
   records_.push_back(std::move(r));
   if (options_.collector.empty() || !worker_) return;

@@ -52,8 +52,13 @@ void GameServicesSignIn::GameServicesAuthenticate(bool success) {
 }
 
 engine::Routine GameServicesSignIn::ServiceSignIn(std::string authCode) {
-  std::optional<engine::services::AuthUser> user;
-  co_await Tintwise::Core::SignInWithServerCode(serviceAuth, std::move(authCode), user);
+  auto operation = Tintwise::Core::StartServerCodeSignIn(serviceAuth, authCode);
+  if (!operation) co_return;
+  // Checked once per frame. A named operand: g++ 12 mishandles a lambda temporary that
+  // captures a coroutine local inside a co_await expression (the capture is destroyed twice).
+  std::shared_ptr<engine::AsyncOperation> waiting = operation;
+  co_await engine::wait_for(waiting);
+  std::optional<engine::services::AuthUser> user = Tintwise::Core::FinishServerCodeSignIn(*operation);
 }
 
 void GameServicesSignIn::SignAnonymous() { start_routine(SignAnonymousRoutine()); }
