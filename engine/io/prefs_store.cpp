@@ -72,8 +72,9 @@ PrefsStore::~PrefsStore() {
 }
 
 bool PrefsStore::open_file(std::string* error) {
+  const bool in_memory = file_ == kInMemory;
   std::error_code ec;
-  if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+  if (!in_memory && file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
   if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                       nullptr) != SQLITE_OK) {
     *error = sqlite_error(db_, "open");
@@ -82,7 +83,7 @@ bool PrefsStore::open_file(std::string* error) {
   sqlite3_busy_timeout(db_, busy_timeout_ms_);
   std::string mode;
   if (!query_text(db_, "PRAGMA journal_mode=WAL", &mode, error)) return false;
-  if (mode != "wal") {
+  if (mode != (in_memory ? "memory" : "wal")) {
     *error = "journal mode is " + mode + ", not wal";
     return false;
   }

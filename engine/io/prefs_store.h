@@ -39,6 +39,9 @@ class PrefsStore {
   // Opens (or creates) the store; recovers from a broken file as described above.
   // `busy_timeout_ms`: how long a commit waits for another connection's lock before failing.
   explicit PrefsStore(std::filesystem::path file, int busy_timeout_ms = 1000);
+  // A store that lives in memory for this run only (benchmarks, a game started without a
+  // writable user folder).
+  static constexpr const char* kInMemory = ":memory:";
   ~PrefsStore();  // commits what is pending
   PrefsStore(const PrefsStore&) = delete;
   PrefsStore& operator=(const PrefsStore&) = delete;

@@ -18,7 +18,7 @@ engine::PrefsStore& PlayerSaveManager::Store() {
   static std::unique_ptr<engine::PrefsStore> memory;
   if (!memory) {
     engine::log::error("No preferences store is set up; progress is kept in memory only.");
-    memory = std::make_unique<engine::PrefsStore>(":memory:");
+    memory = std::make_unique<engine::PrefsStore>(engine::PrefsStore::kInMemory);
   }
   return *memory;
 }

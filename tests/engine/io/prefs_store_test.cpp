@@ -312,3 +312,14 @@ TEST_F(PrefsStoreTest, AKilledProcessLosesNoCommittedFrameAndLeavesAReadableStor
 }
 
 }  // namespace
+
+TEST(PrefsStoreMemory, InMemoryStoreWorksWithoutErrors) {
+  engine::log::Capture capture;
+  engine::PrefsStore store(engine::PrefsStore::kInMemory);
+  EXPECT_TRUE(store.is_open());
+  store.set_int("Lifes", 3);
+  EXPECT_TRUE(store.commit());
+  EXPECT_EQ(store.get_int("Lifes"), 3);
+  EXPECT_TRUE(capture.errors().empty());
+  EXPECT_FALSE(std::filesystem::exists(engine::PrefsStore::kInMemory));
+}
