@@ -105,7 +105,7 @@ class Xvfb {
 
 void BM_ProcessStartupHeadless(benchmark::State& state) {
   Scratch scratch;
-  std::vector<std::string> args = {"--headless", "--fixed-step", "0.0166667", "--data-dir",
+  std::vector<std::string> args = {"--demo", "--headless", "--fixed-step", "0.0166667", "--data-dir",
                                    (scratch.dir / "data").string(), "--script",
                                    (scratch.dir / "first-frame.txt").string()};
   for (auto _ : state)
@@ -122,7 +122,7 @@ void BM_ProcessStartupWindow(benchmark::State& state) {
   ::setenv("DISPLAY", display.name().c_str(), 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   Scratch scratch;
-  std::vector<std::string> args = {"--fixed-step", "0.0166667", "--data-dir",
+  std::vector<std::string> args = {"--demo", "--fixed-step", "0.0166667", "--data-dir",
                                    (scratch.dir / "data").string(), "--script",
                                    (scratch.dir / "first-frame.txt").string()};
   for (auto _ : state)

@@ -89,6 +89,11 @@ const std::vector<OptionSpec>& option_table() {
          o.fullscreen = true;
          return std::string();
        }},
+      {"--demo", "", "start the engine's widget demo scene instead of the game",
+       [](AppOptions& o, std::string_view) {
+         o.demo = true;
+         return std::string();
+       }},
   };
   return table;
 }

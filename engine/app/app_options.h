@@ -28,6 +28,7 @@ struct AppOptions {
   int window_width = 540;                // window size (also the headless image size)
   int window_height = 960;
   bool fullscreen = false;
+  bool demo = false;                     // start the engine's widget demo instead of the game
 };
 
 struct ParsedOptions {

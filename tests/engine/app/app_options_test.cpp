@@ -35,6 +35,7 @@ TEST(AppOptions, AcceptsEveryOptionInBothForms) {
        [](const AppOptions& o) { return o.window_width == 1280 && o.window_height == 720; },
        "window size"},
       {{"--fullscreen"}, [](const AppOptions& o) { return o.fullscreen; }, "fullscreen"},
+      {{"--demo"}, [](const AppOptions& o) { return o.demo; }, "demo"},
       {{"--seed", "1", "--seed", "2"}, [](const AppOptions& o) { return o.seed == 2u; },
        "the last repeat wins"},
       {{"--headless", "--fixed-step", "0.016", "--seed", "3", "--script", "s.txt",
@@ -69,7 +70,7 @@ TEST(AppOptions, HelpIsReportedAndListsEveryOption) {
   EXPECT_TRUE(parse_app_options({"--headless", "-h"}).help);
   std::string help = engine::app_options_help("tintwise");
   for (const char* option : {"--headless", "--fixed-step", "--seed", "--data-dir", "--app-data",
-                             "--script", "--window", "--fullscreen", "--help"})
+                             "--script", "--window", "--fullscreen", "--demo", "--help"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

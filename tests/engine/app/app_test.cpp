@@ -95,7 +95,8 @@ TEST_F(AppTest, HiddenObjectsAreLeftOutOfTheDump) {
   ASSERT_TRUE(scene);
   scene->find("Canvas/Sound")->set_active(false);
   ASSERT_EQ(app.run(), 0);
-  for (const auto& object : app.dump().at("objects")) {
+  nlohmann::json dump = app.dump();
+  for (const auto& object : dump.at("objects")) {
     EXPECT_NE(object.at("path"), "Canvas/Sound");
     EXPECT_NE(object.at("path"), "Canvas/Sound/Checkmark");
   }

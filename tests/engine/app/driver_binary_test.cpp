@@ -23,7 +23,7 @@ class DriverBinary : public ::testing::Test {
   }
 
   std::vector<std::string> headless(std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {"--headless", "--fixed-step", "0.02", "--seed", "1",
+    std::vector<std::string> args = {"--demo", "--headless", "--fixed-step", "0.02", "--seed", "1",
                                      "--window", "270x480", "--data-dir", dir / "data"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
@@ -158,17 +158,18 @@ TEST_F(DriverBinary, ScriptErrorsNameTheLineAndExitWithStatus2) {
 
 TEST_F(DriverBinary, BadCommandLinesExitWithStatus2AndHelpListsOptions) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--frobnicate"}, {"--fixed-step", "zero"}, {"--window", "big"},
+      {"--frobnicate"}, {"--fixed-step", "zero"}, {"--window", "big"}, {"--demo=1"},
       {"--headless", "--script"}, {"--script", (dir / "no-such-script.txt")}};
-  for (const auto& args : bad) {
+  for (auto args : bad) {
+    args.insert(args.begin(), "--headless");
     app_test::Finished run = run_game(args);
-    EXPECT_EQ(run.status, 2) << args[0];
-    EXPECT_FALSE(run.err.empty()) << args[0];
+    EXPECT_EQ(run.status, 2) << args[1];
+    EXPECT_FALSE(run.err.empty()) << args[1];
   }
   app_test::Finished help = run_game({"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* option : {"--headless", "--fixed-step", "--seed", "--data-dir", "--app-data",
-                             "--script", "--window", "--fullscreen", "--help"})
+                             "--script", "--window", "--fullscreen", "--demo", "--help"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
 }
 

@@ -122,18 +122,28 @@ TEST(WindowBackend, DrawsTheDemoLikeTheHeadlessBackend) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
 
   app_test::TempDir dir;
+  // With a display, SDL starts D-Bus even for a headless run; libdbus keeps a buffer to the end.
+  std::ofstream(dir / "lsan.supp") << "leak:libdbus-1.so\n";
+  ::setenv("LSAN_OPTIONS", ("suppressions=" + (dir / "lsan.supp")).c_str(), 1);
   auto play = [&](const std::string& name, bool headless) {
     std::string script = dir / (name + ".txt");
     std::ofstream(script) << "frames 3\nscreenshot " << (dir / (name + ".png")) << "\ndump "
                           << (dir / (name + ".json")) << "\n";
-    std::vector<std::string> args = {"--fixed-step", "0.02",  "--seed", "5", "--window", "360x640",
-                                     "--data-dir",   dir / name, "--script", script};
+    std::vector<std::string> args = {"--demo",     "--fixed-step", "0.02",    "--seed",
+                                     "5",          "--window",     "360x640", "--data-dir",
+                                     dir / name,   "--script",     script};
     if (headless) args.push_back("--headless");
     return app_test::run_game(args);
   };
+  // Under the sanitizer build, the X11, GL and D-Bus libraries SDL loads for the window keep a
+  // few allocations for the life of the process (some from modules already unloaded, which no
+  // suppression can name): the window run skips the leak check; the headless run keeps it.
+  ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   app_test::Finished window = play("window", false);
-  ASSERT_EQ(window.status, 0) << window.err;
+  ::unsetenv("ASAN_OPTIONS");
   app_test::Finished headless = play("headless", true);
+  ::unsetenv("LSAN_OPTIONS");
+  ASSERT_EQ(window.status, 0) << window.err;
   ASSERT_EQ(headless.status, 0) << headless.err;
 
   // The window run really drew in a window.
