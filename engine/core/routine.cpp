@@ -141,7 +141,7 @@ WaitAwaiter wait_milliseconds(double ms) {
   return make_wait(WaitAwaiter::Kind::RealSeconds, ms / 1000.0);
 }
 WaitAwaiter next_frame() { return make_wait(WaitAwaiter::Kind::Frame); }
-WaitAwaiter wait_until(std::function<bool()> condition) {
+WaitAwaiter wait_until_function(std::function<bool()> condition) {
   WaitAwaiter w = make_wait(WaitAwaiter::Kind::Until);
   w.predicate = std::move(condition);
   return w;

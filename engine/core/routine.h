@@ -26,6 +26,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -163,7 +164,17 @@ WaitAwaiter wait_seconds(double seconds);
 WaitAwaiter wait_real_seconds(double seconds);
 WaitAwaiter wait_milliseconds(double ms);
 WaitAwaiter next_frame();
-WaitAwaiter wait_until(std::function<bool()> condition);
+WaitAwaiter wait_until_function(std::function<bool()> condition);
+// g++ 12 destroys a temporary of a co_await expression twice: a lambda temporary that owns
+// memory (captures a string, a shared_ptr, ...) is freed twice. Capture only references and
+// plain values in the lambda, or pass a named std::function.
+template <class F>
+WaitAwaiter wait_until(F&& condition) {
+  static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>,
+                "wait_until: a temporary condition may only capture references and plain values "
+                "(g++ 12 destroys it twice); keep owned values in named locals");
+  return wait_until_function(std::function<bool()>(std::forward<F>(condition)));
+}
 WaitAwaiter wait_for(std::shared_ptr<AsyncOperation> operation);
 
 // The clock of the running routine, without suspending: `const Time& t = co_await routine_time();`
