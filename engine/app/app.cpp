@@ -65,6 +65,7 @@ App::~App() {
   std::vector<Scene*> scenes;
   for (const auto& scene : world_->scenes()) scenes.push_back(scene.get());
   for (Scene* scene : scenes) world_->remove_scene(*scene);
+  while (!adopted_.empty()) adopted_.pop_back();
   scenes_.reset();
   worker_.reset();
   resources_.reset();

@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/app/app_options.h"
 #include "engine/app/script_driver.h"
@@ -56,6 +57,9 @@ class App final : public ScriptHost {
   // The back action: the Escape key, or the script's "back" command. The app raises it.
   Event<>& back_pressed() { return back_pressed_; }
 
+  // Keeps `owned` (the game's own services) until the scenes are gone and before the engine's
+  // services go, newest first.
+  void adopt(std::shared_ptr<void> owned) { adopted_.push_back(std::move(owned)); }
   // Adds a section to the state dump (see state_dump.h), or replaces one of that name.
   void add_dump_section(std::string name, StateDump::Section section);
   StateDump& state_dump() { return state_dump_; }
@@ -91,6 +95,7 @@ class App final : public ScriptHost {
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<Worker> worker_;
   std::unique_ptr<SceneManager> scenes_;
+  std::vector<std::shared_ptr<void>> adopted_;
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Platform> platform_;
   StateDump state_dump_;

@@ -63,8 +63,9 @@ nlohmann::json dump_objects(const World& world) {
 }
 
 nlohmann::json StateDump::build(const World& world) const {
-  nlohmann::json scenes = nlohmann::json::array();
-  for (const auto& scene : world.scenes()) scenes.push_back(scene->name());
+  nlohmann::json scenes = nlohmann::json::array(), loading = nlohmann::json::array();
+  for (const auto& scene : world.scenes())
+    (scene->activated() ? scenes : loading).push_back(scene->name());
   const Scene* active = world.active_scene();
   nlohmann::json sections = dump_sections(sections_);  // first: a failing section logs an error
   nlohmann::json out = {
@@ -72,6 +73,7 @@ nlohmann::json StateDump::build(const World& world) const {
       {"time", world.time().time()},
       {"real_time", world.time().unscaled_time()},
       {"scenes", scenes},
+      {"loading", loading},
       {"active_scene", active ? nlohmann::json(active->name()) : nlohmann::json(nullptr)},
       {"objects", dump_objects(world)},
       {"store", dump_store(world.service<PrefsStore>())},

@@ -5,11 +5,12 @@
 //
 // Layout:
 //   {"frame": 120, "time": 2.0, "real_time": 2.0,
-//    "scenes": ["Startup", "MainMenu"], "active_scene": "MainMenu",
+//    "scenes": ["Startup", "MainMenu"], "loading": ["Game"], "active_scene": "MainMenu",
 //    "objects": [{"path": "Canvas/Play", "scene": "MainMenu", "name": "Play", "visible": true,
 //                 "rect": [x, y, w, h], "text": "...", "sprite": "...", "interactable": true}],
 //    "store": {"Lifes": 5, ...}, "errors": ["..."],
 //    "sections": {"app": {"renderer": "headless", ...}, "lives": 5}}
+// "scenes" are the activated scenes in load order; "loading" those built but not yet activated.
 // An object lists rect, text, sprite and interactable only when it has the widget they come from.
 #pragma once
 

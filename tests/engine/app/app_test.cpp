@@ -75,6 +75,8 @@ TEST_F(AppTest, DumpHasTheFixedPartAndTheGameSections) {
   app.store()->set_string("Name", "player");
   nlohmann::json dump = app.dump();
   EXPECT_EQ(dump.at("frame"), 3);
+  EXPECT_EQ(dump.at("scenes"), nlohmann::json::array({engine::kDemoSceneName}));
+  EXPECT_EQ(dump.at("loading"), nlohmann::json::array());
   EXPECT_EQ(dump.at("sections").at("lives"), 4);
   EXPECT_TRUE(dump.at("sections").at("broken").is_null());
   EXPECT_EQ(dump.at("sections").at("app").at("renderer"), "headless");
@@ -86,6 +88,19 @@ TEST_F(AppTest, DumpHasTheFixedPartAndTheGameSections) {
   EXPECT_TRUE(logged);
   app.state_dump().remove_section("lives");
   EXPECT_FALSE(app.dump().at("sections").contains("lives"));
+}
+
+TEST_F(AppTest, ASceneHeldBackFromActivationIsListedAsLoading) {
+  engine::App app(options("frames 3\n"));
+  engine::register_demo_scene(app);
+  app.scenes().load_startup(engine::kDemoSceneName);
+  app.scenes().register_scene("Next", [](engine::Scene& s) { s.create_object("Panel"); });
+  auto op = app.scenes().load_async("Next", engine::LoadMode::Additive, /*allow_activation=*/false);
+  ASSERT_EQ(app.run(), 0);
+  nlohmann::json dump = app.dump();
+  EXPECT_EQ(dump.at("scenes"), nlohmann::json::array({engine::kDemoSceneName}));
+  EXPECT_EQ(dump.at("loading"), nlohmann::json::array({"Next"}));
+  for (const auto& object : dump.at("objects")) EXPECT_NE(object.at("path"), "Panel");
 }
 
 TEST_F(AppTest, HiddenObjectsAreLeftOutOfTheDump) {
