@@ -1,10 +1,36 @@
-// Tintwise: the game's entry point. The command line and the frame loop live in engine/app;
-// the game's scenes and managers in game/.
+// Tintwise: the game's entry point. The command line and the frame loop live in engine/app, the
+// online services' options in engine/services; the game's scenes and managers in game/.
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "engine/app/app.h"
+#include "engine/services/services_settings.h"
 #include "game/scenes/GameScenes.h"
 
 int main(int argc, char** argv) {
+  const char* program = argc > 0 ? argv[0] : "tintwise";
+  const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+
+  // The service options are checked first and taken out; the engine parses the rest.
+  std::vector<std::string> appArgs = args;
+  engine::services::ServicesSettings probe;
+  if (std::string error = engine::services::take_services_options(appArgs, probe); !error.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return engine::kExitUsage;
+  }
   engine::AppOptions defaults;
   defaults.app_data = TINTWISE_DATA_DIR;
-  return engine::app_main(argc, argv, defaults, Tintwise::Scenes::RegisterGame);
+  engine::ParsedOptions parsed = engine::parse_app_options(appArgs, defaults);
+  if (!parsed.ok()) {
+    std::fprintf(stderr, "%s: %s\n", program, parsed.error.c_str());
+    return engine::kExitUsage;
+  }
+  if (parsed.help) {
+    std::fputs(engine::app_options_help(program).c_str(), stdout);
+    std::fputs(engine::services::services_options_help().c_str(), stdout);
+    return 0;
+  }
+  return engine::run_app(parsed.options,
+                         [&args](engine::App& app) { Tintwise::Scenes::RegisterGame(app, args); });
 }

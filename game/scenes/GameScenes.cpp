@@ -1,11 +1,40 @@
 #include "game/scenes/GameScenes.h"
 
+#include <cstdlib>
+
 #include "engine/app/app.h"
+#include "engine/core/log.h"
+#include "engine/io/worker.h"
+#include "engine/services/services.h"
 #include "game/scenes/GameDump.h"
 
 namespace Tintwise::Scenes {
+namespace {
 
-void RegisterGame(engine::App& app) {
+// The online services: settings from the data folders' services.json, the environment, then the
+// command line; the providers live until the scenes are gone.
+void StartServices(engine::App& app, std::vector<std::string> args) {
+  namespace svc = engine::services;
+  const auto& folders = app.folders();
+  svc::ServicesSettings settings = svc::load_services_settings(
+      {folders.app_data / "services.json", folders.user_data / "services.json"});
+  svc::apply_services_environment(settings, [](const char* name) { return std::getenv(name); });
+  svc::take_services_options(args, settings);  // already checked by main()
+  auto* worker = app.world().service<engine::Worker>();
+  if (!worker) {
+    engine::log::error("The online services need the app's worker thread; they stay off.");
+    return;
+  }
+  auto services = std::make_shared<svc::Services>(app.world(), folders, *worker, settings);
+  svc::Services* online = services.get();
+  app.add_dump_section("analytics", [online] { return online->analytics().dump(); });
+  app.adopt(std::move(services));
+}
+
+}  // namespace
+
+void RegisterGame(engine::App& app, const std::vector<std::string>& args) {
+  StartServices(app, args);
   engine::SceneManager& scenes = app.scenes();
   scenes.register_scene(kStartupSceneName, BuildStartupScene);
   scenes.register_scene("MainMenu", BuildMainMenuScene);

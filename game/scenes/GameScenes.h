@@ -3,6 +3,9 @@
 // scene manager, adds the game's section to the state dump, and loads the start-up scene.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace engine {
 class App;
 class Scene;
@@ -14,7 +17,8 @@ namespace Tintwise::Scenes {
 
 inline constexpr const char* kStartupSceneName = "Startup";
 
-void RegisterGame(engine::App& app);
+// `args`: the command line, for the online services' own options.
+void RegisterGame(engine::App& app, const std::vector<std::string>& args = {});
 
 void BuildStartupScene(engine::Scene& scene);
 void BuildMainMenuScene(engine::Scene& scene);

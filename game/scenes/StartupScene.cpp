@@ -6,7 +6,13 @@
 #include "engine/io/data_folder.h"
 #include "engine/media/audio.h"
 #include "game/configs/SceneLoadingConfig.h"
+#include "game/core/AdsManager.h"
+#include "game/core/AnalyticsEventsManager.h"
 #include "game/core/GameManager.h"
+#include "game/core/GameServicesManager.h"
+#include "game/core/MessagingInitializer.h"
+#include "game/core/RemoteConfigManager.h"
+#include "game/core/ServicesDependencyCheck.h"
 #include "game/core/LevelsDataManager.h"
 #include "game/core/PlayerSaveManager.h"
 #include "game/core/SoundManager.h"
@@ -78,9 +84,17 @@ void BuildStartupScene(engine::Scene& scene) {
   ReleaseTuning(save);
   auto& levels = root.add_component<Core::LevelsDataManager>();
   auto& game = root.add_component<Core::GameManager>();
+  // The online services come after the saved progress: analytics reads the lives at start-up.
+  auto& gameServices = root.add_component<Core::GameServicesManager>();
+  auto& analytics = root.add_component<Core::AnalyticsEventsManager>();
+  auto& ads = root.add_component<Core::AdsManager>();
+  auto& remote = root.add_component<Core::RemoteConfigManager>();
+  remote.isDeveloperMode = false;
+  root.add_component<ServicesDependencyCheck>();
+  root.add_component<MessagingInitializer>();
 
   auto& init = root.add_component<Utils::ManagersInit>();
-  init.Managers = {&scenes, &sound, &save, &levels, &game};
+  init.Managers = {&scenes, &sound, &save, &levels, &game, &gameServices, &analytics, &ads, &remote};
 }
 
 }  // namespace Tintwise::Scenes
