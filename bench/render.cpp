@@ -1,10 +1,12 @@
 // Headless frame cost of a busy screen: 200 images (sprites, some translucent, some filled) and
 // 50 text labels, drawn by ui::draw_world at two output sizes. Labels render their glyphs once
-// and are cached afterwards, so this measures the steady frame.
+// and are cached afterwards, so this measures the steady frame. A second case draws what the
+// game's scripted runs draw most: two full-screen textured quads (a background and an overlay).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/core/world.h"
 #include "engine/media/renderer.h"
@@ -75,6 +77,50 @@ void BM_HeadlessFrame(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// A smooth opaque background and an overlay that is part transparent, part translucent, part
+// opaque, both smaller than the output so they are scaled up.
+Image background_image() {
+  Image img(270, 480);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) img.at(x, y) = {uint8_t(x), uint8_t(y / 2), uint8_t(x ^ y), 255};
+  return img;
+}
+
+Image overlay_image() {
+  Image img(270, 480);
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      uint8_t a = y < 160 ? 0 : y < 320 ? uint8_t(x % 256) : 255;
+      img.at(x, y) = {uint8_t(255 - x), 200, uint8_t(y / 2), a};
+    }
+  return img;
+}
+
+void add_full_screen_quad(std::vector<Vertex>& out, Rgba color) {
+  const float w = kLogicalWidth, h = kLogicalHeight;
+  Vertex tl{{0, 0}, color, {0, 0}}, tr{{w, 0}, color, {1, 0}};
+  Vertex br{{w, h}, color, {1, 1}}, bl{{0, h}, color, {0, 1}};
+  out.insert(out.end(), {tl, tr, br, tl, br, bl});
+}
+
+void BM_FullScreenQuads(benchmark::State& state) {
+  Texture background(background_image()), overlay(overlay_image());
+  std::vector<Vertex> opaque, tinted;
+  add_full_screen_quad(opaque, {255, 255, 255, 255});
+  add_full_screen_quad(tinted, {255, 230, 200, 220});
+  auto renderer = make_headless_renderer(int(state.range(0)), int(state.range(1)));
+  for (auto _ : state) {
+    renderer->begin_frame({10, 20, 30, 255});
+    renderer->draw_triangles(&background, opaque.data(), int(opaque.size()));
+    renderer->draw_triangles(&overlay, tinted.data(), int(tinted.size()));
+    renderer->end_frame();
+    benchmark::ClobberMemory();
+  }
+  if (const char* path = std::getenv("TINTWISE_BENCH_QUADS_SCREENSHOT"))
+    save_png(renderer->screenshot(), path);
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_CollectGraphics(benchmark::State& state) {
   World world(std::make_unique<FixedStepClock>(1.0 / 60));
   build_screen(world, ui::find_system_font("DejaVuSans.ttf"));
@@ -85,4 +131,5 @@ void BM_CollectGraphics(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_HeadlessFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScreenQuads)->Args({540, 960})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CollectGraphics)->Unit(benchmark::kMicrosecond);
