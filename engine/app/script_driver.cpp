@@ -1,5 +1,6 @@
 #include "engine/app/script_driver.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/app/object_view.h"
@@ -150,7 +151,10 @@ bool ScriptDriver::dump(const ScriptCommand& cmd, ScriptHost& host) {
     std::fflush(dump_stream_);
     return true;
   }
-  std::ofstream file(cmd.argument, std::ios::trunc);
+  std::filesystem::path path(cmd.argument);
+  std::error_code ignored;  // a folder that cannot be made shows as the file failing below
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
+  std::ofstream file(path, std::ios::trunc);
   file << text << '\n';
   file.close();
   if (!file) return fail(cmd, "dump: cannot write '" + cmd.argument + "'");

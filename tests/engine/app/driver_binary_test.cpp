@@ -57,12 +57,12 @@ TEST_F(DriverBinary, PlaysAScriptFileAndDumpsTheDemo) {
       "press CountButton\n"
       "press Canvas/CountButton   # the same, by path\n"
       "wait 0.5\n"
-      "dump " + (dir / "state.json") + "\n"
+      "dump " + (dir / "out/state.json") + "\n"   // folders are made as needed
       "quit\n"
       "frames 1000\n");
   app_test::Finished run = run_game(headless({"--script", script}));
   ASSERT_EQ(run.status, 0) << run.err;
-  json dump = read_json(dir / "state.json");
+  json dump = read_json(dir / "out/state.json");
   // 2 frames, a tap takes 2, a wait of 0.5 s at 0.02 s per frame takes 25.
   EXPECT_EQ(dump.at("frame"), 2 + 2 + 2 + 25);
   EXPECT_NEAR(dump.at("time").get<double>(), 31 * 0.02, 1e-9);
@@ -148,6 +148,7 @@ TEST_F(DriverBinary, ScriptErrorsNameTheLineAndExitWithStatus2) {
       {"frames 1\npress NoSuchThing\n", "script line 2: press: no visible object 'NoSuchThing'"},
       {"press Row/CountButton\n", "script line 1: press: no visible object"},
       {"screenshot " + (dir / "play.txt/x.png") + "\n", "script line 1: screenshot"},  // under a file
+      {"frames 1\ndump " + (dir / "play.txt/state.json") + "\n", "script line 2: dump: cannot write"},
   };
   for (const Case& c : cases) {
     app_test::Finished run = run_game(headless({"--script", write_script(c.script)}));
