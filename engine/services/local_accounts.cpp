@@ -183,10 +183,25 @@ std::shared_ptr<AsyncResult<std::string>> LocalAccount::request_token(const Auth
 
 // ---- LocalServicesPlatform -------------------------------------------------------------------
 
+LocalServicesPlatform::~LocalServicesPlatform() {
+  std::unique_lock lock(in_flight_->mutex);
+  in_flight_->done.wait(lock, [&] { return in_flight_->count == 0; });
+}
+
 void LocalServicesPlatform::check_and_fix_dependencies(std::function<void(DependencyStatus)> callback) {
   std::filesystem::path folder = folder_;
   int forced = forced_;
-  worker_.post([callback = std::move(callback), folder, forced] {
+  {
+    std::lock_guard lock(in_flight_->mutex);
+    ++in_flight_->count;
+  }
+  // Released when the job is destroyed, after its callback ran or when the worker dropped it.
+  std::shared_ptr<void> held(nullptr, [in_flight = in_flight_](void*) {
+    std::lock_guard lock(in_flight->mutex);
+    --in_flight->count;
+    in_flight->done.notify_all();
+  });
+  worker_.post([callback = std::move(callback), folder, forced, held = std::move(held)] {
     DependencyStatus status = DependencyStatus::Available;
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -204,8 +219,9 @@ LocalMessaging::LocalMessaging(World& world)
     : dispatcher_(world, "messaging"), registration_token_(random_hex(20)) {}
 
 uint64_t LocalMessaging::add_token_handler(std::function<void(const std::string&)> handler) {
-  uint64_t token = tokens_.add(handler);
-  dispatcher_.at(0, [handler = std::move(handler), t = registration_token_] { handler(t); });
+  uint64_t token = tokens_.add(std::move(handler));
+  // Delivered through the subscription, so a handler removed before the delivery is not called.
+  dispatcher_.at(0, [this, token] { tokens_.raise_to(token, registration_token_); });
   return token;
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -74,6 +75,8 @@ class LocalServicesPlatform final : public ServicesPlatform {
  public:
   LocalServicesPlatform(Worker& worker, std::filesystem::path folder)
       : worker_(worker), folder_(std::move(folder)) {}
+  // Waits for a check still on the worker: its callback may call default_app() on this object.
+  ~LocalServicesPlatform() override;
   void check_and_fix_dependencies(std::function<void(DependencyStatus)> callback) override;
   void default_app() override { app_created_ = true; }
   bool app_created() const { return app_created_; }
@@ -81,8 +84,16 @@ class LocalServicesPlatform final : public ServicesPlatform {
   void force_status(DependencyStatus status) { forced_ = int(status); }
 
  private:
+  // Checks queued or running on the worker; each job holds one count until it is destroyed
+  // (run or dropped).
+  struct InFlight {
+    std::mutex mutex;
+    std::condition_variable done;
+    int count = 0;
+  };
   Worker& worker_;
   std::filesystem::path folder_;
+  std::shared_ptr<InFlight> in_flight_ = std::make_shared<InFlight>();
   std::atomic<bool> app_created_{false};
   std::atomic<int> forced_{-1};
 };
@@ -90,6 +101,8 @@ class LocalServicesPlatform final : public ServicesPlatform {
 class LocalMessaging final : public Messaging {
  public:
   explicit LocalMessaging(World& world);
+  // Stops the messaging thread before the handler lists it delivers to are destroyed.
+  ~LocalMessaging() override { dispatcher_.stop(); }
   uint64_t add_token_handler(std::function<void(const std::string&)> handler) override;
   void remove_token_handler(uint64_t token) override { tokens_.remove(token); }
   uint64_t add_message_handler(std::function<void(const PushMessage&)> handler) override;

@@ -25,7 +25,8 @@ std::string default_text(const ConfigDefault& value) {
   return std::get<std::string>(value);
 }
 
-std::string value_text(const nlohmann::json& value) {
+// Objects and arrays keep the order of the document (the catalogue's groups are listed in it).
+std::string value_text(const nlohmann::ordered_json& value) {
   if (value.is_string()) return value.get<std::string>();
   return value.dump();
 }
@@ -42,7 +43,7 @@ void LocalRemoteConfig::set_defaults(
 }
 
 std::string LocalRemoteConfig::parse(const std::string& text, Values& out) {
-  nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+  nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) return "the configuration is not valid JSON";
   if (!doc.is_object()) return "the configuration must be a JSON object of key: value";
   out.clear();

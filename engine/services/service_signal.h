@@ -52,6 +52,20 @@ class ServiceSignal {
     for (const Entry& entry : snapshot) (*entry.handler)(args...);
   }
 
+  // Calls one subscriber, if it is still subscribed (a delivery meant for it alone); false when
+  // it is not. The handler runs outside the lock, as with raise().
+  bool raise_to(Token token, Args... args) const {
+    std::shared_ptr<Handler> handler;
+    {
+      std::lock_guard lock(mutex_);
+      for (const Entry& entry : entries_)
+        if (entry.token == token) handler = entry.handler;
+    }
+    if (!handler) return false;
+    (*handler)(args...);
+    return true;
+  }
+
   size_t size() const {
     std::lock_guard lock(mutex_);
     return entries_.size();

@@ -73,7 +73,7 @@ class RemoteConfigTest : public testing_support::WorldTest {
 };
 
 TEST_F(RemoteConfigTest, FileValuesReplaceDefaultsOnlyOnceActivated) {
-  std::ofstream(dir / "rc.json") << R"({"flag": true, "count": "12", "json": {"a": [1]}})";
+  std::ofstream(dir / "rc.json") << R"({"flag": true, "count": "12", "json": {"z": 0, "a": [1]}})";
   LocalRemoteConfig config(world, worker, {(dir / "rc.json").string(), false, 5});
   auto op = fetch(config);
   ASSERT_FALSE(op->failed()) << op->error();
@@ -82,7 +82,7 @@ TEST_F(RemoteConfigTest, FileValuesReplaceDefaultsOnlyOnceActivated) {
   EXPECT_TRUE(config.get_value("flag").as_bool());
   EXPECT_EQ(config.get_value("count").text, "12");
   EXPECT_EQ(config.get_value("name").text, "x") << "a key without a remote value keeps its default";
-  EXPECT_EQ(config.get_value("json").text, R"({"a":[1]})");
+  EXPECT_EQ(config.get_value("json").text, R"({"z":0,"a":[1]})") << "inline objects keep their order";
   EXPECT_EQ(config.get_value("absent").source, ConfigValue::Source::Static);
 }
 

@@ -1,0 +1,362 @@
+// Signing in (GameServicesManager at start-up, the GameServicesSignIn panel, the anonymous
+// sign-in and its stored token), the services' dependency check and push messaging, over the
+// local account, platform and messaging providers.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "engine/io/credential_store.h"
+#include "engine/io/prefs_store.h"
+#include "engine/ui/text.h"
+#include "game/core/GameServicesSignIn.h"
+#include "game/core/MessagingInitializer.h"
+#include "game/core/ServicesDependencyCheck.h"
+#include "services_fixture.h"
+
+namespace {
+
+using namespace Tintwise::Core;
+using engine::services::AuthUser;
+using engine::services::DependencyStatus;
+using testing_support::tick_until;
+
+class SignInTest : public testing_support::ServicesTest {
+ protected:
+  ~SignInTest() override {
+    if (loggedIn && GameServicesManager::Instance())
+      GameServicesManager::Instance()->OnServiceLoggedIn.remove(loggedIn);
+  }
+
+  // Starts the game and counts OnServiceLoggedIn (raised in a later frame, never at start).
+  void start_counting() {
+    start_game();
+    manager = GameServicesManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    loggedIn = manager->OnServiceLoggedIn.add([this](const AuthUser& user) {
+      ++raised;
+      raisedOnMain = engine::on_main_thread();
+      lastUser = user;
+    });
+  }
+
+  // The panel with its label; its first frame runs on the next tick.
+  GameServicesSignIn& add_panel(const std::string& sceneText = "Sign In") {
+    engine::Object& o = scene->create_object("SignInPanel");
+    label = &o.add_component<engine::ui::Text>();
+    label->set_text(sceneText);
+    GameServicesSignIn& p = o.add_component<GameServicesSignIn>();
+    p.gameServicesSignText = label;
+    panel = &p;
+    return p;
+  }
+
+  // Signs the player in once through a separate account object on the same folder, as an
+  // earlier run would have left it.
+  void signed_in_by_an_earlier_run() {
+    engine::services::LocalAccount earlier(world, {folders.user_data, "", true});
+    bool done = false;
+    earlier.configure(true, false);
+    earlier.authenticate([&](bool) { done = true; });
+    ASSERT_TRUE(tick_until(world, [&] { return done; }, 5));
+  }
+
+  engine::CredentialStore& credentials() { return *world.service<engine::CredentialStore>(); }
+
+  engine::log::Capture capture;
+  GameServicesManager* manager = nullptr;
+  GameServicesSignIn* panel = nullptr;
+  engine::ui::Text* label = nullptr;
+  engine::Event<const AuthUser&>::Token loggedIn = 0;
+  int raised = 0;
+  bool raisedOnMain = false;
+  AuthUser lastUser;
+};
+
+TEST_F(SignInTest, StartUpSignsInOnceAndRaisesTheUserOnTheMainThread) {
+  settings.account_name = "Robin";
+  start_counting();
+  EXPECT_EQ(raised, 0) << "the sign-in completes in later frames";
+  ASSERT_TRUE(tick_until(world, [&] { return raised > 0; }, 20));
+  frames(30);
+  EXPECT_EQ(raised, 1);
+  EXPECT_TRUE(raisedOnMain);
+  EXPECT_EQ(lastUser.display_name, "Robin");
+  EXPECT_EQ(lastUser.user_id, services->account().user_id());
+  EXPECT_FALSE(lastUser.anonymous);
+  EXPECT_TRUE(services->account().is_authenticated());
+  EXPECT_TRUE(capture.contains("Game services configuration initialized"));
+  EXPECT_TRUE(capture.contains("Robin"));
+  EXPECT_TRUE(capture.errors().empty()) << capture.errors().front();
+  EXPECT_FALSE(manager->InitAuthenticate()) << "a player is signed in now";
+}
+
+TEST_F(SignInTest, AlreadySignedInStartsNothingAndThePanelShowsSignOut) {
+  signed_in_by_an_earlier_run();
+  start_counting();
+  add_panel();
+  EXPECT_EQ(label->text(), "Sign In") << "the scene text until the panel's first frame";
+  frames(1);
+  EXPECT_EQ(label->text(), "Sign Out");
+  EXPECT_FALSE(manager->InitAuthenticate());
+  frames(30);
+  EXPECT_EQ(raised, 0);
+  EXPECT_FALSE(capture.contains("User signed in"));
+}
+
+TEST_F(SignInTest, RefusedSignInLogsAnErrorAndRaisesNothing) {
+  settings.signin_accepts = false;
+  start_counting();
+  add_panel("Sign Out");  // whatever the scene says, a refusal shows "Sign In"
+  ASSERT_TRUE(tick_until(world, [&] { return capture.contains_error("sign-in failed"); }, 20));
+  panel->SignInWithGameServices();
+  ASSERT_TRUE(tick_until(world, [&] { return capture.errors().size() >= 2; }, 20));
+  EXPECT_EQ(label->text(), "Sign In");
+  frames(30);
+  EXPECT_EQ(raised, 0);
+  EXPECT_FALSE(services->account().is_authenticated());
+}
+
+TEST_F(SignInTest, ThePanelTogglesBetweenSignInAndSignOut) {
+  start_counting();
+  add_panel();
+  ASSERT_TRUE(tick_until(world, [&] { return raised == 1; }, 20));
+  EXPECT_EQ(label->text(), "Sign Out");
+
+  panel->SignInWithGameServices();  // signed in: signs out
+  EXPECT_EQ(label->text(), "Sign In");
+  EXPECT_FALSE(services->account().is_authenticated());
+
+  capture.clear();
+  panel->SignInWithGameServices();  // signed out: a new sign-in
+  ASSERT_TRUE(tick_until(world, [&] { return capture.contains("User signed in"); }, 20));
+  EXPECT_EQ(label->text(), "Sign Out");
+  EXPECT_TRUE(services->account().is_authenticated());
+  frames(10);
+  EXPECT_EQ(raised, 1) << "the panel's sign-in raises no event";
+
+  // The manager's toggle too: true when it signed out, false when it started a sign-in.
+  EXPECT_TRUE(manager->SignInWithGameServices());
+  EXPECT_FALSE(services->account().is_authenticated());
+  EXPECT_FALSE(manager->SignInWithGameServices());
+  ASSERT_TRUE(tick_until(world, [&] { return raised == 2; }, 20));
+  EXPECT_TRUE(raisedOnMain);
+}
+
+TEST_F(SignInTest, NoServerCodeOrARefusedCodeEndsTheSignInWithAnError) {
+  // Without the manager nobody asked for server codes: the sign-in gives none.
+  services = std::make_unique<engine::services::Services>(world, folders, *worker, settings);
+  add_panel("Sign Out");
+  frames(1);
+  panel->SignInWithGameServices();
+  ASSERT_TRUE(tick_until(world, [&] { return capture.contains_error("no server code"); }, 20));
+  EXPECT_EQ(label->text(), "Sign In");
+  EXPECT_FALSE(capture.contains("User signed in"));
+
+  // A code the authentication service does not know: the failure's text is logged.
+  capture.clear();
+  panel->start_routine(panel->ServiceSignIn("made-up"));
+  ASSERT_TRUE(tick_until(world, [&] { return !capture.errors().empty(); }, 20));
+  EXPECT_TRUE(capture.contains_error("failed: the server code is unknown"));
+}
+
+TEST_F(SignInTest, TheManagersSignInWithABadCodeRaisesNothing) {
+  start_counting();
+  ASSERT_TRUE(tick_until(world, [&] { return raised == 1; }, 20));
+  capture.clear();
+  manager->start_routine(manager->ServiceSignIn("made-up"));
+  ASSERT_TRUE(tick_until(world, [&] { return !capture.errors().empty(); }, 20));
+  EXPECT_TRUE(capture.contains_error("the server code is unknown"));
+  frames(10);
+  EXPECT_EQ(raised, 1);
+}
+
+TEST_F(SignInTest, AnonymousTokenIsStoredUnderTokenAndNeverLogged) {
+  start_counting();
+  add_panel();
+  frames(1);
+  ASSERT_TRUE(credentials().get("token").empty());
+
+  panel->SignAnonymous();
+  ASSERT_TRUE(tick_until(world, [&] { return !credentials().get("token").empty(); }, 20));
+  const std::string first = credentials().get("token");
+  ASSERT_TRUE(tick_until(world, [&] { return capture.contains("User anonymous: anon-"); }, 5));
+
+  // The next one signs in with the stored token: the same anonymous user.
+  std::string anonymousLine;
+  for (const std::string& line : capture.infos())
+    if (line.rfind("User anonymous: ", 0) == 0) anonymousLine = line;
+  capture.clear();
+  panel->SignAnonymous();
+  ASSERT_TRUE(tick_until(world, [&] { return capture.contains("User anonymous: "); }, 20));
+  EXPECT_TRUE(capture.contains(anonymousLine));
+  EXPECT_FALSE(credentials().get("token").empty());
+
+  // A stored token the service refuses proves it is the one used: the sign-in fails, and what
+  // was stored stays.
+  ASSERT_TRUE(credentials().set("token", "not-a-token-we-issued"));
+  panel->SignAnonymous();
+  ASSERT_TRUE(tick_until(world, [&] { return capture.contains_error("Anonymous sign-in failed"); }, 20));
+  frames(5);
+  EXPECT_EQ(credentials().get("token"), "not-a-token-we-issued");
+
+  // A new run on the same account signs in with a stored token it issued.
+  ASSERT_TRUE(credentials().set("token", first));
+  world.remove_scene(*scene);
+  services.reset();
+  scene = &world.add_scene("Test", /*persistent=*/true);
+  world.activate_scene(*scene);
+  loggedIn = 0;
+  start_counting();
+  add_panel();
+  frames(1);
+  capture.clear();
+  panel->SignAnonymous();
+  ASSERT_TRUE(tick_until(world, [&] { return capture.contains("User anonymous: "); }, 20));
+  EXPECT_TRUE(capture.contains(anonymousLine));
+  const std::string second = credentials().get("token");
+  EXPECT_FALSE(second.empty());
+
+  // Neither in the preferences store nor in any line of the whole flow.
+  EXPECT_FALSE(store->has_key("token"));
+  for (const auto& line : capture.lines()) {
+    EXPECT_EQ(line.text.find(first), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find(second), std::string::npos) << line.text;
+  }
+}
+
+// ---- Dependency check and messaging ---------------------------------------------------------------
+
+class ServicesStartTest : public testing_support::GameTest {
+ protected:
+  ServicesStartTest() {
+    services = std::make_unique<engine::services::Services>(world, folders, *worker, settings);
+    handler = ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().add([this] {
+      ++checked;
+      checkedOffMain = !engine::on_main_thread();
+    });
+  }
+  ~ServicesStartTest() override {
+    ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().remove(handler);
+    world.remove_scene(*scene);
+    services.reset();
+  }
+
+  engine::services::ServicesSettings settings;
+  std::unique_ptr<engine::services::Services> services;
+  engine::log::Capture capture;
+  uint64_t handler = 0;
+  std::atomic<int> checked{0};
+  std::atomic<bool> checkedOffMain{false};
+};
+
+TEST_F(ServicesStartTest, TheCheckRaisesItsEventOnceOnAWorkerWhateverTheStatus) {
+  const size_t before = ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size();
+  struct Case {
+    DependencyStatus status;
+    const char* error;  // "" when available
+  };
+  const Case cases[] = {
+      {DependencyStatus::Available, ""},
+      {DependencyStatus::UnavailableDisabled, "UnavailableDisabled"},
+      {DependencyStatus::UnavailableInvalid, "UnavailableInvalid"},
+      {DependencyStatus::UnavailableOther, "UnavailableOther"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(engine::services::dependency_status_name(c.status));
+    // A fresh platform per case: whether the default app was made is the platform's.
+    engine::services::LocalServicesPlatform platform(*worker, folders.user_data);
+    world.set_service<engine::services::ServicesPlatform>(&platform);
+    if (c.status != DependencyStatus::Available) platform.force_status(c.status);
+    checked = 0;
+    checkedOffMain = false;
+    capture.clear();
+    engine::Object& o = scene->create_object("Check");
+    o.add_component<ServicesDependencyCheck>();
+    ASSERT_TRUE(tick_until(world, [&] { return checked > 0 && worker->busy() == 0; }, 200));
+    frames(10);
+    EXPECT_EQ(checked, 1);
+    EXPECT_TRUE(checkedOffMain) << "the check finishes on a worker thread";
+    EXPECT_TRUE(capture.contains("dependency check finished"));
+    EXPECT_EQ(platform.app_created(), c.status == DependencyStatus::Available);
+    if (*c.error) EXPECT_TRUE(capture.contains_error(c.error));
+    else EXPECT_TRUE(capture.errors().empty()) << capture.errors().front();
+    o.destroy();
+    frames(1);
+    world.set_service<engine::services::ServicesPlatform>(&services->platform());
+  }
+  EXPECT_EQ(ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size(), before);
+}
+
+TEST_F(ServicesStartTest, MessagingSubscribesOnceAfterTheCheckAndLogsFromItsThread) {
+  // What the test itself hears from the messaging service, to compare with the log.
+  std::mutex mutex;
+  std::string token;
+  std::atomic<bool> tokenOffMain{false}, messageOffMain{false};
+  std::atomic<int> messages{0};
+  auto& messaging = services->messaging();
+  uint64_t t = messaging.add_token_handler([&](const std::string& value) {
+    std::lock_guard lock(mutex);
+    token = value;
+    tokenOffMain = !engine::on_main_thread();
+  });
+  uint64_t m = messaging.add_message_handler([&](const engine::services::PushMessage&) {
+    messageOffMain = !engine::on_main_thread();
+    ++messages;
+  });
+
+  engine::Object& o = scene->create_object("Services");
+  o.add_component<ServicesDependencyCheck>();
+  auto& init = o.add_component<MessagingInitializer>();
+  EXPECT_EQ(init.Subscriptions(), 0) << "not before the check is over";
+  ASSERT_TRUE(tick_until(world, [&] { return capture.contains("registration token"); }, 200));
+  EXPECT_EQ(init.Subscriptions(), 1);
+  EXPECT_EQ(checked, 1);
+
+  // Another end of a check, or a direct call, subscribes no second time.
+  ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().raise();
+  init.OnDependenciesChecked();
+  EXPECT_EQ(init.Subscriptions(), 1);
+
+  messaging.deliver({"friend@example", "hello"});
+  ASSERT_TRUE(tick_until(world, [&] { return messages == 1; }, 20));
+  frames(2);
+  EXPECT_TRUE(capture.contains("Received a new message from: friend@example"));
+  EXPECT_TRUE(tokenOffMain);
+  EXPECT_TRUE(messageOffMain);
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_FALSE(token.empty());
+    for (const auto& line : capture.lines()) EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
+  }
+
+  // Destroyed: unsubscribed from messaging and from the check's event.
+  const size_t subscribed = ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size();
+  o.destroy();
+  frames(1);
+  EXPECT_EQ(ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size(), subscribed - 1);
+  capture.clear();
+  messaging.deliver({"late@example", "bye"});
+  ASSERT_TRUE(tick_until(world, [&] { return messages == 2; }, 20));
+  frames(2);
+  EXPECT_FALSE(capture.contains("late@example"));
+  ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().raise();
+  frames(2);
+  EXPECT_FALSE(capture.contains("registration token"));
+  messaging.remove_token_handler(t);
+  messaging.remove_message_handler(m);
+}
+
+TEST_F(ServicesStartTest, DestroyedBeforeTheCheckEndsItNeverSubscribes) {
+  engine::Object& o = scene->create_object("Services");
+  o.add_component<MessagingInitializer>();
+  o.destroy();
+  frames(1);
+  engine::Object& check = scene->create_object("Check");
+  check.add_component<ServicesDependencyCheck>();
+  ASSERT_TRUE(tick_until(world, [&] { return checked > 0 && worker->busy() == 0; }, 200));
+  frames(5);
+  EXPECT_FALSE(capture.contains("registration token"));
+}
+
+}  // namespace
