@@ -25,17 +25,19 @@ void LevelsDataManager::Init() {
   InitializableSingleton::Init();
   const auto* folders = world().service<engine::DataFolders>();
   dataFolder = folders ? folders->app_data : engine::default_app_data_folder();
-  levelDatas.clear();
-  christmasLevelDatas.clear();
-  motorLevelDatas.clear();
-  usaSportsLevelDatas.clear();
-  candiesLevelDatas.clear();
+  ClearCatalogue();
+  LoadColorSprites();
+  start_routine(LoadLevelsData());
+}
+
+void LevelsDataManager::ClearCatalogue() {
+  for (auto* list : {&levelDatas, &christmasLevelDatas, &motorLevelDatas, &usaSportsLevelDatas,
+                     &candiesLevelDatas})
+    list->clear();
   for (LevelTable* table : {&LevelDatasGameInfo, &LevelDatasXmasGameInfo, &LevelDatasMotorGameInfo,
                             &LevelDatasUsaSportsGameInfo, &LevelDatasCandiesGameInfo})
     table->clear();
   colorSprites.clear();
-  LoadColorSprites();
-  start_routine(LoadLevelsData());
 }
 
 void LevelsDataManager::Clear() {
@@ -163,15 +165,7 @@ void LevelsDataManager::ResetCurrentLvlDataPressedColors() {
 }
 
 void LevelsDataManager::ResetLevelsData() {
-  levelDatas.clear();
-  christmasLevelDatas.clear();
-  motorLevelDatas.clear();
-  usaSportsLevelDatas.clear();
-  candiesLevelDatas.clear();
-  for (LevelTable* table : {&LevelDatasGameInfo, &LevelDatasXmasGameInfo, &LevelDatasMotorGameInfo,
-                            &LevelDatasUsaSportsGameInfo, &LevelDatasCandiesGameInfo})
-    table->clear();
-  colorSprites.clear();
+  ClearCatalogue();
   LoadColorSprites();
   start_routine(LoadLevelsData());
 }

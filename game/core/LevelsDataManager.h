@@ -88,6 +88,7 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   engine::Routine ReadLevelFile(std::string fileName, std::vector<Pocos::LevelData>& target);
   engine::Routine LoadChallenge(std::string fileName, std::vector<Pocos::LevelData>& list,
                                 LevelTable& table);
+  void ClearCatalogue();  // every list, table and palette sprite
   static std::shared_ptr<LevelDataInfo> Assemble(const Pocos::LevelData& record);
   std::string DrawOrder(const LevelTable& table);
   engine::Worker* Worker();
