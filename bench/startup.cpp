@@ -25,7 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // <build>/bench/bench_startup -> <build>/tintwise
-fs::path game_binary() { return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tintwise"; }
+fs::path game_binary() {
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tintwise";
+}
 
 struct Scratch {
   fs::path dir;
@@ -105,9 +107,10 @@ class Xvfb {
 
 void BM_ProcessStartupHeadless(benchmark::State& state) {
   Scratch scratch;
-  std::vector<std::string> args = {"--demo", "--headless", "--fixed-step", "0.0166667", "--data-dir",
-                                   (scratch.dir / "data").string(), "--script",
-                                   (scratch.dir / "first-frame.txt").string()};
+  std::vector<std::string> args = {"--demo",       "--headless",
+                                   "--fixed-step", "0.0166667",
+                                   "--data-dir",   (scratch.dir / "data").string(),
+                                   "--script",     (scratch.dir / "first-frame.txt").string()};
   for (auto _ : state)
     if (run(args) != 0) state.SkipWithError("the game exited with an error");
 }
@@ -122,8 +125,12 @@ void BM_ProcessStartupWindow(benchmark::State& state) {
   ::setenv("DISPLAY", display.name().c_str(), 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   Scratch scratch;
-  std::vector<std::string> args = {"--demo", "--fixed-step", "0.0166667", "--data-dir",
-                                   (scratch.dir / "data").string(), "--script",
+  std::vector<std::string> args = {"--demo",
+                                   "--fixed-step",
+                                   "0.0166667",
+                                   "--data-dir",
+                                   (scratch.dir / "data").string(),
+                                   "--script",
                                    (scratch.dir / "first-frame.txt").string()};
   for (auto _ : state)
     if (run(args) != 0) state.SkipWithError("the game exited with an error");

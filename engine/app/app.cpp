@@ -21,7 +21,9 @@ constexpr double kHeadlessRealFrame = 1.0 / 60.0;  // pacing of a headless run o
 
 std::sig_atomic_t volatile g_interrupted = 0;
 
-void on_interrupt(int) { g_interrupted = 1; }
+void on_interrupt(int) {
+  g_interrupted = 1;
+}
 
 std::unique_ptr<Clock> make_clock(const AppOptions& options) {
   if (options.fixed_step) return std::make_unique<FixedStepClock>(*options.fixed_step);
@@ -41,6 +43,7 @@ App::App(AppOptions options)
     : options_(std::move(options)),
       folders_(choose_folders(options_)),
       world_(std::make_unique<World>(make_clock(options_))) {
+  world_->set_service<App>(this);
   if (options_.seed) world_->random().reseed(*options_.seed);
   open_data();
   scenes_ = std::make_unique<SceneManager>(*world_);
@@ -137,7 +140,9 @@ void App::quit(int status) {
   quit_ = true;
 }
 
-void App::pointer(bool down, float x, float y) { platform_->pointer(down, {x, y}); }
+void App::pointer(bool down, float x, float y) {
+  platform_->pointer(down, {x, y});
+}
 
 bool App::save_screenshot(const std::string& file, std::string* error) {
   return save_png(renderer_->screenshot(), file, error);
@@ -168,7 +173,8 @@ int App::run() {
     if (driver_) {
       ScriptDriver::Step step = driver_->before_frame(*this);
       if (step == ScriptDriver::Step::Quit) {
-        if (!driver_->error().empty()) std::fprintf(stderr, "tintwise: %s\n", driver_->error().c_str());
+        if (!driver_->error().empty())
+          std::fprintf(stderr, "tintwise: %s\n", driver_->error().c_str());
         quit(driver_->exit_status());
         break;
       }

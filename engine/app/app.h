@@ -55,6 +55,7 @@ class App final : public ScriptHost {
   PrefsStore* store() { return store_.get(); }
 
   // The back action: the Escape key, or the script's "back" command. The app raises it.
+  // Components reach it through the world: world().service<App>()->back_pressed().
   Event<>& back_pressed() { return back_pressed_; }
 
   // Keeps `owned` (the game's own services) until the scenes are gone and before the engine's
@@ -80,8 +81,6 @@ class App final : public ScriptHost {
   nlohmann::json dump() override { return state_dump_.build(*world_); }
 
  private:
-
-
   void open_data();
   void make_driver();
   void add_app_section();

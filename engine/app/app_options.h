@@ -19,22 +19,22 @@ namespace engine {
 constexpr int kExitUsage = 2;
 
 struct AppOptions {
-  bool headless = false;                 // draw into memory, open no window
-  std::optional<double> fixed_step;      // seconds per frame; none: the real clock
-  std::optional<uint64_t> seed;          // none: seeded from the clock
-  std::filesystem::path data_dir;        // user data (store, logs); empty: the platform default
-  std::filesystem::path app_data;        // the read-only data folder
-  std::optional<std::string> script;     // a file name, or "-" for standard input
-  int window_width = 540;                // window size (also the headless image size)
+  bool headless = false;              // draw into memory, open no window
+  std::optional<double> fixed_step;   // seconds per frame; none: the real clock
+  std::optional<uint64_t> seed;       // none: seeded from the clock
+  std::filesystem::path data_dir;     // user data (store, logs); empty: the platform default
+  std::filesystem::path app_data;     // the read-only data folder
+  std::optional<std::string> script;  // a file name, or "-" for standard input
+  int window_width = 540;             // window size (also the headless image size)
   int window_height = 960;
   bool fullscreen = false;
-  bool demo = false;                     // start the engine's widget demo instead of the game
+  bool demo = false;  // start the engine's widget demo instead of the game
 };
 
 struct ParsedOptions {
   AppOptions options;
-  bool help = false;   // --help was given: print app_options_help() and exit 0
-  std::string error;   // non-empty: the command line was malformed; exit with kExitUsage
+  bool help = false;  // --help was given: print app_options_help() and exit 0
+  std::string error;  // non-empty: the command line was malformed; exit with kExitUsage
   bool ok() const { return error.empty(); }
 };
 

@@ -121,8 +121,8 @@ void add_fills(Object& canvas, const SpriteRef& rings) {
   Object& row = canvas.create_child("Fills");
   place(row, {0, 0}, {0, 0}).pivot = {0, 0};
   for (int i = 0; i < 4; ++i) {
-    ui::Image& image =
-        add_image(row, fills[i].name, {180.f + 240 * i, 420}, {200, 200}, {255, 255, 255, 255}, rings);
+    ui::Image& image = add_image(row, fills[i].name, {180.f + 240 * i, 420}, {200, 200},
+                                 {255, 255, 255, 255}, rings);
     image.type = ui::ImageType::Filled;
     image.fill_method = fills[i].method;
     image.fill_origin = fills[i].origin;
@@ -132,8 +132,8 @@ void add_fills(Object& canvas, const SpriteRef& rings) {
 
 void add_pictures(Object& canvas, const SpriteRef& rings) {
   add_image(canvas, "AspectFrame", {300, 720}, {360, 240}, {60, 66, 80, 255});
-  add_image(canvas, "Aspect", {300, 720}, {360, 240}, {255, 255, 255, 255}, rings)
-      .preserve_aspect = true;
+  add_image(canvas, "Aspect", {300, 720}, {360, 240}, {255, 255, 255, 255}, rings).preserve_aspect =
+      true;
   add_image(canvas, "AlphaBack", {700, 700}, {220, 220}, {40, 160, 220, 255});
   add_image(canvas, "AlphaFront", {800, 760}, {220, 220}, {250, 210, 60, 128});
 }
@@ -170,7 +170,8 @@ ui::Button& add_button(Object& canvas, const std::filesystem::path& font, ui::Te
 
 // Pulses while idle; the trigger "Spin" turns it once, then it pulses again.
 fx::Animator& add_badge(Object& canvas, const SpriteRef& rings) {
-  ui::Image& badge = add_image(canvas, "Badge", {960, 1000}, {120, 120}, {255, 255, 255, 255}, rings);
+  ui::Image& badge =
+      add_image(canvas, "Badge", {960, 1000}, {120, 120}, {255, 255, 255, 255}, rings);
   fx::Clip pulse;
   pulse.loop = true;
   pulse.track(fx::Property::Scale)
@@ -222,8 +223,7 @@ ui::Slider& add_slider(Object& canvas) {
 
 ui::Toggle& add_toggle(Object& canvas) {
   ui::Image& box = add_image(canvas, "Sound", {540, 1450}, {140, 140}, {230, 230, 235, 255});
-  ui::Image& check =
-      add_image(box.object(), "Checkmark", {70, 70}, {90, 90}, {60, 170, 90, 255});
+  ui::Image& check = add_image(box.object(), "Checkmark", {70, 70}, {90, 90}, {60, 170, 90, 255});
   auto& toggle = box.object().add_component<ui::Toggle>();
   toggle.checkmark = &check;
   toggle.set_is_on_without_notify(true);

@@ -68,12 +68,14 @@ const Object* find_visible_object(const World& world, std::string_view path) {
   const Object* found = nullptr;
   for (const auto& scene : world.scenes()) {
     if (!scene->activated()) continue;
-    scene->visit([&](const Object& object) {
-      if (object.name() == parts.back() && ancestors_match(object, parts, parts.size() - 1) &&
-          view_object(object).visible)
-        found = &object;
-      return found == nullptr;
-    }, /*include_inactive=*/false);
+    scene->visit(
+        [&](const Object& object) {
+          if (object.name() == parts.back() && ancestors_match(object, parts, parts.size() - 1) &&
+              view_object(object).visible)
+            found = &object;
+          return found == nullptr;
+        },
+        /*include_inactive=*/false);
     if (found) break;
   }
   return found;

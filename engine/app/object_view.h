@@ -19,11 +19,11 @@ struct LogicalRect {
 };
 
 struct ObjectView {
-  bool visible = false;                // active in its hierarchy and drawn (not faded out)
-  std::optional<LogicalRect> rect;     // axis-aligned bounds on the logical canvas
-  std::optional<std::string> text;     // a text label's text
-  std::optional<std::string> sprite;   // an image's sprite name
-  std::optional<bool> interactable;    // a button's, slider's or toggle's interactable flag
+  bool visible = false;               // active in its hierarchy and drawn (not faded out)
+  std::optional<LogicalRect> rect;    // axis-aligned bounds on the logical canvas
+  std::optional<std::string> text;    // a text label's text
+  std::optional<std::string> sprite;  // an image's sprite name
+  std::optional<bool> interactable;   // a button's, slider's or toggle's interactable flag
 };
 
 ObjectView view_object(const Object& object);

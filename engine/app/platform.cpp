@@ -29,10 +29,13 @@ Platform::~Platform() {
   if (events_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
-bool Platform::audio_is_null() const { return audio_->is_null(); }
+bool Platform::audio_is_null() const {
+  return audio_->is_null();
+}
 
 std::unique_ptr<Renderer> Platform::make_renderer(std::string* error) {
-  if (options_.headless) return make_headless_renderer(options_.window_width, options_.window_height);
+  if (options_.headless)
+    return make_headless_renderer(options_.window_width, options_.window_height);
   WindowOptions window;
   window.width = options_.window_width;
   window.height = options_.window_height;
@@ -85,6 +88,8 @@ void Platform::pointer(bool down, Vec2 logical) {
     input_->pointer_up(logical.x, logical.y);
 }
 
-void Platform::draw(Renderer& renderer) { ui::draw_world(world_, renderer); }
+void Platform::draw(Renderer& renderer) {
+  ui::draw_world(world_, renderer);
+}
 
 }  // namespace engine

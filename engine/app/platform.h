@@ -58,7 +58,7 @@ class Platform {
   std::unique_ptr<ui::Input> input_;
   std::unique_ptr<AudioDevice> audio_;
   WindowRenderer* window_ = nullptr;  // the renderer, when it is the window backend
-  bool events_ = false;  // SDL's event queue is up
+  bool events_ = false;               // SDL's event queue is up
   bool minimised_ = false;
 };
 

@@ -125,8 +125,8 @@ ParsedLine parse_script_line(std::string_view text, int line_number) {
   std::vector<std::string_view> args(words.begin() + 1, words.end());
   std::string_view rest = trim(text.substr(words[0].size()));
   if (std::string why = read_arguments(cmd, args, rest); !why.empty()) {
-    result.error = script_error(line_number, std::string(spec->name) + " " + why + " (usage: " +
-                                                 std::string(spec->usage) + ")");
+    result.error = script_error(line_number, std::string(spec->name) + " " + why +
+                                                 " (usage: " + std::string(spec->usage) + ")");
     return result;
   }
   result.command = std::move(cmd);

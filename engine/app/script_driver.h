@@ -72,9 +72,9 @@ class ScriptDriver {
   bool quit_ = false;
 
   // The command in progress.
-  bool ran_frame_ = false;          // a frame ran since the last call
+  bool ran_frame_ = false;  // a frame ran since the last call
   long frames_left_ = 0;
-  std::optional<double> wait_left_;  // game seconds still to pass
+  std::optional<double> wait_left_;                  // game seconds still to pass
   std::optional<std::pair<float, float>> up_after_;  // a tap's release, after its down frame
 };
 

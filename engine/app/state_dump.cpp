@@ -48,16 +48,20 @@ void StateDump::add_section(std::string name, Section section) {
   sections_[std::move(name)] = std::move(section);
 }
 
-void StateDump::remove_section(const std::string& name) { sections_.erase(name); }
+void StateDump::remove_section(const std::string& name) {
+  sections_.erase(name);
+}
 
 nlohmann::json dump_objects(const World& world) {
   nlohmann::json objects = nlohmann::json::array();
   for (const auto& scene : world.scenes()) {
     if (!scene->activated()) continue;
-    scene->visit([&](const Object& object) {
-      objects.push_back(dump_object(object, *scene));
-      return true;
-    }, /*include_inactive=*/false);
+    scene->visit(
+        [&](const Object& object) {
+          objects.push_back(dump_object(object, *scene));
+          return true;
+        },
+        /*include_inactive=*/false);
   }
   return objects;
 }

@@ -39,6 +39,7 @@ class AppTest : public ::testing::Test {
 
 TEST_F(AppTest, EscapeRaisesBackOnceAndTheScriptBackToo) {
   engine::App app(options("frames 2\nback\nframes 1\n"));
+  ASSERT_EQ(app.world().service<engine::App>(), &app);  // how components find it
   int backs = 0;
   app.back_pressed().add([&] { ++backs; });
   push_key(SDLK_ESCAPE);

@@ -23,8 +23,9 @@ class DriverBinary : public ::testing::Test {
   }
 
   std::vector<std::string> headless(std::vector<std::string> more = {}) {
-    std::vector<std::string> args = {"--demo", "--headless", "--fixed-step", "0.02", "--seed", "1",
-                                     "--window", "270x480", "--data-dir", dir / "data"};
+    std::vector<std::string> args = {"--demo",     "--headless", "--fixed-step", "0.02",
+                                     "--seed",     "1",          "--window",     "270x480",
+                                     "--data-dir", dir / "data"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
   }
@@ -57,7 +58,9 @@ TEST_F(DriverBinary, PlaysAScriptFileAndDumpsTheDemo) {
       "press CountButton\n"
       "press Canvas/CountButton   # the same, by path\n"
       "wait 0.5\n"
-      "dump " + (dir / "out/state.json") + "\n"   // folders are made as needed
+      "dump " +
+      (dir / "out/state.json") +
+      "\n"  // folders are made as needed
       "quit\n"
       "frames 1000\n");
   app_test::Finished run = run_game(headless({"--script", script}));
@@ -90,7 +93,9 @@ TEST_F(DriverBinary, PlaysAScriptFileAndDumpsTheDemo) {
   // Hierarchy order: a parent before its children, the canvas before its widgets.
   std::vector<std::string> paths;
   for (const json& o : dump.at("objects")) paths.push_back(o.at("path"));
-  auto at = [&](const std::string& p) { return std::find(paths.begin(), paths.end(), p) - paths.begin(); };
+  auto at = [&](const std::string& p) {
+    return std::find(paths.begin(), paths.end(), p) - paths.begin();
+  };
   EXPECT_LT(at("Canvas"), at("Canvas/Fills"));
   EXPECT_LT(at("Canvas/Fills"), at("Canvas/Fills/FillHorizontal"));
   EXPECT_LT(at("Canvas/Fills/FillRadialLeft"), at("Canvas/CountButton"));
@@ -147,8 +152,10 @@ TEST_F(DriverBinary, ScriptErrorsNameTheLineAndExitWithStatus2) {
       {"wait 1\ntap 10\n", "script line 2: tap expects two numbers"},
       {"frames 1\npress NoSuchThing\n", "script line 2: press: no visible object 'NoSuchThing'"},
       {"press Row/CountButton\n", "script line 1: press: no visible object"},
-      {"screenshot " + (dir / "play.txt/x.png") + "\n", "script line 1: screenshot"},  // under a file
-      {"frames 1\ndump " + (dir / "play.txt/state.json") + "\n", "script line 2: dump: cannot write"},
+      {"screenshot " + (dir / "play.txt/x.png") + "\n",
+       "script line 1: screenshot"},  // under a file
+      {"frames 1\ndump " + (dir / "play.txt/state.json") + "\n",
+       "script line 2: dump: cannot write"},
   };
   for (const Case& c : cases) {
     app_test::Finished run = run_game(headless({"--script", write_script(c.script)}));
@@ -159,8 +166,8 @@ TEST_F(DriverBinary, ScriptErrorsNameTheLineAndExitWithStatus2) {
 
 TEST_F(DriverBinary, BadCommandLinesExitWithStatus2AndHelpListsOptions) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--frobnicate"}, {"--fixed-step", "zero"}, {"--window", "big"}, {"--demo=1"},
-      {"--headless", "--script"}, {"--script", (dir / "no-such-script.txt")}};
+      {"--frobnicate"}, {"--fixed-step", "zero"},   {"--window", "big"},
+      {"--demo=1"},     {"--headless", "--script"}, {"--script", (dir / "no-such-script.txt")}};
   for (auto args : bad) {
     args.insert(args.begin(), "--headless");
     app_test::Finished run = run_game(args);

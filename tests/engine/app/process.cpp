@@ -17,7 +17,8 @@
 namespace app_test {
 namespace {
 
-std::vector<char*> argv_of(const std::filesystem::path& binary, const std::vector<std::string>& args,
+std::vector<char*> argv_of(const std::filesystem::path& binary,
+                           const std::vector<std::string>& args,
                            std::vector<std::string>& storage) {
   storage.clear();
   storage.push_back(binary.string());
@@ -35,11 +36,15 @@ std::string read_all(const std::filesystem::path& file) {
   return s.str();
 }
 
-int decode_status(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
+int decode_status(int raw) {
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
 
 }  // namespace
 
-std::filesystem::path game_binary() { return std::filesystem::path(TINTWISE_BINARY_DIR) / "tintwise"; }
+std::filesystem::path game_binary() {
+  return std::filesystem::path(TINTWISE_BINARY_DIR) / "tintwise";
+}
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tintwise-app-XXXXXX").string();
@@ -137,7 +142,9 @@ int Child::wait(int timeout_ms) {
   return status_;
 }
 
-std::string Child::err() const { return read_all(err_file_); }
+std::string Child::err() const {
+  return read_all(err_file_);
+}
 
 std::string Child::read_rest(int timeout_ms) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);

@@ -99,9 +99,9 @@ TEST_F(ScriptDriverTest, FramesAndWaitsAdvanceExactlyOnTheFixedClock) {
   };
   // kStep is 1/60 s.
   const Case cases[] = {
-      {"frames 0", 0},        {"frames 1", 1},       {"frames 25", 25},
-      {"wait 1", 60},         {"wait 0.5", 30},      {"wait 0", 0},
-      {"wait 0.02", 2},       {"wait 1\nwait 1", 120}, {"frames 3\nwait 0.05", 6},
+      {"frames 0", 0},  {"frames 1", 1},         {"frames 25", 25},
+      {"wait 1", 60},   {"wait 0.5", 30},        {"wait 0", 0},
+      {"wait 0.02", 2}, {"wait 1\nwait 1", 120}, {"frames 3\nwait 0.05", 6},
   };
   for (const Case& c : cases) {
     uint64_t before = frames();
@@ -150,10 +150,10 @@ TEST_F(ScriptDriverTest, PressTapsTheCentreOfTheFirstVisibleMatch) {
   canvas.add_component<engine::ui::Canvas>();
   engine::Object& other = add_container(canvas, "Other");
   engine::Object& menu = add_container(canvas, "Menu");
-  add_widget(other, "Play", 0, 0, 10, 10);                      // not below Menu
+  add_widget(other, "Play", 0, 0, 10, 10);                       // not below Menu
   add_widget(menu, "Play", 100, 200, 50, 40).set_active(false);  // hidden
   engine::Object& group = add_container(menu, "Group");
-  add_widget(group, "Play", 300, 400, 100, 60);                 // below Menu, deeper
+  add_widget(group, "Play", 300, 400, 100, 60);  // below Menu, deeper
 
   ASSERT_EQ(play("press Menu/Play"), 0) << error;
   ASSERT_EQ(host.events.size(), 2u);
@@ -204,7 +204,9 @@ class PipeScript : public ScriptDriverTest {
     ::close(fds[0]);
     if (fds[1] >= 0) ::close(fds[1]);
   }
-  void send(const std::string& text) { ASSERT_EQ(::write(fds[1], text.data(), text.size()), ssize_t(text.size())); }
+  void send(const std::string& text) {
+    ASSERT_EQ(::write(fds[1], text.data(), text.size()), ssize_t(text.size()));
+  }
   void close_input() {
     ::close(fds[1]);
     fds[1] = -1;

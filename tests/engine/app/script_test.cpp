@@ -91,8 +91,8 @@ TEST(ScriptParser, MalformedLinesNameTheLineAndTheProblem) {
     ASSERT_FALSE(parsed.ok()) << c.line;
     EXPECT_FALSE(parsed.command) << c.line;
     EXPECT_TRUE(parsed.error.starts_with("script line 42: ")) << parsed.error;
-    EXPECT_NE(parsed.error.find(c.message_part), std::string::npos) << c.line << " -> "
-                                                                    << parsed.error;
+    EXPECT_NE(parsed.error.find(c.message_part), std::string::npos)
+        << c.line << " -> " << parsed.error;
   }
 }
 

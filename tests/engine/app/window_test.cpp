@@ -129,9 +129,9 @@ TEST(WindowBackend, DrawsTheDemoLikeTheHeadlessBackend) {
     std::string script = dir / (name + ".txt");
     std::ofstream(script) << "frames 3\nscreenshot " << (dir / (name + ".png")) << "\ndump "
                           << (dir / (name + ".json")) << "\n";
-    std::vector<std::string> args = {"--demo",     "--fixed-step", "0.02",    "--seed",
-                                     "5",          "--window",     "360x640", "--data-dir",
-                                     dir / name,   "--script",     script};
+    std::vector<std::string> args = {"--demo",   "--fixed-step", "0.02",    "--seed",
+                                     "5",        "--window",     "360x640", "--data-dir",
+                                     dir / name, "--script",     script};
     if (headless) args.push_back("--headless");
     return app_test::run_game(args);
   };
