@@ -36,6 +36,8 @@ std::string value_text(const nlohmann::ordered_json& value) {
 LocalRemoteConfig::LocalRemoteConfig(World& world, Worker& worker, LocalRemoteConfigOptions options)
     : world_(world), worker_(worker), options_(std::move(options)) {}
 
+LocalRemoteConfig::~LocalRemoteConfig() { *alive_ = false; }
+
 void LocalRemoteConfig::set_defaults(
     const std::vector<std::pair<std::string, ConfigDefault>>& defaults) {
   defaults_.clear();
@@ -64,7 +66,8 @@ std::shared_ptr<AsyncOperation> LocalRemoteConfig::fetch(double cache_expiry_sec
     WebOptions web;
     web.timeout_seconds = options_.timeout_seconds;
     auto request = WebRequest::get_text(worker_, source, web);
-    request->on_completed([this, op, request](AsyncOperation&) {
+    request->on_completed([this, alive = std::weak_ptr<bool>(alive_), op, request](AsyncOperation&) {
+      if (alive.expired()) return op->fail("remote configuration: the service was shut down");
       finish(op, request->value(), request->failed() ? request->error() : "");
     });
     return op;
@@ -80,7 +83,8 @@ std::shared_ptr<AsyncOperation> LocalRemoteConfig::fetch(double cache_expiry_sec
         else if (auto text = read_file(source, &r.error)) r.text = *text;
         return r;
       },
-      [this, op, source, optional = options_.missing_file_is_empty](Read r) {
+      [this, alive = std::weak_ptr<bool>(alive_), op, source, optional = options_.missing_file_is_empty](Read r) {
+        if (alive.expired()) return op->fail("remote configuration: the service was shut down");
         if (r.missing && optional) return finish(op, "{}", "");
         if (r.missing) r.error = "no such file (set remote_config to an existing file or address)";
         finish(op, r.text, r.error.empty() ? "" : "remote configuration " + source + ": " + r.error);

@@ -24,6 +24,7 @@ struct LocalRemoteConfigOptions {
 class LocalRemoteConfig final : public RemoteConfig {
  public:
   LocalRemoteConfig(World& world, Worker& worker, LocalRemoteConfigOptions options);
+  ~LocalRemoteConfig() override;
 
   void set_developer_mode(bool on) override { developer_mode_ = on; }
   bool developer_mode() const { return developer_mode_; }
@@ -42,6 +43,9 @@ class LocalRemoteConfig final : public RemoteConfig {
   World& world_;
   Worker& worker_;
   LocalRemoteConfigOptions options_;
+  // Completions of a fetch still under way check it: once the provider is gone they only fail
+  // their operation.
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool developer_mode_ = false;
   Values defaults_, fetched_, active_;
   bool has_fetched_ = false;

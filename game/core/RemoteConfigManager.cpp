@@ -179,6 +179,11 @@ engine::Routine RemoteConfigManager::DownloadImages() {
   for (size_t i = 0; i < allCrossPromotiondata.size(); ++i) {
     std::string url = allCrossPromotiondata[i].data.imageURL;
     if (url.empty()) continue;
+    // The address comes from remote configuration: never let it read this device's files.
+    if (!engine::UrlOpener::is_web_address(url)) {
+      engine::log::error("Cross-promotion image " + url + " is not an http(s) address; not downloaded");
+      continue;
+    }
     if (!worker) {
       engine::log::error("Cross-promotion: no worker for image downloads");
       break;

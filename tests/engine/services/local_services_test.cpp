@@ -113,6 +113,20 @@ TEST_F(RemoteConfigTest, FailuresSayWhatToFix) {
   }
 }
 
+TEST_F(RemoteConfigTest, AFetchThatOutlivesTheServiceOnlyFails) {
+  testing_support::LoopbackHttpServer server;
+  server.route("/rc.json", {200, R"({"count": 9})"});
+  std::ofstream(dir / "rc.json") << R"({"count": 9})";
+  for (const std::string& source : {server.url("/rc.json"), (dir / "rc.json").string()}) {
+    auto config = std::make_unique<LocalRemoteConfig>(world, worker, LocalRemoteConfigOptions{source, false, 5});
+    auto op = config->fetch(0);
+    config.reset();  // the run ends while the fetch is on the worker
+    ASSERT_TRUE(tick_until(world, [&] { return op->is_done(); })) << source;
+    EXPECT_TRUE(op->failed()) << source;
+    EXPECT_NE(op->error().find("shut down"), std::string::npos) << op->error();
+  }
+}
+
 TEST(LocalAnalytics, WritesTypedOrderedLinesAndReportsAnUnwritableFileOnce) {
   testing_support::TempFolder dir;
   engine::World world(std::make_unique<engine::FixedStepClock>(0.5));

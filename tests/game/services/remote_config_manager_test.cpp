@@ -293,24 +293,27 @@ TEST_P(CatalogueTest, BuiltInDocumentOrderWithFailedImagesKeptWithoutSprite) {
   server.route("/img/heavy.png", {200, png(48, 48, /*noisy=*/true), "image/png"});
   server.route("/img/page.png", {200, "<html>not an image</html>", "text/html"});
   server.route("/img/last.png", {200, png(5, 5), "image/png"});
-  // "/img/gone.png" is not routed: 404.
+  // "/img/gone.png" is not routed: 404. A file of this machine is no web address.
+  ASSERT_TRUE(engine::save_png(engine::Image(4, 4, {1, 2, 3, 255}), user / "local.png"));
+  const std::string localImage = "file://" + (user / "local.png").string();
   auto entry = [&](const std::string& name, const std::string& image) {
     std::string e = "{\"name\": \"" + name + "\", \"appURL\": \"https://store.example/" + name + "\"";
-    if (!image.empty()) e += ", \"imageURL\": \"" + server.url("/img/" + image) + "\"";
+    std::string address = image.rfind("file:", 0) == 0 ? image : server.url("/img/" + image);
+    if (!image.empty()) e += ", \"imageURL\": \"" + address + "\"";
     return e + "}";
   };
   // Group names in reverse alphabetical order: the document's order is what counts.
   const std::string catalogue = "{\"zeta\": [" + entry("Z0", "good.png") + "," + entry("Z1", "gone.png") +
                                 "," + entry("Z2", "") + "], \"alpha\": [" + entry("A0", "page.png") + "," +
                                 entry("A1", "wide.png") + "," + entry("A2", "heavy.png") + "], \"mid\": [" +
-                                entry("M0", "last.png") + "]}";
+                                entry("M0", "last.png") + "," + entry("F0", localImage) + "]}";
   start_with("{" + catalogue_member(catalogue, GetParam()) + "}");
   wait_catalogue();
 
   std::vector<std::string> names;
   for (const auto& e : remote->allCrossPromotiondata) names.push_back(e.data.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Z0", "Z1", "Z2", "A0", "A1", "A2", "M0"}));
-  ASSERT_EQ(remote->allCrossPromotiondata.size(), 7u);
+  EXPECT_EQ(names, (std::vector<std::string>{"Z0", "Z1", "Z2", "A0", "A1", "A2", "M0", "F0"}));
+  ASSERT_EQ(remote->allCrossPromotiondata.size(), 8u);
   const auto& all = remote->allCrossPromotiondata;
   EXPECT_EQ(all[0].data.appURL, "https://store.example/Z0");
   EXPECT_EQ(all[0].data.imageURL, server.url("/img/good.png"));
@@ -325,6 +328,8 @@ TEST_P(CatalogueTest, BuiltInDocumentOrderWithFailedImagesKeptWithoutSprite) {
   EXPECT_FALSE(all[5].sprite) << "more bytes than the limit";
   ASSERT_TRUE(all[6].sprite) << "downloads go on after failures";
   EXPECT_EQ(all[6].sprite->width, 5);
+  EXPECT_FALSE(all[7].sprite) << "not an http(s) address";
+  EXPECT_TRUE(capture.contains_error("local.png is not an http(s) address"));
 
   // One download per entry with an image, one after the other, in catalogue order.
   EXPECT_EQ(image_requests(), (std::vector<std::string>{"/img/good.png", "/img/gone.png", "/img/page.png",
@@ -343,7 +348,7 @@ TEST_P(CatalogueTest, BuiltInDocumentOrderWithFailedImagesKeptWithoutSprite) {
                         "allCrossPromotionData[0].name: Z0", "allCrossPromotionData[1].name: Z1",
                         "allCrossPromotionData[2].name: Z2", "allCrossPromotionData[0].name: A0",
                         "allCrossPromotionData[1].name: A1", "allCrossPromotionData[2].name: A2",
-                        "allCrossPromotionData[0].name: M0"}));
+                        "allCrossPromotionData[0].name: M0", "allCrossPromotionData[1].name: F0"}));
 
   EXPECT_TRUE(remote->crossPromotionLoaded);
   EXPECT_EQ(actions, 1);
