@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/media/pixel_math.h"
+
 namespace engine::raster {
 namespace {
 
@@ -84,106 +86,6 @@ Plane make_plane(const ScreenVertex (&t)[3], double f0, double f1, double f2) {
   return {f0 - dx * x0 - dy * y0, dx, dy};
 }
 
-// ---- Sampling and blending ----
-
-constexpr int kWeightBits = 16;  // bilinear weights in 1/65536: 0.002 of a level at worst
-constexpr uint32_t kWeightOne = 1u << kWeightBits;
-constexpr uint32_t kOpaque = 65536;  // source channels and alpha: 1.0 = 65536
-
-// Two neighbouring texels along one axis, clamped to the edge, and the weight of the second.
-struct Tap {
-  int i0, i1;
-  uint32_t w1;
-};
-
-Tap make_tap(double coord, int size) {
-  double c = coord > 0 ? std::min(coord, 1.0) : 0.0;  // also NaN
-  double t = c * size - 0.5;
-  double base = std::floor(t);
-  int i = int(base);
-  return {std::clamp(i, 0, size - 1), std::clamp(i + 1, 0, size - 1),
-          uint32_t((t - base) * kWeightOne + 0.5)};
-}
-
-// A bilinear sample, each channel the texel value times 2^24 (fits 32 bits unsigned).
-struct Filtered {
-  uint32_t r, g, b, a;
-};
-
-uint32_t lerp2(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t wx, uint32_t wy) {
-  uint64_t top = p00 * (kWeightOne - wx) + p10 * wx;
-  uint64_t bottom = p01 * (kWeightOne - wx) + p11 * wx;
-  return uint32_t((top * (kWeightOne - wy) + bottom * wy + (1u << 7)) >> 8);
-}
-
-struct TexelRows {
-  const Rgba* top;
-  const Rgba* bottom;
-  uint32_t wy;
-};
-
-TexelRows texel_rows(const Image& img, const Tap& ty) {
-  return {&img.pixels[size_t(ty.i0) * size_t(img.width)], &img.pixels[size_t(ty.i1) * size_t(img.width)], ty.w1};
-}
-
-uint32_t filtered_alpha(const TexelRows& rows, const Tap& tx) {
-  return lerp2(rows.top[tx.i0].a, rows.top[tx.i1].a, rows.bottom[tx.i0].a, rows.bottom[tx.i1].a, tx.w1,
-               rows.wy);
-}
-
-// Colour channels only: callers read alpha first and skip transparent texels.
-Filtered filtered_color(const TexelRows& rows, const Tap& tx, uint32_t alpha) {
-  const Rgba &p00 = rows.top[tx.i0], &p10 = rows.top[tx.i1];
-  const Rgba &p01 = rows.bottom[tx.i0], &p11 = rows.bottom[tx.i1];
-  uint32_t wx = tx.w1, wy = rows.wy;
-  return {lerp2(p00.r, p10.r, p01.r, p11.r, wx, wy), lerp2(p00.g, p10.g, p01.g, p11.g, wx, wy),
-          lerp2(p00.b, p10.b, p01.b, p11.b, wx, wy), alpha};
-}
-
-constexpr uint32_t kWhite = 255u << 24;  // an untextured triangle's "texel"
-
-// A vertex colour channel as value / 255 * 2^32 / 255: a Filtered channel times it, shifted by
-// 40, is their product with 1.0 = 65536.
-struct Tint {
-  uint64_t r, g, b, a;
-};
-
-uint64_t tint_factor(double normalized) {
-  return uint64_t(std::clamp(normalized, 0.0, 1.0) * (4294967296.0 / 255.0) + 0.5);
-}
-
-uint32_t modulate(uint32_t filtered, uint64_t factor) {
-  return uint32_t((filtered * factor + (uint64_t(1) << 39)) >> 40);
-}
-
-struct Source {
-  uint32_t r, g, b, a;  // straight alpha, 1.0 = kOpaque
-};
-
-Source tinted(const Filtered& f, const Tint& t) {
-  return {modulate(f.r, t.r), modulate(f.g, t.g), modulate(f.b, t.b), modulate(f.a, t.a)};
-}
-
-uint8_t opaque_channel(uint32_t src) { return uint8_t((src * 255 + kOpaque / 2) >> 16); }
-
-uint8_t over_channel(uint8_t dst, uint32_t src, uint32_t alpha) {
-  uint64_t v = uint64_t(src) * alpha * 255 + uint64_t(dst) * (kOpaque - alpha) * kOpaque;
-  return uint8_t((v + (uint64_t(1) << 31)) >> 32);
-}
-
-// SDL_BLENDMODE_BLEND: rgb = src * a + dst * (1 - a), alpha = a + dst_a * (1 - a).
-void blend(Rgba& dst, const Source& s) {
-  if (s.a == 0) return;
-  if (s.a >= kOpaque) {
-    dst = {opaque_channel(s.r), opaque_channel(s.g), opaque_channel(s.b), 255};
-    return;
-  }
-  dst.r = over_channel(dst.r, s.r, s.a);
-  dst.g = over_channel(dst.g, s.g, s.a);
-  dst.b = over_channel(dst.b, s.b, s.a);
-  dst.a = uint8_t((s.a * 255 + dst.a * (kOpaque - s.a) + kOpaque / 2) >> 16);
-}
-
 // ---- Triangle setup and spans ----
 
 struct Triangle {
@@ -194,7 +96,7 @@ struct Triangle {
   Plane u, v_coord;
   Plane r, g, b, a;
   bool flat_color;
-  Tint tint;  // when flat_color
+  Float4 tint;  // when flat_color
 };
 
 double normalized(uint8_t c) { return c / 255.0; }
@@ -211,31 +113,34 @@ void setup_colors(Triangle& tri) {
   tri.b = plane([](const ScreenVertex& s) { return s.color.b; });
   tri.a = plane([](const ScreenVertex& s) { return s.color.a; });
   const Rgba& c = v[0].color;
-  tri.tint = {tint_factor(normalized(c.r)), tint_factor(normalized(c.g)), tint_factor(normalized(c.b)),
-              tint_factor(normalized(c.a))};
+  tri.tint = tint_factor(normalized(c.r), normalized(c.g), normalized(c.b), normalized(c.a));
 }
 
-Tint tint_at(const Triangle& tri, double px, double py) {
+Float4 tint_at(const Triangle& tri, double px, double py) {
   if (tri.flat_color) return tri.tint;
-  return {tint_factor(tri.r.at(px, py)), tint_factor(tri.g.at(px, py)), tint_factor(tri.b.at(px, py)),
-          tint_factor(tri.a.at(px, py))};
+  return tint_factor(tri.r.at(px, py), tri.g.at(px, py), tri.b.at(px, py), tri.a.at(px, py));
 }
 
 void shade_untextured(Rgba* row, int y, int x0, int x1, const Triangle& tri) {
   double py = y + 0.5;
   if (tri.flat_color) {
-    Source s = tinted({kWhite, kWhite, kWhite, kWhite}, tri.tint);
+    Float4 s = kWhite * tri.tint;
     for (int x = x0; x < x1; ++x) blend(row[x], s);
     return;
   }
   for (int x = x0; x < x1; ++x)
-    blend(row[x], tinted({kWhite, kWhite, kWhite, kWhite}, tint_at(tri, x + 0.5, py)));
+    blend(row[x], kWhite * tint_at(tri, x + 0.5, py));
 }
 
-void shade_texel(Rgba& dst, const TexelRows& rows, const Tap& tx, const Tint& tint) {
-  uint32_t alpha = filtered_alpha(rows, tx);
-  if (alpha == 0) return;  // fully transparent texels leave the pixel alone
-  blend(dst, tinted(filtered_color(rows, tx, alpha), tint));
+// The pixel's source from two vertically filtered columns; transparent texels leave it alone.
+template <typename TintAt>
+void shade_texel(Rgba& dst, Float4 c0, Float4 c1, float wx, TintAt tint) {
+  Float4 texel = lerp(c0, c1, wx);
+  if (texel[3] > 0) blend(dst, texel * tint());  // transparent texels leave the pixel alone
+}
+
+void shade_texel(Rgba& dst, const TexelRows& rows, const Tap& tx, Float4 tint) {
+  shade_texel(dst, filter_column(rows, tx.i0), filter_column(rows, tx.i1), tx.w1, [&] { return tint; });
 }
 
 // Every pixel finds its own texels: any orientation of the texture.
@@ -250,17 +155,31 @@ void shade_general(Rgba* row, int y, int x0, int x1, const Triangle& tri) {
   }
 }
 
+// Filters the row's texels vertically once, then each pixel blends two of them.
+template <typename TintAt>
+void shade_filtered_row(Rgba* row, int x0, int x1, const TexelRows& rows, const Tap* tap, TintAt tint_at_x) {
+  int first = std::min(tap[x0].i0, tap[x1 - 1].i0), last = std::max(tap[x0].i1, tap[x1 - 1].i1);
+  thread_local std::vector<Float4> filtered;  // reused: one row of one triangle at a time
+  filtered.resize(size_t(last - first + 1));
+  for (int i = first; i <= last; ++i) filtered[size_t(i - first)] = filter_column(rows, i);
+  const Float4* column = filtered.data() - first;
+  for (int x = x0; x < x1; ++x)
+    shade_texel(row[x], column[tap[x].i0], column[tap[x].i1], tap[x].w1, [&] { return tint_at_x(x); });
+}
+
 // u follows x only and v follows y only: one row tap per row, column taps from a table.
-void shade_aligned(Rgba* row, int y, int x0, int x1, const Triangle& tri, const std::vector<Tap>& columns,
-                   double mid_x) {
+void shade_aligned(Rgba* row, int y, int x0, int x1, const Triangle& tri, const Tap* tap, double mid_x) {
   double py = y + 0.5;
   TexelRows rows = texel_rows(*tri.texture, make_tap(tri.v_coord.at(mid_x, py), tri.texture->height));
-  const Tap* tap = columns.data() - tri.box.x0;
-  if (tri.flat_color) {
-    for (int x = x0; x < x1; ++x) shade_texel(row[x], rows, tap[x], tri.tint);
+  int texels = std::abs(tap[x1 - 1].i1 - tap[x0].i0) + 1;
+  if (texels > 2 * (x1 - x0)) {  // strongly minified: filtering every texel of the row costs more
+    for (int x = x0; x < x1; ++x) shade_texel(row[x], rows, tap[x], tint_at(tri, x + 0.5, py));
     return;
   }
-  for (int x = x0; x < x1; ++x) shade_texel(row[x], rows, tap[x], tint_at(tri, x + 0.5, py));
+  if (tri.flat_color)
+    shade_filtered_row(row, x0, x1, rows, tap, [&](int) { return tri.tint; });
+  else
+    shade_filtered_row(row, x0, x1, rows, tap, [&](int x) { return tint_at(tri, x + 0.5, py); });
 }
 
 // Within this many texels of change over the box, an attribute counts as not varying: far
@@ -296,8 +215,8 @@ void draw_textured(Image& frame, const Triangle& tri, SamplingPath path) {
   columns.clear();
   for (int x = tri.box.x0; x < tri.box.x1; ++x)
     columns.push_back(make_tap(tri.u.at(x + 0.5, mid_y), tri.texture->width));
-  walk_rows(frame, tri,
-            [&](Rgba* row, int y, int lo, int hi) { shade_aligned(row, y, lo, hi, tri, columns, mid_x); });
+  const Tap* tap = columns.data() - tri.box.x0;
+  walk_rows(frame, tri, [&](Rgba* row, int y, int lo, int hi) { shade_aligned(row, y, lo, hi, tri, tap, mid_x); });
 }
 
 }  // namespace
