@@ -66,9 +66,12 @@ std::shared_ptr<AsyncOperation> LocalRemoteConfig::fetch(double cache_expiry_sec
     WebOptions web;
     web.timeout_seconds = options_.timeout_seconds;
     auto request = WebRequest::get_text(worker_, source, web);
-    request->on_completed([this, alive = std::weak_ptr<bool>(alive_), op, request](AsyncOperation&) {
+    // The handler is handed the request; capturing it would make a cycle that leaks a request
+    // the worker abandons at shutdown.
+    request->on_completed([this, alive = std::weak_ptr<bool>(alive_), op](AsyncOperation& done) {
       if (alive.expired()) return op->fail("remote configuration: the service was shut down");
-      finish(op, request->value(), request->failed() ? request->error() : "");
+      auto& response = static_cast<WebRequest::TextResult&>(done);
+      finish(op, response.value(), response.failed() ? response.error() : "");
     });
     return op;
   }
