@@ -1,9 +1,8 @@
 // The headless renderer's triangle rasterizer, in output pixels. It walks each triangle row by
 // row: the covered run of a row comes from the three edge functions (evaluated exactly as a
 // per-pixel test would, so coverage and the shared-edge rule do not depend on the walk), and
-// the texture coordinates and colour step linearly along it. Sampling and blending are integer:
-// bilinear weights in 1/65536, straight-alpha "over" with 16 fractional bits, which stays within
-// rounding (±1 per channel) of the same arithmetic in floats.
+// the texture coordinates and colour are planes evaluated along it. Pixel arithmetic lives in
+// pixel_math.h.
 //
 //   raster::draw_triangle(frame, clip, vertices, &texture.filtered_image());
 #pragma once
