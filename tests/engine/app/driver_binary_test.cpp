@@ -205,6 +205,17 @@ TEST_F(DriverBinary, PlaysInteractivelyThroughAPipe) {
   EXPECT_EQ(game.wait(), 0) << game.err();
 }
 
+TEST_F(DriverBinary, TerminationSignalEndsTheRunCleanly) {
+  Child game(headless({"--script", "-"}));
+  game.send("press CountButton\ndump -\n");
+  ASSERT_EQ(json::parse(game.read_line()).at("sections").at("demo").at("clicks"), 1);
+  game.terminate();  // while it waits for the next command
+  EXPECT_EQ(game.wait(), 0) << game.err();
+  std::string script = write_script("dump " + (dir / "after.json") + "\n");
+  ASSERT_EQ(run_game(headless({"--script", script})).status, 0);
+  EXPECT_EQ(read_json(dir / "after.json").at("store").at("DemoClicks"), 1);
+}
+
 TEST_F(DriverBinary, EndOfStandardInputQuitsAndABadLineFails) {
   EXPECT_EQ(run_game(headless({"--script", "-"}), "frames 3\n").status, 0);
   app_test::Finished bad = run_game(headless({"--script", "-"}), "frames 3\n\njump\n");

@@ -125,6 +125,10 @@ void Child::close_input() {
   in_ = -1;
 }
 
+void Child::terminate() {
+  if (!waited_) ::kill(pid_, SIGTERM);
+}
+
 int Child::wait(int timeout_ms) {
   if (waited_) return status_;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);

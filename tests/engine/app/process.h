@@ -34,6 +34,8 @@ class Child {
   // Everything up to the end of standard output.
   std::string read_rest(int timeout_ms = 60000);
   void close_input();
+  // Sends SIGTERM, as a system shutting down or a supervisor would.
+  void terminate();
   // Waits for the exit (kills it after `timeout_ms`); returns the status as Finished::status.
   int wait(int timeout_ms = 20000);
   std::string err() const;
