@@ -33,15 +33,15 @@ bool parse_size(std::string_view text, int& width, int& height) {
 // Stores a value and returns an empty string, or returns why the value is not acceptable.
 using Setter = std::function<std::string(AppOptions&, std::string_view)>;
 
-struct OptionSpec {
+struct OptionDef {
   std::string_view name;
   std::string_view value_name;  // empty: a flag that takes no value
   std::string_view help;
   Setter set;
 };
 
-const std::vector<OptionSpec>& option_table() {
-  static const std::vector<OptionSpec> table = {
+const std::vector<OptionDef>& option_table() {
+  static const std::vector<OptionDef> table = {
       {"--headless", "", "draw into memory instead of a window (no display needed)",
        [](AppOptions& o, std::string_view) {
          o.headless = true;
@@ -98,9 +98,9 @@ const std::vector<OptionSpec>& option_table() {
   return table;
 }
 
-const OptionSpec* find_option(std::string_view name) {
-  for (const OptionSpec& spec : option_table())
-    if (spec.name == name) return &spec;
+const OptionDef* find_option(std::string_view name) {
+  for (const OptionDef& def : option_table())
+    if (def.name == name) return &def;
   return nullptr;
 }
 
@@ -125,13 +125,13 @@ ParsedOptions parse_app_options(const std::vector<std::string>& args, AppOptions
       name = arg.substr(0, eq);
       inline_value = arg.substr(eq + 1);
     }
-    const OptionSpec* spec = find_option(name);
-    if (!spec) {
+    const OptionDef* def = find_option(name);
+    if (!def) {
       if (!arg.starts_with("-")) return fail("unexpected argument '" + std::string(arg) + "'");
       return fail("unknown option '" + std::string(name) + "'");
     }
     std::string_view value;
-    if (spec->value_name.empty()) {
+    if (def->value_name.empty()) {
       if (inline_value) return fail(std::string(name) + " takes no value");
     } else if (inline_value) {
       value = *inline_value;
@@ -139,11 +139,11 @@ ParsedOptions parse_app_options(const std::vector<std::string>& args, AppOptions
       value = args[++i];
     } else {
       return fail(std::string(name) + " needs a value: " + std::string(name) + " " +
-                  std::string(spec->value_name));
+                  std::string(def->value_name));
     }
-    if (!spec->value_name.empty() && value.empty())
-      return fail(std::string(name) + " needs a non-empty " + std::string(spec->value_name));
-    if (std::string why = spec->set(result.options, value); !why.empty())
+    if (!def->value_name.empty() && value.empty())
+      return fail(std::string(name) + " needs a non-empty " + std::string(def->value_name));
+    if (std::string why = def->set(result.options, value); !why.empty())
       return fail(std::string(name) + " " + why + ", not '" + std::string(value) + "'");
   }
   return result;
@@ -156,10 +156,10 @@ std::string app_options_help(std::string_view program) {
     left.resize(std::max<size_t>(left.size() + 2, 24), ' ');
     out << "  " << left << help << '\n';
   };
-  for (const OptionSpec& spec : option_table()) {
-    std::string left(spec.name);
-    if (!spec.value_name.empty()) left += " " + std::string(spec.value_name);
-    row(left, spec.help);
+  for (const OptionDef& def : option_table()) {
+    std::string left(def.name);
+    if (!def.value_name.empty()) left += " " + std::string(def.value_name);
+    row(left, def.help);
   }
   row("--help", "print this list and exit");
   out << "\nScript commands (one per line, '#' starts a comment):\n"

@@ -34,13 +34,13 @@ bool parse_number(std::string_view text, Number& out) {
   return true;
 }
 
-struct CommandSpec {
+struct CommandDef {
   std::string_view name;
   CommandKind kind;
   std::string_view usage;
 };
 
-constexpr CommandSpec kCommands[] = {
+constexpr CommandDef kCommands[] = {
     {"wait", CommandKind::Wait, "wait SECONDS"},
     {"frames", CommandKind::Frames, "frames N"},
     {"tap", CommandKind::Tap, "tap X Y"},
@@ -55,7 +55,7 @@ constexpr CommandSpec kCommands[] = {
 
 std::string command_names() {
   std::string names;
-  for (const CommandSpec& c : kCommands) names += (names.empty() ? "" : ", ") + std::string(c.name);
+  for (const CommandDef& c : kCommands) names += (names.empty() ? "" : ", ") + std::string(c.name);
   return names;
 }
 
@@ -111,22 +111,22 @@ ParsedLine parse_script_line(std::string_view text, int line_number) {
   text = trim(text);
   if (text.empty()) return result;
   std::vector<std::string_view> words = split_words(text);
-  const CommandSpec* spec = nullptr;
-  for (const CommandSpec& c : kCommands)
-    if (c.name == words[0]) spec = &c;
-  if (!spec) {
+  const CommandDef* def = nullptr;
+  for (const CommandDef& c : kCommands)
+    if (c.name == words[0]) def = &c;
+  if (!def) {
     result.error = script_error(line_number, "unknown command '" + std::string(words[0]) +
                                                  "' (commands: " + command_names() + ")");
     return result;
   }
   ScriptCommand cmd;
-  cmd.kind = spec->kind;
+  cmd.kind = def->kind;
   cmd.line = line_number;
   std::vector<std::string_view> args(words.begin() + 1, words.end());
   std::string_view rest = trim(text.substr(words[0].size()));
   if (std::string why = read_arguments(cmd, args, rest); !why.empty()) {
-    result.error = script_error(line_number, std::string(spec->name) + " " + why +
-                                                 " (usage: " + std::string(spec->usage) + ")");
+    result.error = script_error(line_number, std::string(def->name) + " " + why +
+                                                 " (usage: " + std::string(def->usage) + ")");
     return result;
   }
   result.command = std::move(cmd);
