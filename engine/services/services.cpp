@@ -65,6 +65,9 @@ Services::Services(World& world, const DataFolders& folders, Worker& worker, Ser
 
 Services::~Services() {
   for (auto& undo : unregister_) undo();
+  // A dependency check still on the worker may subscribe to messaging from its callback: the
+  // platform waits for it before messaging goes.
+  platform_.reset();
 }
 
 }  // namespace engine::services

@@ -13,21 +13,24 @@ void MessagingInitializer::awake() {
 void MessagingInitializer::OnDependenciesChecked() { shared->Subscribe(); }
 
 void MessagingInitializer::Shared::Subscribe() {
-  std::lock_guard lock(mutex);
-  if (!alive || !messaging || tokenHandler) return;  // at most once
+  int expected = IDLE;
+  if (!messaging || !state.compare_exchange_strong(expected, SUBSCRIBING)) return;  // at most once
   tokenHandler = messaging->add_token_handler(&MessagingInitializer::OnTokenReceived);
   messageHandler = messaging->add_message_handler(&MessagingInitializer::OnMessageReceived);
-  ++subscriptions;
+  subscriptions.fetch_add(1);
+  expected = SUBSCRIBING;
+  // Destroyed meanwhile (GONE): the component is gone, so this thread undoes what it did.
+  if (!state.compare_exchange_strong(expected, SUBSCRIBED)) RemoveHandlers();
 }
 
 void MessagingInitializer::Shared::Unsubscribe() {
-  std::lock_guard lock(mutex);
-  alive = false;
-  if (messaging && tokenHandler) {
-    messaging->remove_token_handler(tokenHandler);
-    messaging->remove_message_handler(messageHandler);
-  }
-  tokenHandler = messageHandler = 0;
+  // SUBSCRIBING: the subscribing thread sees GONE and removes the handlers itself.
+  if (state.exchange(GONE) == SUBSCRIBED) RemoveHandlers();
+}
+
+void MessagingInitializer::Shared::RemoveHandlers() {
+  messaging->remove_token_handler(tokenHandler);
+  messaging->remove_message_handler(messageHandler);
 }
 
 void MessagingInitializer::on_destroy() {
@@ -35,10 +38,7 @@ void MessagingInitializer::on_destroy() {
   ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().remove(checkedHandler);
 }
 
-int MessagingInitializer::Subscriptions() const {
-  std::lock_guard lock(shared->mutex);
-  return shared->subscriptions;
-}
+int MessagingInitializer::Subscriptions() const { return shared->subscriptions.load(); }
 
 void MessagingInitializer::OnTokenReceived(const std::string&) {
   engine::log::info("Received a messaging registration token");

@@ -1,13 +1,15 @@
 // Subscribes to push messaging once the services' dependency check is over, and logs what
 // arrives (never the registration token itself). The check's event comes on a worker thread and
 // the messages on the messaging thread, while creation and destruction happen on the main
-// thread: the subscription state is shared with the handlers and guarded by a mutex, so a
-// check finishing while the component is destroyed neither subscribes a dead component nor races.
+// thread: the subscription state is shared with the handlers and moves through atomic states
+// (idle, subscribing, subscribed, gone), without locks, so a check finishing while the component
+// is destroyed neither subscribes a dead component nor races; whoever comes second undoes the
+// subscription.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <atomic>
 
 #include "engine/core/object.h"
 #include "engine/services/accounts.h"
@@ -27,13 +29,16 @@ class MessagingInitializer : public engine::Component {
 
  private:
   struct Shared {
-    std::mutex mutex;
-    bool alive = true;
-    engine::services::Messaging* messaging = nullptr;
+    enum State : int { IDLE, SUBSCRIBING, SUBSCRIBED, GONE };
+    std::atomic<int> state{IDLE};
+    std::atomic<int> subscriptions{0};
+    engine::services::Messaging* messaging = nullptr;  // set at creation, before any check
+    // Written by the subscribing thread before it publishes SUBSCRIBED; read by whoever
+    // unsubscribes after seeing that state.
     uint64_t tokenHandler = 0, messageHandler = 0;
-    int subscriptions = 0;
     void Subscribe();
     void Unsubscribe();
+    void RemoveHandlers();
   };
   std::shared_ptr<Shared> shared = std::make_shared<Shared>();
   uint64_t checkedHandler = 0;

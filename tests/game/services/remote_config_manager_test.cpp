@@ -125,6 +125,16 @@ TEST_F(RemoteConfigManagerTest, DefaultsAreTheFieldsAtStartInKeyOrder) {
   EXPECT_TRUE(capture.errors().empty()) << capture.errors().front();
 }
 
+TEST_F(RemoteConfigManagerTest, DeveloperModeIsHandedToTheServiceOnlyWhenSet) {
+  for (bool developer : {false, true}) {
+    SCOPED_TRACE(developer);
+    restart();
+    tuneRemote = [developer](RemoteConfigManager& r) { r.isDeveloperMode = developer; };
+    start_with("{}");
+    EXPECT_EQ(services->remote_config().developer_mode(), developer);
+  }
+}
+
 TEST_F(RemoteConfigManagerTest, EveryRemoteKeyLandsInItsField) {
   start_with(R"({
     "testIconNumbers": true, "mainGameStartingIcon": 11, "xmasStartingIcon": 12,
@@ -187,8 +197,8 @@ TEST_F(RemoteConfigManagerTest, ValuesAreAppliedOnTheMainThreadInALaterFrame) {
   // Nothing is applied inside the start-up call itself.
   EXPECT_FALSE(save->testLifes);
   ASSERT_TRUE(tick_until(world, [&] { return requested("/rc.json") && worker->busy() == 0; }, 2000));
-  // Watch the record from the main thread frame by frame: it changes between two frames, never
-  // while a test thread looks.
+  // The fetch's result reaches the main thread through its queue: the record changes during a
+  // frame (the thread sanitizer run sees any write from elsewhere).
   ASSERT_TRUE(tick_until(world, [&] { return save->PlayerData().DefaultGameLifes == 3; }, 10));
   EXPECT_TRUE(save->testLifes);
 }

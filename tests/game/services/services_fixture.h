@@ -38,9 +38,12 @@ class ServicesTest : public GameTest {
       analytics = &root.add_component<AnalyticsEventsManager>();
       ads = &root.add_component<AdsManager>();
       remote = &root.add_component<RemoteConfigManager>();
+      if (tuneRemote) tuneRemote(*remote);
     });
   }
 
+  // Scene data of RemoteConfigManager, set before the managers start.
+  std::function<void(Tintwise::Core::RemoteConfigManager&)> tuneRemote;
   engine::services::ServicesSettings settings;
   std::unique_ptr<engine::services::Services> services;
   Tintwise::Core::PlayerSaveManager* save = nullptr;

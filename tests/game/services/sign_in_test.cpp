@@ -172,9 +172,16 @@ TEST_F(SignInTest, TheManagersSignInWithABadCodeRaisesNothing) {
 }
 
 TEST_F(SignInTest, AnonymousTokenIsStoredUnderTokenAndNeverLogged) {
+  engine::log::Capture whole;  // every line of the flow (the fixture's capture is cleared on the way)
   start_counting();
   add_panel();
   frames(1);
+  // The signed-in player's session token (the analytics manager asks for it) is a secret too.
+  ASSERT_TRUE(tick_until(world, [&] { return raised == 1; }, 20));
+  auto session = services->account().request_token(lastUser, /*force_refresh=*/false);
+  ASSERT_TRUE(tick_until(world, [&] { return session->is_done(); }, 5));
+  ASSERT_FALSE(session->failed()) << session->error();
+  frames(5);
   ASSERT_TRUE(credentials().get("token").empty());
 
   panel->SignAnonymous();
@@ -219,9 +226,10 @@ TEST_F(SignInTest, AnonymousTokenIsStoredUnderTokenAndNeverLogged) {
 
   // Neither in the preferences store nor in any line of the whole flow.
   EXPECT_FALSE(store->has_key("token"));
-  for (const auto& line : capture.lines()) {
-    EXPECT_EQ(line.text.find(first), std::string::npos) << line.text;
-    EXPECT_EQ(line.text.find(second), std::string::npos) << line.text;
+  ASSERT_FALSE(whole.lines().empty());
+  for (const std::string& secret : {first, second, session->value()}) {
+    ASSERT_FALSE(secret.empty());
+    for (const auto& line : whole.lines()) EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
   }
 }
 
