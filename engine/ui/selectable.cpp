@@ -47,8 +47,11 @@ void Slider::set_value_without_notify(float value) {
 
 void Slider::update_fill() {
   if (!fill_rect) return;
+  // The position is kept relative to the anchors, so the fill follows them whatever its pivot.
+  const Vec2 position = fill_rect->anchored_position();
   fill_rect->anchor_min.x = 0;
   fill_rect->anchor_max.x = value_;
+  fill_rect->set_anchored_position(position);
 }
 
 }  // namespace engine::ui

@@ -148,4 +148,25 @@ TEST_F(WidgetsTest, SliderClampsAndStretchesItsFill) {
   EXPECT_EQ(shot.at(210, 20), (Rgba{0, 0, 0, 255}));
 }
 
+TEST_F(WidgetsTest, SliderFillStartsAtTheLeftEdgeWhateverItsPivot) {
+  for (Vec2 pivot : {Vec2{0, 0}, Vec2{0.5f, 0.5f}, Vec2{1, 1}}) {
+    Object& bar = rect(*canvas_object, "Bar", 100, 0, 400, 40);
+    auto& slider = bar.add_component<Slider>();
+    auto& frt = bar.create_child("Fill").add_component<RectTransform>();
+    frt.set_anchors({0, 0}, {0, 1});
+    frt.pivot = pivot;
+    frt.set_size_delta({0, 0});
+    frt.set_anchored_position({0, 0});
+    slider.fill_rect = &frt;
+    for (float v : {0.5f, 0.25f, 1.0f}) {
+      slider.set_value(v);
+      Rect bounds = frt.world_bounds();
+      EXPECT_NEAR(bounds.x, 100, 1e-3) << pivot.x << " at " << v;
+      EXPECT_NEAR(bounds.width, 400 * v, 1e-3) << pivot.x << " at " << v;
+    }
+    bar.destroy();
+    world.tick();
+  }
+}
+
 }  // namespace
