@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/prefs_store.h"
+#include "engine/io/web_request.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelFile.h"
 #include "game/core/PlayerSaveManager.h"
@@ -60,9 +61,25 @@ engine::Worker* LevelsDataManager::Worker() { return world().service<engine::Wor
 
 engine::Routine LevelsDataManager::ReadLevelFile(std::string fileName,
                                                  std::vector<Pocos::LevelData>& target) {
-  const std::filesystem::path path = dataFolder / fileName;
+  const std::string path = (dataFolder / fileName).string();
   std::string error;
-  std::optional<std::string> text = engine::read_file(path, &error);
+  std::optional<std::string> text;
+  if (path.find("://") != std::string::npos) {
+    // A data folder behind an address (a platform that serves its data that way).
+    engine::Worker* worker = Worker();
+    if (worker) {
+      auto request = engine::WebRequest::get_text(*worker, path);
+      co_await engine::wait_for(request);
+      if (request->failed())
+        error = request->error();
+      else
+        text = request->value();
+    } else {
+      error = "no worker thread for web requests";
+    }
+  } else {
+    text = engine::read_file(path, &error);
+  }
   if (!text) {
     engine::log::error("Level file " + fileName + " cannot be read (" + error +
                        "); its levels are left out.");

@@ -5,6 +5,7 @@
 #include "game/core/PlayerSaveManager.h"
 #include "game/core/StoreKeys.h"
 #include "support/game_fixture.h"
+#include "support/loopback_http_server.h"
 
 using namespace Tintwise::Core;
 
@@ -259,6 +260,29 @@ TEST_F(LevelsTest, SavedOrdersThatNoLongerFitAreRedrawn) {
     scene->find("Managers")->destroy();
     world.tick();
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelsTest, LevelFilesBehindAnAddressAreFetched) {
+  testing_support::LoopbackHttpServer server;
+  server.route("/data/game_data_pretty.json",
+               {200, R"({"l":[{"Frame":"web1","ResultColors":[1],"AvailableColors":[1,2]},)"
+                     R"({"Frame":"web2","ResultColors":[2],"AvailableColors":[1,2]}]})"});
+  server.route("/data/game_data_pretty_xmas.json",
+               {200, R"({"l":[{"Frame":"x1","ResultColors":[1],"AvailableColors":[1]}]})"});
+  engine::log::Capture capture;
+  folders.app_data = server.url("/data");
+  Start();
+  ASSERT_TRUE(testing_support::tick_until(
+      world, [&] { return capture.contains_error(LevelsDataManager::CANDIES_FILE_NAME); }));
+  ASSERT_EQ(Levels().LevelDatas().size(), 2u);
+  EXPECT_EQ(Levels().LevelDatasXmasGameInfo.size(), 1u);
+  EXPECT_EQ(Levels().LevelDatas()[1].Frame, "web2");
+  EXPECT_TRUE(capture.contains_error(LevelsDataManager::MOTOR_FILE_NAME))
+      << "a file the server does not have is an error naming it";
 }
 
 }  // namespace
