@@ -32,7 +32,7 @@ class HeadlessRenderer final : public Renderer {
     for (int i = 0; i + 2 < count; i += 3) {
       ScreenVertex t[3];
       for (int k = 0; k < 3; ++k) t[k] = to_screen(vertices[i + k], vp);
-      raster::draw_triangle(frame_, clip_, t, image);
+      raster::draw_triangle(frame_, clip_, t, image, raster::SamplingPath::Auto, &workers_);
     }
   }
 
@@ -84,6 +84,7 @@ class HeadlessRenderer final : public Renderer {
   Image finished_;
   PixelRect canvas_;
   PixelRect clip_;
+  raster::RowWorkers workers_;
 };
 
 }  // namespace

@@ -97,6 +97,7 @@ struct Triangle {
   Plane r, g, b, a;
   bool flat_color;
   Float4 tint;  // when flat_color
+  RowWorkers* workers;
 };
 
 double normalized(uint8_t c) { return c / 255.0; }
@@ -194,14 +195,33 @@ bool is_aligned(const Triangle& tri) {
 }
 
 template <typename ShadeSpan>
-void walk_rows(Image& frame, const Triangle& tri, ShadeSpan shade_span) {
-  for (int y = tri.box.y0; y < tri.box.y1; ++y) {
+void walk_row_range(Image& frame, const Triangle& tri, int y0, int y1, const ShadeSpan& shade_span) {
+  for (int y = y0; y < y1; ++y) {
     float py = float(y) + 0.5f;
     int lo = tri.box.x0, hi = tri.box.x1;
     for (const Edge& e : tri.edges)
       if (lo < hi) narrow_to_edge(e, py, lo, hi);
     if (lo < hi) shade_span(&frame.pixels[size_t(y) * size_t(frame.width)], y, lo, hi);
   }
+}
+
+// Below this many pixels in its box, a triangle is drawn on the calling thread: waking the
+// workers costs more than it saves.
+constexpr int64_t kThreadedPixels = 1 << 15;
+constexpr int kBandRows = 8;  // bands are dealt in turn, so a triangle's long and short rows mix
+
+template <typename ShadeSpan>
+void walk_rows(Image& frame, const Triangle& tri, const ShadeSpan& shade_span) {
+  int rows = tri.box.y1 - tri.box.y0;
+  if (!tri.workers || int64_t(rows) * (tri.box.x1 - tri.box.x0) < kThreadedPixels) {
+    walk_row_range(frame, tri, tri.box.y0, tri.box.y1, shade_span);
+    return;
+  }
+  int parts = tri.workers->parts();
+  tri.workers->run([&](int part) {
+    for (int y = tri.box.y0 + part * kBandRows; y < tri.box.y1; y += parts * kBandRows)
+      walk_row_range(frame, tri, y, std::min(y + kBandRows, tri.box.y1), shade_span);
+  });
 }
 
 void draw_textured(Image& frame, const Triangle& tri, SamplingPath path) {
@@ -222,8 +242,8 @@ void draw_textured(Image& frame, const Triangle& tri, SamplingPath path) {
 }  // namespace
 
 void draw_triangle(Image& frame, const PixelRect& clip, const ScreenVertex (&vertices)[3],
-                   const Image* texture, SamplingPath path) {
-  Triangle tri{{vertices[0], vertices[1], vertices[2]}, {}, {}, texture, {}, {}, {}, {}, {}, {}, false, {}};
+                   const Image* texture, SamplingPath path, RowWorkers* workers) {
+  Triangle tri{{vertices[0], vertices[1], vertices[2]}, {}, {}, texture, {}, {}, {}, {}, {}, {}, false, {}, workers};
   ScreenVertex* t = tri.v;
   float area = (t[1].x - t[0].x) * (t[2].y - t[0].y) - (t[1].y - t[0].y) * (t[2].x - t[0].x);
   if (area == 0 || !std::isfinite(area)) return;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "engine/media/image.h"
+#include "engine/media/row_workers.h"
 
 namespace engine::raster {
 
@@ -27,8 +28,9 @@ struct ScreenVertex {
 enum class SamplingPath { Auto, General };
 
 // Draws one triangle (either winding) into `frame` within `clip`; `texture` null draws the
-// vertex colours alone.
+// vertex colours alone. Large triangles share their rows with `workers` when given.
 void draw_triangle(Image& frame, const PixelRect& clip, const ScreenVertex (&vertices)[3],
-                   const Image* texture, SamplingPath path = SamplingPath::Auto);
+                   const Image* texture, SamplingPath path = SamplingPath::Auto,
+                   RowWorkers* workers = nullptr);
 
 }  // namespace engine::raster
