@@ -1,7 +1,8 @@
 // Bilinear sampling and straight-alpha blending for the headless rasterizer, on four channels
-// at once (GCC/Clang vector types; SSE2 moves bytes in and out where available). The arithmetic
-// is the one SDL_Renderer's software path would do in floats: texel values 0..255, a lerp per
-// axis, the vertex colour as a factor, "over" blending, rounding half up at the end.
+// at once (GCC/Clang vector types; SSE2 moves bytes in and out where available). Floats keep
+// every result within rounding of exact arithmetic, and four lanes make them as cheap as
+// integer tricks: texel values 0..255, a lerp per axis, the vertex colour as a factor, "over"
+// blending, rounding half up at the end.
 #pragma once
 
 #include <algorithm>

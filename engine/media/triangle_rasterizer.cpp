@@ -71,7 +71,7 @@ PixelRect bounds(const ScreenVertex (&t)[3], const PixelRect& clip) {
 // ---- Interpolation ----
 
 // An attribute linear over the triangle: f(px, py) = at_origin + dx * px + dy * py. Doubles, so
-// stepping across a 2000-pixel row stays far below a texel's rounding.
+// a texture coordinate keeps far more than a texel's precision anywhere on a large frame.
 struct Plane {
   double at_origin = 0, dx = 0, dy = 0;
   double at(double px, double py) const { return at_origin + dx * px + dy * py; }
@@ -137,7 +137,7 @@ void shade_untextured(Rgba* row, int y, int x0, int x1, const Triangle& tri) {
 template <typename TintAt>
 void shade_texel(Rgba& dst, Float4 c0, Float4 c1, float wx, TintAt tint) {
   Float4 texel = lerp(c0, c1, wx);
-  if (texel[3] > 0) blend(dst, texel * tint());  // transparent texels leave the pixel alone
+  if (texel[3] > 0) blend(dst, texel * tint());
 }
 
 void shade_texel(Rgba& dst, const TexelRows& rows, const Tap& tx, Float4 tint) {
@@ -172,7 +172,7 @@ void shade_filtered_row(Rgba* row, int x0, int x1, const TexelRows& rows, const 
 void shade_aligned(Rgba* row, int y, int x0, int x1, const Triangle& tri, const Tap* tap, double mid_x) {
   double py = y + 0.5;
   TexelRows rows = texel_rows(*tri.texture, make_tap(tri.v_coord.at(mid_x, py), tri.texture->height));
-  int texels = std::abs(tap[x1 - 1].i1 - tap[x0].i0) + 1;
+  int texels = std::abs(tap[x1 - 1].i1 - tap[x0].i0) + 1;  // about the row's texel range
   if (texels > 2 * (x1 - x0)) {  // strongly minified: filtering every texel of the row costs more
     for (int x = x0; x < x1; ++x) shade_texel(row[x], rows, tap[x], tint_at(tri, x + 0.5, py));
     return;
