@@ -1,5 +1,5 @@
 // The window backend under a virtual X server: the demo drawn in a real SDL window looks like
-// the demo drawn headless. The test starts Xvfb itself on a free display and stops it after.
+// the demo drawn headless. The test starts an Xvfb of its own and stops it after.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,79 +17,11 @@
 
 #include "engine/media/image.h"
 #include "process.h"
+#include "support/virtual_display.h"
 
 namespace {
 
-// An Xvfb child on the first free display from :90 on.
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    const char* candidates[] = {"/usr/bin/Xvfb", "/usr/local/bin/Xvfb"};
-    std::string binary;
-    for (const char* c : candidates)
-      if (::access(c, X_OK) == 0) binary = c;
-    if (binary.empty()) {
-      why_not_ = "Xvfb is not installed (tools/setup.sh installs it)";
-      return;
-    }
-    for (int n = 90; n < 190 && pid_ < 0; ++n) {
-      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock") ||
-          std::filesystem::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-        continue;
-      start(binary, n);
-    }
-    if (pid_ < 0 && why_not_.empty()) why_not_ = "no free display number for Xvfb";
-  }
-
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-  }
-
-  bool running() const { return pid_ > 0; }
-  const std::string& why_not() const { return why_not_; }
-  std::string name() const { return ":" + std::to_string(display_); }
-
- private:
-  void start(const std::string& binary, int n) {
-    std::string display = ":" + std::to_string(n);
-    pid_t pid = ::fork();
-    if (pid == 0) {
-      int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      ::execl(binary.c_str(), binary.c_str(), display.c_str(), "-screen", "0", "1280x1024x24",
-              "-nolisten", "tcp", static_cast<char*>(nullptr));
-      std::_Exit(127);
-    }
-    // Ready once its socket exists; gone if it exited (display taken meanwhile, no permission).
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    for (int i = 0; i < 200; ++i) {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) {
-        why_not_ = "Xvfb " + display + " exited at start (status " + std::to_string(status) + ")";
-        return;
-      }
-      if (std::filesystem::exists(socket)) {
-        pid_ = pid;
-        display_ = n;
-        why_not_.clear();
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    why_not_ = "Xvfb " + display + " did not open its socket within 5 s";
-  }
-
-  pid_t pid_ = -1;
-  int display_ = -1;
-  std::string why_not_;
-};
+using testing_support::VirtualDisplay;
 
 struct Difference {
   double mean = 0;          // mean absolute channel difference, 0..255

@@ -1,5 +1,5 @@
 // The SDL window backend under a virtual X server: it opens, toggles fullscreen, and draws the
-// same frame as the headless backend. The fixture starts Xvfb itself on a free display and
+// same frame as the headless backend. The fixture starts an Xvfb of its own and
 // skips (saying why) only when Xvfb cannot start.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -17,6 +17,7 @@
 #include "engine/ui/draw.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "support/virtual_display.h"
 #include "support/world_fixture.h"
 
 using namespace engine;
@@ -31,63 +32,13 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-class VirtualDisplay {
- public:
-  VirtualDisplay() {
-    for (int n = 57; n < 120 && pid_ <= 0; ++n) {
-      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      start(n);
-    }
-  }
-  ~VirtualDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool running() const { return pid_ > 0; }
-  const std::string& why_not() const { return why_; }
-
- private:
-  void start(int n) {
-    std::string display = ":" + std::to_string(n);
-    pid_t pid = fork();
-    if (pid == 0) {
-      execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-             static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    if (pid < 0) {
-      why_ = "fork failed";
-      return;
-    }
-    // Waiting for a server process to come up is not game timing: poll its socket for up to 10 s.
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    for (int i = 0; i < 200; ++i) {
-      if (std::filesystem::exists(socket)) {
-        pid_ = pid;
-        setenv("DISPLAY", display.c_str(), 1);
-        return;
-      }
-      if (waitpid(pid, nullptr, WNOHANG) == pid) {
-        why_ = "Xvfb exited at once (not installed? tools/setup.sh installs xvfb)";
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    why_ = "Xvfb did not open its socket within 10 s";
-  }
-
-  pid_t pid_ = -1;
-  std::string why_ = "no free display number";
-};
+using testing_support::VirtualDisplay;
 
 class WindowRendererTest : public testing_support::WorldTest {
  protected:
   static void SetUpTestSuite() {
     display_ = new VirtualDisplay();
+    if (display_->running()) display_->use();
     // Keeps the GL driver loaded to the end, so the leak checker can name its libraries.
     if (display_->running() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) SDL_GL_LoadLibrary(nullptr);
   }
