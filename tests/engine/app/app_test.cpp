@@ -9,7 +9,7 @@
 #include "engine/app/app.h"
 #include "engine/app/demo_scene.h"
 #include "engine/io/prefs_store.h"
-#include "process.h"
+#include "support/process.h"
 
 namespace {
 

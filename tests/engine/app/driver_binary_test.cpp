@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/media/image.h"
-#include "process.h"
+#include "support/process.h"
 
 using app_test::Child;
 using app_test::run_game;

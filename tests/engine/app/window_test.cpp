@@ -16,7 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/media/image.h"
-#include "process.h"
+#include "support/process.h"
 #include "support/virtual_display.h"
 
 namespace {
