@@ -76,6 +76,7 @@ engine::Routine ScenesTransitionsManager::LoadScene(const SceneLoadingConfig* sc
   auto operation = scenes->load_async(scene->sceneName, loadMode, /*allow_activation=*/false);
   for (;;) {
     if (operation->is_done()) {
+      if (operation->failed()) co_return;  // already logged by the scene manager
       currentScene = scene;
       co_await engine::wait_real_seconds(0.1);
       break;
@@ -90,7 +91,6 @@ engine::Routine ScenesTransitionsManager::LoadScene(const SceneLoadingConfig* sc
       if (engine::Camera* camera = NotedCamera()) camera->set_enabled(false);
     }
   }
-  if (operation->failed()) co_return;  // already logged by the scene manager
   operation->on_completed([this](engine::AsyncOperation& op) { AfterLoadScene(op); });
   if (onAfterLoaded) operation->on_completed(onAfterLoaded);
 }

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/fx/animator.h"
 #include "engine/scene/scene_manager.h"
 #include "game/frame/ScenesTransitionsManager.h"
@@ -122,6 +123,20 @@ TEST_F(TransitionsTest, SwitchLoadsTheTargetThenUnloadsTheSource) {
   ASSERT_NE(m.currentCamera, nullptr);
   EXPECT_TRUE(m.currentCamera->enabled());
   EXPECT_EQ(m.currentCamera->object().scene().name(), "Shop");
+}
+
+TEST_F(TransitionsTest, AFailedLoadLeavesTheCurrentSceneAlone) {
+  menu.toBeInitLoaded = true;
+  auto& m = Start({&menu, &game, &shop});
+  Until([&] { return g_log.size() == 1; });
+  SceneLoadingConfig missing;
+  missing.sceneName = "Nowhere";
+  engine::log::Capture capture;
+  auto h = m.start_routine(m.LoadScene(&missing, engine::LoadMode::Additive));
+  Until([&] { return h.done(); });
+  EXPECT_TRUE(capture.contains_error("Nowhere"));
+  EXPECT_EQ(m.CurrentScene(), &menu);
+  EXPECT_EQ(g_log.size(), 1u) << "nothing is announced";
 }
 
 TEST_F(TransitionsTest, SwitchSceneHelperLooksRecordsUp) {
