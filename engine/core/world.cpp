@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <ctime>
 
 #include "engine/core/log.h"
 
@@ -9,6 +10,10 @@ namespace engine {
 
 World::World(std::unique_ptr<Clock> clock) : time_(std::move(clock)), routines_(time_) {
   set_main_thread();
+  // libc sets its time zone up lazily, at the first local-time call of any thread; the zip
+  // reader on a worker and a log stamp on the main thread would race to do it. Every engine
+  // thread needs a world, so doing it here comes first.
+  ::tzset();
 }
 
 World::~World() {
