@@ -73,7 +73,6 @@ class World {
   // Builds objects from a template with creation calls held back, then delivers them in
   // hierarchy order, so awake() sees every field the template set.
   Object& instantiate(const std::function<Object&()>& build);
-  bool holding_creation() const { return holding_ > 0; }
 
   // ---- Frame -----------------------------------------------------------------------------------
   using HookToken = uint64_t;
