@@ -1,6 +1,8 @@
 // Baking drawings into a picture and layers: the layers partition the colors, slivers merge.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -13,7 +15,9 @@ namespace {
 constexpr int SIZE = 256;
 
 SvgDocument Drawing(const std::string& colorGroup) {
-  std::string path = (std::filesystem::temp_directory_path() / "tintwise_icon_art_test.svg").string();
+  // One file per process: the tests of this file run side by side.
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("tintwise_icon_art_test-" + std::to_string(::getpid()) + ".svg")).string();
   std::ofstream(path) << "<svg id=\"emoji\" viewBox=\"0 0 72 72\" xmlns=\"http://www.w3.org/2000/svg\">"
                          "<g id=\"color\">" << colorGroup << "</g><g id=\"line\">"
                          "<rect x=\"10\" y=\"10\" width=\"52\" height=\"52\" fill=\"none\" stroke=\"#000\" stroke-width=\"2\"/>"

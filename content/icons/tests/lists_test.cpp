@@ -1,6 +1,8 @@
 // Reading the curated lists: a broken line stops the build with a message naming the entry.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -10,7 +12,9 @@ namespace tintwise::content {
 namespace {
 
 std::string WriteList(const std::string& name, const std::string& text) {
-  std::string path = (std::filesystem::temp_directory_path() / name).string();
+  // Named after the process too: the tests of this file run side by side.
+  std::string path =
+      (std::filesystem::temp_directory_path() / (std::to_string(::getpid()) + "-" + name)).string();
   std::ofstream(path) << text;
   return path;
 }
