@@ -2,6 +2,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -15,7 +16,8 @@ namespace {
 
 // A mono 16-bit WAV of `seconds` of a square wave.
 std::filesystem::path write_wav(const std::string& name, float seconds) {
-  auto path = std::filesystem::temp_directory_path() / ("tintwise_audio_" + name + ".wav");
+  auto path = std::filesystem::temp_directory_path() /
+              ("tintwise_audio_" + std::to_string(::getpid()) + "_" + name + ".wav");
   const uint32_t rate = 22050, samples = uint32_t(rate * seconds), bytes = samples * 2;
   std::ofstream f(path, std::ios::binary);
   auto u32 = [&](uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
@@ -73,7 +75,8 @@ TEST_F(AudioTest, OneShotsOverlapAtTheirVolumeAndMuteSilencesThem) {
   auto clip = AudioClip::load(write_wav("long", 2.0f));
   ASSERT_TRUE(clip);
   ASSERT_FALSE(clip->silent());
-  auto broken = std::filesystem::temp_directory_path() / "tintwise_audio_broken.wav";
+  auto broken = std::filesystem::temp_directory_path() /
+                ("tintwise_audio_" + std::to_string(::getpid()) + "_broken.wav");
   std::ofstream(broken) << "not a sound";
   std::string error;
   EXPECT_FALSE(AudioClip::load(broken, &error));
