@@ -14,10 +14,9 @@ namespace engine {
 
 Platform::Platform(const AppOptions& options, World& world)
     : options_(options), world_(world), input_(std::make_unique<ui::Input>(world)) {
-  // Headless runs (tests, automation) never touch the sound card; SDL's dummy driver mixes
-  // into nothing. A window run without a device gets the null device.
-  if (options_.headless) ::setenv("SDL_AUDIODRIVER", "dummy", /*overwrite=*/0);
-  audio_ = std::make_unique<AudioDevice>(world);
+  // Headless runs (tests, automation) never touch a sound system: their device is silent from
+  // the start. A window run without a device gets the null device too.
+  audio_ = std::make_unique<AudioDevice>(world, /*silent=*/options_.headless);
   // The event queue works without a display, so headless runs see quit and key events too.
   events_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
   if (!events_) log::error(std::string("SDL events unavailable: ") + SDL_GetError());

@@ -21,8 +21,12 @@ bool mixer_open() {
 
 }  // namespace
 
-AudioDevice::AudioDevice(World& world) : world_(world) {
+AudioDevice::AudioDevice(World& world, bool silent) : world_(world) {
   world_.set_service<AudioDevice>(this);
+  if (silent) {
+    log::info("Audio: silent for this run.");
+    return;
+  }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::info(std::string("Audio: no audio system (") + SDL_GetError() + "); playing silently.");
     return;

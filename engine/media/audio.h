@@ -29,8 +29,9 @@ class AudioDevice {
  public:
   static constexpr int kChannels = 32;
 
-  // Opens the default device at 44.1 kHz stereo; a null device when that fails.
-  explicit AudioDevice(World& world);
+  // Opens the default device at 44.1 kHz stereo; a null device when that fails, or at once when
+  // `silent` (headless runs: opening and closing a sound system costs tens of milliseconds).
+  explicit AudioDevice(World& world, bool silent = false);
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
