@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_folder.h"
+
 namespace app_test {
 
 // <build>/tintwise
@@ -49,16 +51,10 @@ class Child {
   int status_ = -1;
 };
 
-// A fresh folder under the system's temporary folder, removed by the destructor.
-class TempDir {
+// A temporary folder whose entries come as text, ready for a child's command line.
+class TempDir : public testing_support::TempFolder {
  public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return path_; }
-  std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
+  std::string operator/(const std::string& name) const { return (path() / name).string(); }
 };
 
 }  // namespace app_test
