@@ -109,10 +109,15 @@ void BM_ParseFiveLevelFiles(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseFiveLevelFiles)->Unit(benchmark::kMillisecond);
 
-// The first story icon with six result colors.
-int SixColorIcon(const LevelsDataManager& levels) {
-  for (size_t i = 0; i < levels.LevelDatas().size(); ++i)
-    if (levels.LevelDatas()[i].ResultColors.size() == 6) return int(i) + 1;
+// The number of the first story icon with six result colors, once everything has loaded; 0
+// (and the benchmark skipped) when there is none.
+int LoadedSixColorIcon(Game& g, benchmark::State& state) {
+  g.Start();
+  g.Until([&] { return !g.levels->LevelDatasCandiesGameInfo.empty(); });
+  const auto& levels = g.levels->LevelDatas();
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (levels[i].ResultColors.size() == 6) return int(i) + 1;
+  state.SkipWithError("no story icon has six colors");
   return 0;
 }
 
@@ -121,10 +126,8 @@ class Host : public engine::Component {};
 void BM_CurrentIconSixColors(benchmark::State& state) {
   if (!HaveData(state)) return;
   Game g;
-  g.Start();
-  g.Until([&] { return !g.levels->LevelDatasCandiesGameInfo.empty(); });
-  const int icon = SixColorIcon(*g.levels);
-  if (!icon) return state.SkipWithError("no story icon has six colors");
+  const int icon = LoadedSixColorIcon(g, state);
+  if (!icon) return;
   PlayerSaveManager::Instance()->SetIconNumber(icon);
   Host& host = g.scene->create_object("host").add_component<Host>();
   for (auto _ : state) {
@@ -151,10 +154,8 @@ std::string Entry(zip_t* zip, const std::string& name) {
 void BM_DecodeIconImages(benchmark::State& state) {
   if (!HaveData(state)) return;
   Game g;
-  g.Start();
-  g.Until([&] { return !g.levels->LevelDatasCandiesGameInfo.empty(); });
-  const int icon = SixColorIcon(*g.levels);
-  if (!icon) return state.SkipWithError("no story icon has six colors");
+  const int icon = LoadedSixColorIcon(g, state);
+  if (!icon) return;
   const auto& record = g.levels->LevelDatas()[size_t(icon - 1)];
   int error = 0;
   zip_t* bn = zip_open((kData / "AssetBundles/bn_icons").c_str(), ZIP_RDONLY, &error);
