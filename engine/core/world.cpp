@@ -234,18 +234,19 @@ void World::update_frame() {
   start_pending();
 
   collect_live(frame_components_);
-  std::vector<std::weak_ptr<const bool>> alive;
-  alive.reserve(frame_components_.size());
-  for (Component* c : frame_components_) alive.push_back(c->alive_);
-  for (size_t i = 0; i < frame_components_.size(); ++i) {
-    auto flag = alive[i].lock();
-    if (flag && *flag && frame_components_[i]->is_active_and_enabled()) frame_components_[i]->update();
-  }
+  frame_alive_.clear();
+  for (Component* c : frame_components_) frame_alive_.push_back(c->alive_);
+  for_live([](Component& c) { c.update(); });
   routines_.resume_ready();
+  for_live([](Component& c) { c.late_update(); });
+}
+
+template <class Call>
+void World::for_live(Call call) {
+  // The snapshot of this frame: components destroyed or switched off meanwhile are skipped.
   for (size_t i = 0; i < frame_components_.size(); ++i) {
-    auto flag = alive[i].lock();
-    if (flag && *flag && frame_components_[i]->is_active_and_enabled())
-      frame_components_[i]->late_update();
+    auto flag = frame_alive_[i].lock();
+    if (flag && *flag && frame_components_[i]->is_active_and_enabled()) call(*frame_components_[i]);
   }
 }
 

@@ -103,6 +103,8 @@ class World {
   void bring_alive(Component& component);
   void start_pending();
   void collect_live(std::vector<Component*>& out) const;
+  template <class Call>
+  void for_live(Call call);
   void destroy_pending();
   void tear_down(Object& object);
   void tear_down(Component& component);
@@ -136,7 +138,8 @@ class World {
   };
   std::vector<PendingObject> pending_destroy_;
   std::vector<Pending> pending_removal_;
-  std::vector<Component*> frame_components_;  // reused each frame
+  std::vector<Component*> frame_components_;  // this frame's live components, reused
+  std::vector<std::weak_ptr<const bool>> frame_alive_;
 };
 
 }  // namespace engine
