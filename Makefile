@@ -5,7 +5,7 @@ BUILD     ?= build
 TYPE      ?= RelWithDebInfo
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 
-.PHONY: setup build run test asan tsan bench format clean
+.PHONY: setup build run test asan tsan bench format format-check clean
 
 setup:
 	@tools/setup.sh
@@ -30,8 +30,14 @@ tsan:
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
+# Every tracked C++ file, so new folders are never missed.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
+
 format:
-	find engine game tests bench content/tools -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	clang-format -i $(FORMAT_FILES)
+
+format-check:
+	clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf build build-asan build-tsan

@@ -28,8 +28,11 @@ namespace fs = std::filesystem;
 const fs::path kData = TINTWISE_DATA_DIR;
 
 struct Game {
-  Game() : world(std::make_unique<engine::FixedStepClock>(1.0 / 60)), store(engine::PrefsStore::kInMemory),
-           resources(kData), worker(world) {
+  Game()
+      : world(std::make_unique<engine::FixedStepClock>(1.0 / 60)),
+        store(engine::PrefsStore::kInMemory),
+        resources(kData),
+        worker(world) {
     folders.app_data = kData;
     store.attach(world);
     world.set_service<engine::DataFolders>(&folders);
@@ -98,12 +101,14 @@ BENCHMARK(BM_StartupToAllLoaded)->Unit(benchmark::kMillisecond);
 
 void BM_ParseFiveLevelFiles(benchmark::State& state) {
   if (!HaveData(state)) return;
-  const char* files[] = {LevelsDataManager::LEVELS_DATA_FILE_NAME, LevelsDataManager::CHRISTMAS_FILE_NAME,
-                         LevelsDataManager::MOTOR_FILE_NAME, LevelsDataManager::USA_SPORTS_FILE_NAME,
+  const char* files[] = {LevelsDataManager::LEVELS_DATA_FILE_NAME,
+                         LevelsDataManager::CHRISTMAS_FILE_NAME, LevelsDataManager::MOTOR_FILE_NAME,
+                         LevelsDataManager::USA_SPORTS_FILE_NAME,
                          LevelsDataManager::CANDIES_FILE_NAME};
   for (auto _ : state) {
     size_t records = 0;
-    for (const char* f : files) records += LevelFile::Parse(*engine::read_file(kData / f), f).size();
+    for (const char* f : files)
+      records += LevelFile::Parse(*engine::read_file(kData / f), f).size();
     benchmark::DoNotOptimize(records);
   }
 }
@@ -172,7 +177,8 @@ void BM_DecodeIconImages(benchmark::State& state) {
   zip_close(bn);
   zip_close(parts);
   for (auto _ : state) {
-    for (const std::string& bytes : images) benchmark::DoNotOptimize(engine::decode_image(bytes.data(), bytes.size()));
+    for (const std::string& bytes : images)
+      benchmark::DoNotOptimize(engine::decode_image(bytes.data(), bytes.size()));
   }
   state.SetLabel(std::to_string(images.size()) + " images");
 }

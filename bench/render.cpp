@@ -36,7 +36,8 @@ void build_screen(World& world, const std::filesystem::path& font) {
   Image disc(64, 64);
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x)
-      disc.at(x, y) = (x - 32) * (x - 32) + (y - 32) * (y - 32) < 900 ? Rgba{255, 255, 255, 255} : Rgba{};
+      disc.at(x, y) =
+          (x - 32) * (x - 32) + (y - 32) * (y - 32) < 900 ? Rgba{255, 255, 255, 255} : Rgba{};
   SpriteRef sprite = Sprite::from_image("disc", disc);
   for (int i = 0; i < 200; ++i) {
     Object& o = canvas.create_child("Image" + std::to_string(i));
@@ -69,12 +70,14 @@ void BM_HeadlessFrame(benchmark::State& state) {
   world.tick();
   auto renderer = make_headless_renderer(int(state.range(0)), int(state.range(1)));
   ui::draw_world(world, *renderer);  // first frame renders the glyphs
-  if (const char* path = std::getenv("TINTWISE_BENCH_SCREENSHOT")) save_png(renderer->screenshot(), path);
+  if (const char* path = std::getenv("TINTWISE_BENCH_SCREENSHOT"))
+    save_png(renderer->screenshot(), path);
   for (auto _ : state) {
     ui::draw_world(world, *renderer);
     benchmark::ClobberMemory();
   }
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // A smooth opaque background and an overlay that is part transparent, part translucent, part
@@ -82,7 +85,8 @@ void BM_HeadlessFrame(benchmark::State& state) {
 Image background_image() {
   Image img(270, 480);
   for (int y = 0; y < img.height; ++y)
-    for (int x = 0; x < img.width; ++x) img.at(x, y) = {uint8_t(x), uint8_t(y / 2), uint8_t(x ^ y), 255};
+    for (int x = 0; x < img.width; ++x)
+      img.at(x, y) = {uint8_t(x), uint8_t(y / 2), uint8_t(x ^ y), 255};
   return img;
 }
 
@@ -118,7 +122,8 @@ void BM_FullScreenQuads(benchmark::State& state) {
   }
   if (const char* path = std::getenv("TINTWISE_BENCH_QUADS_SCREENSHOT"))
     save_png(renderer->screenshot(), path);
-  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_CollectGraphics(benchmark::State& state) {

@@ -14,7 +14,9 @@ void AsyncOperation::on_completed(std::function<void(AsyncOperation&)> handler) 
   handlers_.push_back(std::move(handler));
 }
 
-void AsyncOperation::complete() { finish(); }
+void AsyncOperation::complete() {
+  finish();
+}
 
 void AsyncOperation::fail(std::string error) {
   failed_ = true;

@@ -49,8 +49,12 @@ void write(Level level, std::string_view text) {
   for (Capture* c : s.captures) c->add(level, text);
 }
 
-void info(std::string_view text) { write(Level::Info, text); }
-void error(std::string_view text) { write(Level::Error, text); }
+void info(std::string_view text) {
+  write(Level::Info, text);
+}
+void error(std::string_view text) {
+  write(Level::Error, text);
+}
 
 bool open_file(const std::filesystem::path& path) {
   std::error_code ec;

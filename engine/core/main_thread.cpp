@@ -8,8 +8,12 @@ namespace {
 std::thread::id g_main_thread = std::this_thread::get_id();
 }
 
-void set_main_thread() { g_main_thread = std::this_thread::get_id(); }
-bool on_main_thread() { return std::this_thread::get_id() == g_main_thread; }
+void set_main_thread() {
+  g_main_thread = std::this_thread::get_id();
+}
+bool on_main_thread() {
+  return std::this_thread::get_id() == g_main_thread;
+}
 
 void MainThreadQueue::post(std::function<void()> action) {
   std::lock_guard lock(mutex_);

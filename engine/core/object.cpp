@@ -15,7 +15,9 @@ Component::~Component() {
   if (object_) object_->world().routines().stop_all(this);
 }
 
-World& Component::world() const { return object_->world(); }
+World& Component::world() const {
+  return object_->world();
+}
 
 void Component::set_enabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -39,9 +41,13 @@ RoutineHandle Component::start_routine(Routine routine) {
   return world().routines().start(std::move(routine), this);
 }
 
-void Component::stop_routine(const RoutineHandle& handle) { world().routines().stop(handle); }
+void Component::stop_routine(const RoutineHandle& handle) {
+  world().routines().stop(handle);
+}
 
-void Component::stop_all_routines() { world().routines().stop_all(this); }
+void Component::stop_all_routines() {
+  world().routines().stop_all(this);
+}
 
 void Component::destroy() {
   if (pending_removal_) return;
@@ -63,7 +69,9 @@ Object::~Object() {
   while (!components_.empty()) components_.pop_back();
 }
 
-World& Object::world() const { return scene_->world(); }
+World& Object::world() const {
+  return scene_->world();
+}
 
 std::string Object::path() const {
   return parent_ ? parent_->path() + "/" + name_ : name_;
@@ -113,7 +121,8 @@ void Object::set_scene(Scene* scene) {
 void Object::set_parent(Object* parent, int index) {
   for (Object* p = parent; p; p = p->parent_) {
     if (p == this) {
-      log::error("Cannot move '" + path() + "' below itself or its own child; it stays where it is.");
+      log::error("Cannot move '" + path() +
+                 "' below itself or its own child; it stays where it is.");
       return;
     }
   }

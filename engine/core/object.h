@@ -125,7 +125,8 @@ class Object {
 
   template <class T, class... A>
   T& add_component(A&&... args) {
-    static_assert(std::is_base_of_v<Component, T>, "add_component<T>: T must derive from Component");
+    static_assert(std::is_base_of_v<Component, T>,
+                  "add_component<T>: T must derive from Component");
     auto owned = std::make_unique<T>(std::forward<A>(args)...);
     T& ref = *owned;
     attach(std::move(owned));
@@ -152,20 +153,24 @@ class Object {
   template <class T>
   std::vector<T*> get_components_in_children(bool include_inactive = false) const {
     std::vector<T*> out;
-    visit([&](const Object& o) {
-      for (T* t : o.get_components<T>()) out.push_back(t);
-      return true;
-    }, include_inactive);
+    visit(
+        [&](const Object& o) {
+          for (T* t : o.get_components<T>()) out.push_back(t);
+          return true;
+        },
+        include_inactive);
     return out;
   }
 
   template <class T>
   T* get_component_in_children(bool include_inactive = false) const {
     T* found = nullptr;
-    visit([&](const Object& o) {
-      found = o.get_component<T>();
-      return found == nullptr;
-    }, include_inactive);
+    visit(
+        [&](const Object& o) {
+          found = o.get_component<T>();
+          return found == nullptr;
+        },
+        include_inactive);
     return found;
   }
 

@@ -5,7 +5,8 @@
 namespace engine {
 
 Random::Random() {
-  reseed(static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
+  reseed(
+      static_cast<uint64_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
 }
 
 void Random::reseed(uint64_t seed) {
@@ -23,6 +24,8 @@ float Random::range(float min, float max) {
   return std::uniform_real_distribution<float>(min, max)(gen_);
 }
 
-float Random::value() { return range(0.0f, 1.0f); }
+float Random::value() {
+  return range(0.0f, 1.0f);
+}
 
 }  // namespace engine

@@ -67,9 +67,13 @@ bool RoutineHandle::done() const {
   return !run || run->finished || run->stop_requested;
 }
 
-RoutineHandle::Awaiter RoutineHandle::operator co_await() const { return {run_}; }
+RoutineHandle::Awaiter RoutineHandle::operator co_await() const {
+  return {run_};
+}
 
-bool RoutineHandle::Awaiter::await_ready() const noexcept { return RoutineHandle(target).done(); }
+bool RoutineHandle::Awaiter::await_ready() const noexcept {
+  return RoutineHandle(target).done();
+}
 
 void RoutineHandle::Awaiter::await_suspend(Routine::Handle h) {
   RoutineRun* run = h.promise().run;
@@ -133,14 +137,18 @@ WaitAwaiter make_wait(WaitAwaiter::Kind kind, double seconds = 0) {
 }
 }  // namespace
 
-WaitAwaiter wait_seconds(double seconds) { return make_wait(WaitAwaiter::Kind::GameSeconds, seconds); }
+WaitAwaiter wait_seconds(double seconds) {
+  return make_wait(WaitAwaiter::Kind::GameSeconds, seconds);
+}
 WaitAwaiter wait_real_seconds(double seconds) {
   return make_wait(WaitAwaiter::Kind::RealSeconds, seconds);
 }
 WaitAwaiter wait_milliseconds(double ms) {
   return make_wait(WaitAwaiter::Kind::RealSeconds, ms / 1000.0);
 }
-WaitAwaiter next_frame() { return make_wait(WaitAwaiter::Kind::Frame); }
+WaitAwaiter next_frame() {
+  return make_wait(WaitAwaiter::Kind::Frame);
+}
 WaitAwaiter wait_until_function(std::function<bool()> condition) {
   WaitAwaiter w = make_wait(WaitAwaiter::Kind::Until);
   w.predicate = std::move(condition);
@@ -157,7 +165,9 @@ bool TimeAwaiter::await_suspend(Routine::Handle h) noexcept {
   return false;
 }
 
-TimeAwaiter routine_time() { return {}; }
+TimeAwaiter routine_time() {
+  return {};
+}
 
 // ---- Scheduler ---------------------------------------------------------------------------------
 

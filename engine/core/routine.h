@@ -107,8 +107,8 @@ struct RoutineRun {
   Component* host = nullptr;
   RoutineScheduler* scheduler = nullptr;
   Routine root;
-  std::coroutine_handle<> leaf;   // innermost suspended coroutine of the chain
-  std::function<bool()> ready;    // empty: resume on the next pass
+  std::coroutine_handle<> leaf;  // innermost suspended coroutine of the chain
+  std::function<bool()> ready;   // empty: resume on the next pass
   bool executing = false;
   bool stop_requested = false;
   bool finished = false;

@@ -53,9 +53,9 @@ class Time {
   // Called once at the start of every frame by the World.
   void begin_frame();
 
-  double time() const { return time_; }                // game seconds, scaled
-  double unscaled_time() const { return real_; }       // real seconds since start
-  double delta_time() const { return delta_; }         // game seconds of this frame
+  double time() const { return time_; }           // game seconds, scaled
+  double unscaled_time() const { return real_; }  // real seconds since start
+  double delta_time() const { return delta_; }    // game seconds of this frame
   double unscaled_delta_time() const { return real_delta_; }
   double time_scale() const { return scale_; }
   void set_time_scale(double scale) { scale_ = scale < 0 ? 0 : scale; }

@@ -54,7 +54,8 @@ void World::remove_scene(Scene& scene) {
     tear_down(root);
   }
   if (active_scene_ == &scene) active_scene_ = nullptr;
-  auto it = std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; });
+  auto it =
+      std::find_if(scenes_.begin(), scenes_.end(), [&](auto& s) { return s.get() == &scene; });
   std::unique_ptr<Scene> owned = std::move(*it);
   scenes_.erase(it);
   owned.reset();
@@ -216,12 +217,14 @@ void World::collect_live(std::vector<Component*>& out) const {
   out.clear();
   for (auto& scene : scenes_) {
     if (!scene->activated_) continue;
-    scene->visit([&](const Object& o) {
-      if (o.destroy_requested_) return true;
-      for (auto& c : o.components_)
-        if (c->enabled_ && c->started_ && *c->alive_) out.push_back(c.get());
-      return true;
-    }, false);
+    scene->visit(
+        [&](const Object& o) {
+          if (o.destroy_requested_) return true;
+          for (auto& c : o.components_)
+            if (c->enabled_ && c->started_ && *c->alive_) out.push_back(c.get());
+          return true;
+        },
+        false);
   }
 }
 
@@ -255,7 +258,9 @@ void World::end_frame() {
   run_hooks(FramePhase::EndOfFrame);
 }
 
-void World::queue_destroy(Object& object) { pending_destroy_.push_back({&object, object.memory_}); }
+void World::queue_destroy(Object& object) {
+  pending_destroy_.push_back({&object, object.memory_});
+}
 
 void World::queue_removal(Component& component) {
   pending_removal_.push_back({&component, component.alive_});

@@ -14,16 +14,21 @@ namespace engine::fx {
 float ease(Ease e, float t) {
   t = std::clamp(t, 0.f, 1.f);
   switch (e) {
-    case Ease::Step: return t < 1 ? 0.f : 1.f;
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1 - (1 - t) * (1 - t);
-    case Ease::InOutQuad: return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case Ease::Step:
+      return t < 1 ? 0.f : 1.f;
+    case Ease::InQuad:
+      return t * t;
+    case Ease::OutQuad:
+      return 1 - (1 - t) * (1 - t);
+    case Ease::InOutQuad:
+      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
     case Ease::OutBack: {
       const float c = 1.70158f;
       float u = t - 1;
       return 1 + (c + 1) * u * u * u + c * u * u;
     }
-    case Ease::Linear: break;
+    case Ease::Linear:
+      break;
   }
   return t;
 }
@@ -65,7 +70,8 @@ void Animator::add_state(const std::string& name, Clip clip) {
   states_[name] = std::move(clip);
 }
 
-void Animator::add_transition(const std::string& from, const std::string& trigger, const std::string& to) {
+void Animator::add_transition(const std::string& from, const std::string& trigger,
+                              const std::string& to) {
   transitions_.push_back({from, trigger, to});
 }
 
@@ -143,9 +149,15 @@ void Animator::apply_track(const Track& track, const Value& v) const {
   auto* graphic = target->get_component<ui::Graphic>();
   auto byte = [](float f) { return uint8_t(std::lround(std::clamp(f, 0.f, 1.f) * 255)); };
   switch (track.property) {
-    case Property::Position: tr.x = v[0], tr.y = v[1]; break;
-    case Property::Scale: tr.scale_x = v[0], tr.scale_y = v[1]; break;
-    case Property::Rotation: tr.rotation = v[0]; break;
+    case Property::Position:
+      tr.x = v[0], tr.y = v[1];
+      break;
+    case Property::Scale:
+      tr.scale_x = v[0], tr.scale_y = v[1];
+      break;
+    case Property::Rotation:
+      tr.rotation = v[0];
+      break;
     case Property::Size:
       if (auto* rt = target->get_component<ui::RectTransform>()) rt->set_size({v[0], v[1]});
       break;
@@ -153,8 +165,10 @@ void Animator::apply_track(const Track& track, const Value& v) const {
       if (graphic) graphic->color = {byte(v[0]), byte(v[1]), byte(v[2]), byte(v[3])};
       break;
     case Property::Alpha:
-      if (auto* group = target->get_component<ui::CanvasGroup>()) group->alpha = v[0];
-      else if (graphic) graphic->color.a = byte(v[0]);
+      if (auto* group = target->get_component<ui::CanvasGroup>())
+        group->alpha = v[0];
+      else if (graphic)
+        graphic->color.a = byte(v[0]);
       break;
     case Property::Active:
       if (target->active_self() != (v[0] >= 0.5f)) target->set_active(v[0] >= 0.5f);

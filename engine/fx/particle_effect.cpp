@@ -9,13 +9,17 @@
 
 namespace engine::fx {
 
-void ParticleEffect::awake() { rng_.seed(uint32_t(world().random().generator()())); }
+void ParticleEffect::awake() {
+  rng_.seed(uint32_t(world().random().generator()()));
+}
 
 void ParticleEffect::start() {
   if (emit_on_start) emitting_ = true;
 }
 
-void ParticleEffect::update() { simulate(float(world().time().delta_time())); }
+void ParticleEffect::update() {
+  simulate(float(world().time().delta_time()));
+}
 
 float ParticleEffect::pick(Range r) {
   return r.min + (r.max - r.min) * std::uniform_real_distribution<float>(0.f, 1.f)(rng_);
@@ -23,7 +27,8 @@ float ParticleEffect::pick(Range r) {
 
 void ParticleEffect::emit_one() {
   if (int(particles_.size()) >= max_particles) return;
-  float angle = (direction + pick({-spread * 0.5f, spread * 0.5f})) * std::numbers::pi_v<float> / 180.f;
+  float angle =
+      (direction + pick({-spread * 0.5f, spread * 0.5f})) * std::numbers::pi_v<float> / 180.f;
   float v = pick(speed);
   Vec2 origin = ui::local_to_world(object()).apply({0, 0});
   particles_.push_back({origin, {std::cos(angle) * v, std::sin(angle) * v}, 0, pick(start_size)});
@@ -50,7 +55,8 @@ void ParticleEffect::build(ui::DrawList& out, const ui::DrawContext& context) {
   std::array<float, 4> uv{0, 0, 1, 1};
   if (sprite && tex && tex->width() > 0 && tex->height() > 0) {
     float w = float(tex->width()), h = float(tex->height());
-    uv = {sprite->x / w, sprite->y / h, (sprite->x + sprite->width) / w, (sprite->y + sprite->height) / h};
+    uv = {sprite->x / w, sprite->y / h, (sprite->x + sprite->width) / w,
+          (sprite->y + sprite->height) / h};
   }
   auto mix = [](uint8_t a, uint8_t b, float t) { return uint8_t(std::lround(a + (b - a) * t)); };
   for (const Particle& p : particles_) {
@@ -59,8 +65,10 @@ void ParticleEffect::build(ui::DrawList& out, const ui::DrawContext& context) {
            mix(start_color.b, end_color.b, t), mix(start_color.a, end_color.a, t)};
     c = ui::with_alpha_scaled(ui::multiply(ui::multiply(c, color), context.tint), context.alpha);
     float half = p.size * (1 + (end_size_factor - 1) * t) * 0.5f;
-    ui::Quad q{Vec2{p.position.x - half, p.position.y - half}, Vec2{p.position.x + half, p.position.y - half},
-               Vec2{p.position.x + half, p.position.y + half}, Vec2{p.position.x - half, p.position.y + half}};
+    ui::Quad q{Vec2{p.position.x - half, p.position.y - half},
+               Vec2{p.position.x + half, p.position.y - half},
+               Vec2{p.position.x + half, p.position.y + half},
+               Vec2{p.position.x - half, p.position.y + half}};
     out.add_quad(tex, q, uv, c);
   }
 }

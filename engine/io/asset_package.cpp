@@ -142,6 +142,8 @@ std::vector<std::string> AssetPackage::entry_names() const {
   return names;
 }
 
-const fs::path& AssetPackage::file() const { return archive_->file; }
+const fs::path& AssetPackage::file() const {
+  return archive_->file;
+}
 
 }  // namespace engine

@@ -40,8 +40,8 @@ bool write_private(const fs::path& file, const std::string& bytes, std::string* 
     *error = "cannot create " + tmp.string() + ": " + std::strerror(errno);
     return false;
   }
-  bool ok = fchmod(fd, 0600) == 0 && ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) &&
-            fsync(fd) == 0;
+  bool ok = fchmod(fd, 0600) == 0 &&
+            ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && fsync(fd) == 0;
   if (!ok) *error = "cannot write " + tmp.string() + ": " + std::strerror(errno);
   ::close(fd);
   if (ok && std::rename(tmp.c_str(), file.c_str()) != 0) {
@@ -114,9 +114,9 @@ std::string CredentialStore::get(const std::string& name) const {
   }
   const auto* bytes = reinterpret_cast<const unsigned char*>(sealed->data());
   std::string plain(sealed->size() - header - crypto_secretbox_MACBYTES, '\0');
-  bool opened = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                           bytes + header, sealed->size() - header,
-                                           bytes + kMagicSize, key->data()) == 0;
+  bool opened =
+      crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()), bytes + header,
+                                 sealed->size() - header, bytes + kMagicSize, key->data()) == 0;
   sodium_memzero(key->data(), key->size());
   // The name is sealed with the value, so a file copied over another name does not open.
   std::string prefix = name + '\0';
@@ -129,7 +129,9 @@ std::string CredentialStore::get(const std::string& name) const {
   return value;
 }
 
-bool CredentialStore::has(const std::string& name) const { return !get(name).empty(); }
+bool CredentialStore::has(const std::string& name) const {
+  return !get(name).empty();
+}
 
 bool CredentialStore::set(const std::string& name, const std::string& value) {
   if (!valid_name(name)) {
@@ -151,7 +153,8 @@ bool CredentialStore::set(const std::string& name, const std::string& value) {
   if (!key) return false;
 
   std::string plain = name + '\0' + value;
-  std::string sealed(kMagicSize + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
+  std::string sealed(
+      kMagicSize + crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size(), '\0');
   auto* out = reinterpret_cast<unsigned char*>(sealed.data());
   std::memcpy(out, kMagic, kMagicSize);
   randombytes_buf(out + kMagicSize, crypto_secretbox_NONCEBYTES);

@@ -44,8 +44,12 @@ fs::path default_app_data_folder() {
   return fs::path(TINTWISE_BUILT_DATA_DIR);
 }
 
-fs::path default_user_data_folder() { return xdg_folder("XDG_DATA_HOME", ".local/share"); }
-fs::path default_log_folder() { return xdg_folder("XDG_STATE_HOME", ".local/state"); }
+fs::path default_user_data_folder() {
+  return xdg_folder("XDG_DATA_HOME", ".local/share");
+}
+fs::path default_log_folder() {
+  return xdg_folder("XDG_STATE_HOME", ".local/state");
+}
 
 DataFolders DataFolders::defaults() {
   return {default_app_data_folder(), default_user_data_folder(), default_log_folder()};

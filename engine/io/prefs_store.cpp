@@ -75,8 +75,8 @@ bool PrefsStore::open_file(std::string* error) {
   const bool in_memory = file_ == kInMemory;
   std::error_code ec;
   if (!in_memory && file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
-  if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                      nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+      SQLITE_OK) {
     *error = sqlite_error(db_, "open");
     return false;
   }
@@ -157,7 +157,8 @@ void PrefsStore::move_aside() {
   log::error("the unreadable preferences store was kept as " + aside);
 }
 
-// ---- World ---------------------------------------------------------------------------------------
+// ---- World
+// ---------------------------------------------------------------------------------------
 
 void PrefsStore::attach(World& world) {
   detach();
@@ -178,9 +179,12 @@ void PrefsStore::detach() {
   world_ = nullptr;
 }
 
-// ---- Values ----------------------------------------------------------------------------------------
+// ---- Values
+// ----------------------------------------------------------------------------------------
 
-bool PrefsStore::has_key(const std::string& key) const { return values_.count(key) > 0; }
+bool PrefsStore::has_key(const std::string& key) const {
+  return values_.count(key) > 0;
+}
 
 long long PrefsStore::get_int(const std::string& key) const {
   auto it = values_.find(key);
@@ -201,7 +205,9 @@ void PrefsStore::set(const std::string& key, Value value) {
   pending_[key] = std::move(value);
 }
 
-void PrefsStore::set_int(const std::string& key, long long value) { set(key, value); }
+void PrefsStore::set_int(const std::string& key, long long value) {
+  set(key, value);
+}
 void PrefsStore::set_string(const std::string& key, std::string value) {
   set(key, std::move(value));
 }
@@ -224,7 +230,8 @@ std::vector<PrefsStore::Entry> PrefsStore::entries() const {
   return out;
 }
 
-// ---- Commit ------------------------------------------------------------------------------------------
+// ---- Commit
+// ------------------------------------------------------------------------------------------
 
 bool PrefsStore::write_pending(std::string* error) {
   if (!exec(db_, "BEGIN IMMEDIATE", error)) return false;

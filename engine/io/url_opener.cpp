@@ -36,7 +36,8 @@ bool UrlOpener::is_web_address(std::string_view url) {
   if (size_t at = authority.rfind('@'); at != std::string_view::npos)
     authority = authority.substr(at + 1);
   if (authority.empty()) return false;
-  std::string_view host = authority.front() == '[' ? authority : authority.substr(0, authority.find(':'));
+  std::string_view host =
+      authority.front() == '[' ? authority : authority.substr(0, authority.find(':'));
   return !host.empty() && host != "[]";
 }
 

@@ -22,9 +22,9 @@
 namespace engine {
 
 struct WebOptions {
-  double timeout_seconds = 30;          // the whole transfer
+  double timeout_seconds = 30;  // the whole transfer
   double connect_timeout_seconds = 10;
-  size_t max_bytes = 8 * 1024 * 1024;   // larger responses are refused
+  size_t max_bytes = 8 * 1024 * 1024;  // larger responses are refused
 };
 
 class WebRequest {

@@ -11,7 +11,9 @@
 namespace engine {
 namespace {
 
-int mixer_volume(float v) { return int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f); }
+int mixer_volume(float v) {
+  return int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f);
+}
 
 bool mixer_open() {
   int freq = 0, channels = 0;
@@ -51,7 +53,9 @@ AudioDevice::~AudioDevice() {
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-int AudioDevice::playing_channels() const { return open_ ? Mix_Playing(-1) : 0; }
+int AudioDevice::playing_channels() const {
+  return open_ ? Mix_Playing(-1) : 0;
+}
 
 int AudioDevice::play(Mix_Chunk* chunk, float volume, bool loop) {
   if (!open_ || !chunk) return -1;
@@ -89,14 +93,16 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::filesystem::path& path, st
   return std::shared_ptr<AudioClip>(new AudioClip(name, chunk));
 }
 
-AudioDevice* AudioSource::device() const { return world().service<AudioDevice>(); }
+AudioDevice* AudioSource::device() const {
+  return world().service<AudioDevice>();
+}
 
 void AudioSource::forget_finished() {
   std::erase_if(playing_, [](const Playing& p) {
     return !Mix_Playing(p.channel) || Mix_GetChunk(p.channel) != p.clip->chunk();
   });
-  if (main_channel_ >= 0 &&
-      std::none_of(playing_.begin(), playing_.end(), [&](auto& p) { return p.channel == main_channel_; }))
+  if (main_channel_ >= 0 && std::none_of(playing_.begin(), playing_.end(),
+                                         [&](auto& p) { return p.channel == main_channel_; }))
     main_channel_ = -1;
 }
 
@@ -126,7 +132,8 @@ void AudioSource::stop() {
 }
 
 bool AudioSource::is_playing() const {
-  return main_channel_ >= 0 && Mix_Playing(main_channel_) && clip && Mix_GetChunk(main_channel_) == clip->chunk();
+  return main_channel_ >= 0 && Mix_Playing(main_channel_) && clip &&
+         Mix_GetChunk(main_channel_) == clip->chunk();
 }
 
 void AudioSource::play_one_shot(const std::shared_ptr<AudioClip>& one_shot, float volume_scale) {

@@ -59,7 +59,8 @@ class AudioClip {
 
   // WAV or OGG. Null (and `error`) when the file is missing or cannot be decoded; a silent
   // clip when there is no audio device.
-  static std::shared_ptr<AudioClip> load(const std::filesystem::path& path, std::string* error = nullptr);
+  static std::shared_ptr<AudioClip> load(const std::filesystem::path& path,
+                                         std::string* error = nullptr);
 
   const std::string& name() const { return name_; }
   bool silent() const { return chunk_ == nullptr; }

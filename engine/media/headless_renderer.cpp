@@ -27,7 +27,8 @@ class HeadlessRenderer final : public Renderer {
   }
 
   void draw_triangles(const Texture* texture, const Vertex* vertices, int count) override {
-    const Image* image = texture && !texture->image().empty() ? &texture->filtered_image() : nullptr;
+    const Image* image =
+        texture && !texture->image().empty() ? &texture->filtered_image() : nullptr;
     Viewport vp = viewport();
     for (int i = 0; i + 2 < count; i += 3) {
       ScreenVertex t[3];
@@ -42,7 +43,8 @@ class HeadlessRenderer final : public Renderer {
       return;
     }
     Viewport v = viewport();
-    PixelRect r{int(std::lround(v.x + rect[0] * v.scale)), int(std::lround(v.y + rect[1] * v.scale)),
+    PixelRect r{int(std::lround(v.x + rect[0] * v.scale)),
+                int(std::lround(v.y + rect[1] * v.scale)),
                 int(std::lround(v.x + (rect[0] + rect[2]) * v.scale)),
                 int(std::lround(v.y + (rect[1] + rect[3]) * v.scale))};
     clip_ = {std::max(r.x0, canvas_.x0), std::max(r.y0, canvas_.y0), std::min(r.x1, canvas_.x1),
@@ -77,7 +79,8 @@ class HeadlessRenderer final : public Renderer {
   }
 
   static ScreenVertex to_screen(const Vertex& v, const Viewport& vp) {
-    return {vp.x + v.position.x * vp.scale, vp.y + v.position.y * vp.scale, v.color, v.uv.x, v.uv.y};
+    return {vp.x + v.position.x * vp.scale, vp.y + v.position.y * vp.scale, v.color, v.uv.x,
+            v.uv.y};
   }
 
   Image frame_;

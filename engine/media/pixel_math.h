@@ -75,7 +75,9 @@ inline Float4 filter_column(const TexelRows& rows, int i) {
   return top + (load(rows.bottom[i]) - top) * rows.wy;
 }
 
-inline Float4 lerp(Float4 a, Float4 b, float t) { return a + (b - a) * t; }
+inline Float4 lerp(Float4 a, Float4 b, float t) {
+  return a + (b - a) * t;
+}
 
 constexpr Float4 kWhite = {255, 255, 255, 255};  // an untextured triangle's "texel"
 

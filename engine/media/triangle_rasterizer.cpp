@@ -59,8 +59,12 @@ void narrow_to_edge(const Edge& e, float py, int& lo, int& hi) {
 
 PixelRect bounds(const ScreenVertex (&t)[3], const PixelRect& clip) {
   // Clamped before converting, so far-away vertices cannot overflow an int.
-  auto low = [](float v, int lo, int hi) { return int(std::floor(std::clamp(v, float(lo), float(hi)))); };
-  auto high = [](float v, int lo, int hi) { return int(std::ceil(std::clamp(v, float(lo), float(hi)))) + 1; };
+  auto low = [](float v, int lo, int hi) {
+    return int(std::floor(std::clamp(v, float(lo), float(hi))));
+  };
+  auto high = [](float v, int lo, int hi) {
+    return int(std::ceil(std::clamp(v, float(lo), float(hi)))) + 1;
+  };
   float minx = std::min({t[0].x, t[1].x, t[2].x}), maxx = std::max({t[0].x, t[1].x, t[2].x});
   float miny = std::min({t[0].y, t[1].y, t[2].y}), maxy = std::max({t[0].y, t[1].y, t[2].y});
   return {low(minx, clip.x0, clip.x1), low(miny, clip.y0, clip.y1),
@@ -100,7 +104,9 @@ struct Triangle {
   RowWorkers* workers;
 };
 
-double normalized(uint8_t c) { return c / 255.0; }
+double normalized(uint8_t c) {
+  return c / 255.0;
+}
 
 void setup_colors(Triangle& tri) {
   const ScreenVertex* v = tri.v;
@@ -129,8 +135,7 @@ void shade_untextured(Rgba* row, int y, int x0, int x1, const Triangle& tri) {
     for (int x = x0; x < x1; ++x) blend(row[x], s);
     return;
   }
-  for (int x = x0; x < x1; ++x)
-    blend(row[x], kWhite * tint_at(tri, x + 0.5, py));
+  for (int x = x0; x < x1; ++x) blend(row[x], kWhite * tint_at(tri, x + 0.5, py));
 }
 
 // The pixel's source from two vertically filtered columns; transparent texels leave it alone.
@@ -141,7 +146,8 @@ void shade_texel(Rgba& dst, Float4 c0, Float4 c1, float wx, TintAt tint) {
 }
 
 void shade_texel(Rgba& dst, const TexelRows& rows, const Tap& tx, Float4 tint) {
-  shade_texel(dst, filter_column(rows, tx.i0), filter_column(rows, tx.i1), tx.w1, [&] { return tint; });
+  shade_texel(dst, filter_column(rows, tx.i0), filter_column(rows, tx.i1), tx.w1,
+              [&] { return tint; });
 }
 
 // Every pixel finds its own texels: any orientation of the texture.
@@ -158,20 +164,24 @@ void shade_general(Rgba* row, int y, int x0, int x1, const Triangle& tri) {
 
 // Filters the row's texels vertically once, then each pixel blends two of them.
 template <typename TintAt>
-void shade_filtered_row(Rgba* row, int x0, int x1, const TexelRows& rows, const Tap* tap, TintAt tint_at_x) {
+void shade_filtered_row(Rgba* row, int x0, int x1, const TexelRows& rows, const Tap* tap,
+                        TintAt tint_at_x) {
   int first = std::min(tap[x0].i0, tap[x1 - 1].i0), last = std::max(tap[x0].i1, tap[x1 - 1].i1);
   thread_local std::vector<Float4> filtered;  // reused: one row of one triangle at a time
   filtered.resize(size_t(last - first + 1));
   for (int i = first; i <= last; ++i) filtered[size_t(i - first)] = filter_column(rows, i);
   const Float4* column = filtered.data() - first;
   for (int x = x0; x < x1; ++x)
-    shade_texel(row[x], column[tap[x].i0], column[tap[x].i1], tap[x].w1, [&] { return tint_at_x(x); });
+    shade_texel(row[x], column[tap[x].i0], column[tap[x].i1], tap[x].w1,
+                [&] { return tint_at_x(x); });
 }
 
 // u follows x only and v follows y only: one row tap per row, column taps from a table.
-void shade_aligned(Rgba* row, int y, int x0, int x1, const Triangle& tri, const Tap* tap, double mid_x) {
+void shade_aligned(Rgba* row, int y, int x0, int x1, const Triangle& tri, const Tap* tap,
+                   double mid_x) {
   double py = y + 0.5;
-  TexelRows rows = texel_rows(*tri.texture, make_tap(tri.v_coord.at(mid_x, py), tri.texture->height));
+  TexelRows rows =
+      texel_rows(*tri.texture, make_tap(tri.v_coord.at(mid_x, py), tri.texture->height));
   int texels = std::abs(tap[x1 - 1].i1 - tap[x0].i0) + 1;  // about the row's texel range
   if (texels > 2 * (x1 - x0)) {  // strongly minified: filtering every texel of the row costs more
     for (int x = x0; x < x1; ++x) shade_texel(row[x], rows, tap[x], tint_at(tri, x + 0.5, py));
@@ -195,7 +205,8 @@ bool is_aligned(const Triangle& tri) {
 }
 
 template <typename ShadeSpan>
-void walk_row_range(Image& frame, const Triangle& tri, int y0, int y1, const ShadeSpan& shade_span) {
+void walk_row_range(Image& frame, const Triangle& tri, int y0, int y1,
+                    const ShadeSpan& shade_span) {
   for (int y = y0; y < y1; ++y) {
     float py = float(y) + 0.5f;
     int lo = tri.box.x0, hi = tri.box.x1;
@@ -226,7 +237,8 @@ void walk_rows(Image& frame, const Triangle& tri, const ShadeSpan& shade_span) {
 
 void draw_textured(Image& frame, const Triangle& tri, SamplingPath path) {
   if (path == SamplingPath::General || !is_aligned(tri)) {
-    walk_rows(frame, tri, [&](Rgba* row, int y, int lo, int hi) { shade_general(row, y, lo, hi, tri); });
+    walk_rows(frame, tri,
+              [&](Rgba* row, int y, int lo, int hi) { shade_general(row, y, lo, hi, tri); });
     return;
   }
   // Reused between triangles: a UI frame draws hundreds of them.
@@ -236,14 +248,28 @@ void draw_textured(Image& frame, const Triangle& tri, SamplingPath path) {
   for (int x = tri.box.x0; x < tri.box.x1; ++x)
     columns.push_back(make_tap(tri.u.at(x + 0.5, mid_y), tri.texture->width));
   const Tap* tap = columns.data() - tri.box.x0;
-  walk_rows(frame, tri, [&](Rgba* row, int y, int lo, int hi) { shade_aligned(row, y, lo, hi, tri, tap, mid_x); });
+  walk_rows(frame, tri, [&](Rgba* row, int y, int lo, int hi) {
+    shade_aligned(row, y, lo, hi, tri, tap, mid_x);
+  });
 }
 
 }  // namespace
 
 void draw_triangle(Image& frame, const PixelRect& clip, const ScreenVertex (&vertices)[3],
                    const Image* texture, SamplingPath path, RowWorkers* workers) {
-  Triangle tri{{vertices[0], vertices[1], vertices[2]}, {}, {}, texture, {}, {}, {}, {}, {}, {}, false, {}, workers};
+  Triangle tri{{vertices[0], vertices[1], vertices[2]},
+               {},
+               {},
+               texture,
+               {},
+               {},
+               {},
+               {},
+               {},
+               {},
+               false,
+               {},
+               workers};
   ScreenVertex* t = tri.v;
   float area = (t[1].x - t[0].x) * (t[2].y - t[0].y) - (t[1].y - t[0].y) * (t[2].x - t[0].x);
   if (area == 0 || !std::isfinite(area)) return;
@@ -258,7 +284,8 @@ void draw_triangle(Image& frame, const PixelRect& clip, const ScreenVertex (&ver
   if (tri.box.x0 >= tri.box.x1 || tri.box.y0 >= tri.box.y1) return;
   setup_colors(tri);
   if (!texture || texture->empty()) {
-    walk_rows(frame, tri, [&](Rgba* row, int y, int lo, int hi) { shade_untextured(row, y, lo, hi, tri); });
+    walk_rows(frame, tri,
+              [&](Rgba* row, int y, int lo, int hi) { shade_untextured(row, y, lo, hi, tri); });
     return;
   }
   tri.u = make_plane(tri.v, t[0].u, t[1].u, t[2].u);

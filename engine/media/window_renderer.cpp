@@ -35,7 +35,8 @@ std::unique_ptr<WindowRenderer> WindowRenderer::create(const WindowOptions& o, s
   if (!r->window_) return fail("cannot open the window");
   Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   r->renderer_ = SDL_CreateRenderer(r->window_, -1, rflags | SDL_RENDERER_ACCELERATED);
-  if (!r->renderer_) r->renderer_ = SDL_CreateRenderer(r->window_, -1, rflags | SDL_RENDERER_SOFTWARE);
+  if (!r->renderer_)
+    r->renderer_ = SDL_CreateRenderer(r->window_, -1, rflags | SDL_RENDERER_SOFTWARE);
   if (!r->renderer_) return fail("cannot make a renderer for the window");
   return r;
 }
@@ -86,7 +87,8 @@ int WindowRenderer::output_height() const {
 Vec2 WindowRenderer::window_to_output(float x, float y) const {
   int ww = 1, wh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
-  return {x * float(output_width()) / float(std::max(1, ww)), y * float(output_height()) / float(std::max(1, wh))};
+  return {x * float(output_width()) / float(std::max(1, ww)),
+          y * float(output_height()) / float(std::max(1, wh))};
 }
 
 void WindowRenderer::ensure_target() {
@@ -150,7 +152,8 @@ void WindowRenderer::set_clip(const float* rect) {
     return;
   }
   Viewport v = viewport();
-  SDL_Rect r{int(std::lround(v.x + rect[0] * v.scale)), int(std::lround(v.y + rect[1] * v.scale)), 0, 0};
+  SDL_Rect r{int(std::lround(v.x + rect[0] * v.scale)), int(std::lround(v.y + rect[1] * v.scale)),
+             0, 0};
   r.w = int(std::lround(v.x + (rect[0] + rect[2]) * v.scale)) - r.x;
   r.h = int(std::lround(v.y + (rect[1] + rect[3]) * v.scale)) - r.y;
   SDL_Rect clipped;
@@ -169,7 +172,8 @@ Image WindowRenderer::screenshot() {
   if (!target_) return {};
   Image out(target_w_, target_h_);
   SDL_SetRenderTarget(renderer_, target_);
-  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(), target_w_ * 4);
+  SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
+                       target_w_ * 4);
   SDL_SetRenderTarget(renderer_, nullptr);
   return out;
 }

@@ -2,10 +2,8 @@
 // linear filtering, resizable, sharp on high-DPI screens (it draws at the window's pixel size).
 //
 //   std::string error;
-//   auto window = engine::WindowRenderer::create({.title = "Tintwise", .width = 540, .height = 960}, &error);
-//   if (!window) { log::error(error); ... }
-//   SDL_Event e;
-//   while (SDL_PollEvent(&e)) {
+//   auto window = engine::WindowRenderer::create({.title = "Tintwise", .width = 540, .height =
+//   960}, &error); if (!window) { log::error(error); ... } SDL_Event e; while (SDL_PollEvent(&e)) {
 //     window->handle_event(e);            // F11, Alt+Enter: borderless fullscreen on/off
 //     input.handle_event(e, *window);     // ui::Input
 //   }
@@ -37,7 +35,8 @@ struct WindowOptions {
 class WindowRenderer final : public Renderer {
  public:
   // Null, with `error`, when there is no display or SDL cannot make the window.
-  static std::unique_ptr<WindowRenderer> create(const WindowOptions& options, std::string* error = nullptr);
+  static std::unique_ptr<WindowRenderer> create(const WindowOptions& options,
+                                                std::string* error = nullptr);
   ~WindowRenderer() override;
   WindowRenderer(const WindowRenderer&) = delete;
   WindowRenderer& operator=(const WindowRenderer&) = delete;

@@ -23,7 +23,9 @@ void SceneManager::register_scene(std::string name, Builder builder) {
   builders_[std::move(name)] = std::move(builder);
 }
 
-bool SceneManager::is_registered(const std::string& name) const { return builders_.count(name); }
+bool SceneManager::is_registered(const std::string& name) const {
+  return builders_.count(name);
+}
 
 Scene* SceneManager::load_startup(const std::string& name) {
   auto it = builders_.find(name);
@@ -171,15 +173,17 @@ Camera* SceneManager::find_active_camera() const {
   for (auto& s : world_.scenes()) {
     if (!s->activated()) continue;
     Camera* found = nullptr;
-    s->visit([&](const Object& o) {
-      for (Camera* c : o.get_components<Camera>()) {
-        if (c->enabled()) {
-          found = c;
-          return false;
-        }
-      }
-      return true;
-    }, false);
+    s->visit(
+        [&](const Object& o) {
+          for (Camera* c : o.get_components<Camera>()) {
+            if (c->enabled()) {
+              found = c;
+              return false;
+            }
+          }
+          return true;
+        },
+        false);
     if (found) return found;
   }
   return nullptr;

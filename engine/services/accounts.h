@@ -62,7 +62,8 @@ class AuthService {
  public:
   virtual ~AuthService() = default;
   virtual Credential credential_from_server_code(const std::string& code) = 0;
-  virtual std::shared_ptr<SignInOperation> sign_in_with_credential(const Credential& credential) = 0;
+  virtual std::shared_ptr<SignInOperation> sign_in_with_credential(
+      const Credential& credential) = 0;
   virtual std::shared_ptr<SignInOperation> sign_in_anonymously() = 0;
   virtual std::shared_ptr<SignInOperation> sign_in_with_custom_token(const std::string& token) = 0;
   // The user's session token; never log it.
@@ -70,7 +71,12 @@ class AuthService {
                                                                   bool force_refresh) = 0;
 };
 
-enum class DependencyStatus { Available, UnavailableDisabled, UnavailableInvalid, UnavailableOther };
+enum class DependencyStatus {
+  Available,
+  UnavailableDisabled,
+  UnavailableInvalid,
+  UnavailableOther
+};
 const char* dependency_status_name(DependencyStatus status);
 
 class ServicesPlatform {

@@ -8,8 +8,8 @@ ServiceDispatcher::ServiceDispatcher(World& world, const char*)
     : world_(&world),
       lockstep_(dynamic_cast<FixedStepClock*>(&world.time().clock()) != nullptr),
       now_(world.time().unscaled_time()) {
-  frame_hook_ = world.add_hook(FramePhase::FrameStart,
-                               [this] { advance(world_->time().unscaled_time()); });
+  frame_hook_ =
+      world.add_hook(FramePhase::FrameStart, [this] { advance(world_->time().unscaled_time()); });
   shutdown_hook_ = world.add_hook(FramePhase::Shutdown, [this] {
     stop();
     world_ = nullptr;  // the world removes its hooks itself from here on
@@ -72,7 +72,8 @@ size_t ServiceDispatcher::pending() const {
 void ServiceDispatcher::loop() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || (!items_.empty() && items_.front().due <= now_); });
+    wake_.wait(lock,
+               [this] { return stopping_ || (!items_.empty() && items_.front().due <= now_); });
     if (stopping_) return;
     std::function<void()> fn = std::move(items_.front().fn);
     items_.erase(items_.begin());

@@ -19,7 +19,9 @@ struct EventParameter {
   static EventParameter text(std::string name, std::string value) {
     return {std::move(name), std::move(value)};
   }
-  static EventParameter integer(std::string name, int64_t value) { return {std::move(name), value}; }
+  static EventParameter integer(std::string name, int64_t value) {
+    return {std::move(name), value};
+  }
   bool is_text() const { return std::holds_alternative<std::string>(value); }
   bool operator==(const EventParameter&) const = default;
 };
@@ -28,8 +30,10 @@ class Analytics {
  public:
   virtual ~Analytics() = default;
   virtual void set_user_property(const std::string& name, const std::string& value) = 0;
-  virtual void set_current_screen(const std::string& screen_name, const std::string& screen_class) = 0;
-  virtual void log_event(const std::string& name, const std::vector<EventParameter>& parameters) = 0;
+  virtual void set_current_screen(const std::string& screen_name,
+                                  const std::string& screen_class) = 0;
+  virtual void log_event(const std::string& name,
+                         const std::vector<EventParameter>& parameters) = 0;
 };
 
 }  // namespace engine::services

@@ -16,7 +16,7 @@ class HouseRewardedVideo final : public RewardedVideo,
 
   void load(const AdRequest&, const std::string& unit_id) override {
     loaded_ = false;
-    std::string why = unit_id.empty()            ? "no rewarded ad unit id in the settings"
+    std::string why = unit_id.empty()           ? "no rewarded ad unit id in the settings"
                       : !network_.initialized() ? "the ad network is not initialized"
                                                 : "";
     bool fill = why.empty() && network_.fills();
@@ -100,11 +100,16 @@ class HouseInterstitial final : public InterstitialAd {
 // ---- Network ---------------------------------------------------------------------------------
 
 HouseAds::HouseAds(World& world, HouseAdsOptions options)
-    : world_(world), options_(std::move(options)), dispatcher_(world, "ads"), random_(options_.seed) {
+    : world_(world),
+      options_(std::move(options)),
+      dispatcher_(world, "ads"),
+      random_(options_.seed) {
   video_ = std::make_shared<HouseRewardedVideo>(*this);
 }
 
-HouseAds::~HouseAds() { dispatcher_.stop(); }
+HouseAds::~HouseAds() {
+  dispatcher_.stop();
+}
 
 void HouseAds::initialize(const std::string& app_id) {
   if (app_id.empty()) {
@@ -115,7 +120,9 @@ void HouseAds::initialize(const std::string& app_id) {
   log::info("House ads: initialized for " + app_id);
 }
 
-RewardedVideo& HouseAds::rewarded_video() { return *video_; }
+RewardedVideo& HouseAds::rewarded_video() {
+  return *video_;
+}
 
 std::unique_ptr<InterstitialAd> HouseAds::create_interstitial(const std::string& unit_id) {
   return std::make_unique<HouseInterstitial>(*this, unit_id);

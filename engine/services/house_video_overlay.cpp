@@ -29,8 +29,8 @@ ui::Text& label(Object& o, const std::filesystem::path& font, int size, std::str
   return t;
 }
 
-ui::Button& button(Object& parent, const char* name, Vec2 anchor, Vec2 size,
-                   Vec2 position, const std::filesystem::path& font, const char* text) {
+ui::Button& button(Object& parent, const char* name, Vec2 anchor, Vec2 size, Vec2 position,
+                   const std::filesystem::path& font, const char* text) {
   Object& o = parent.create_child(name);
   place(o, anchor, size, position);
   o.add_component<ui::Image>().color = {255, 255, 255, 230};
@@ -102,7 +102,8 @@ void HouseVideoOverlay::update() {
   progress_->fill_amount = t;
   // The animation: the screen's color sweeps through the game's palette.
   double phase = elapsed_ * 2.0;
-  screen_->color = {uint8_t(128 + 100 * std::sin(phase)), uint8_t(128 + 100 * std::sin(phase + 2.1)),
+  screen_->color = {uint8_t(128 + 100 * std::sin(phase)),
+                    uint8_t(128 + 100 * std::sin(phase + 2.1)),
                     uint8_t(128 + 100 * std::sin(phase + 4.2)), 255};
   if (elapsed_ >= seconds_) {
     finished_ = true;

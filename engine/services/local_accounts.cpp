@@ -41,10 +41,14 @@ uint64_t now_ms() {
 
 const char* dependency_status_name(DependencyStatus status) {
   switch (status) {
-    case DependencyStatus::Available: return "Available";
-    case DependencyStatus::UnavailableDisabled: return "UnavailableDisabled";
-    case DependencyStatus::UnavailableInvalid: return "UnavailableInvalid";
-    case DependencyStatus::UnavailableOther: return "UnavailableOther";
+    case DependencyStatus::Available:
+      return "Available";
+    case DependencyStatus::UnavailableDisabled:
+      return "UnavailableDisabled";
+    case DependencyStatus::UnavailableInvalid:
+      return "UnavailableInvalid";
+    case DependencyStatus::UnavailableOther:
+      return "UnavailableOther";
   }
   return "UnavailableOther";
 }
@@ -131,13 +135,16 @@ AuthUser LocalAccount::user(bool anonymous) const {
 std::shared_ptr<SignInOperation> LocalAccount::finish_sign_in(AuthUser u, std::string error) {
   auto op = std::make_shared<SignInOperation>();
   world_.main_queue().post([op, u = std::move(u), error = std::move(error)] {
-    if (!error.empty()) op->fail(error);
-    else op->complete_with(u);
+    if (!error.empty())
+      op->fail(error);
+    else
+      op->complete_with(u);
   });
   return op;
 }
 
-std::shared_ptr<SignInOperation> LocalAccount::sign_in_with_credential(const Credential& credential) {
+std::shared_ptr<SignInOperation> LocalAccount::sign_in_with_credential(
+    const Credential& credential) {
   bool valid = !credential.code.empty() && credential.code == pending_code_;
   pending_code_.clear();  // one use only
   if (!valid) return finish_sign_in({}, "the server code is unknown or was already used");
@@ -170,13 +177,17 @@ std::shared_ptr<AsyncResult<std::string>> LocalAccount::request_token(const Auth
                                                                       bool force_refresh) {
   auto op = std::make_shared<AsyncResult<std::string>>();
   std::string error, token;
-  if (u.user_id.empty()) error = "no signed-in user to give a token to";
+  if (u.user_id.empty())
+    error = "no signed-in user to give a token to";
   else if (auto it = session_of_.find(u.user_id); it != session_of_.end() && !force_refresh)
     token = it->second;
-  else token = issue_token(u);
+  else
+    token = issue_token(u);
   world_.main_queue().post([op, token, error] {
-    if (!error.empty()) op->fail(error);
-    else op->complete_with(token);
+    if (!error.empty())
+      op->fail(error);
+    else
+      op->complete_with(token);
   });
   return op;
 }
@@ -188,7 +199,8 @@ LocalServicesPlatform::~LocalServicesPlatform() {
   in_flight_->done.wait(lock, [&] { return in_flight_->count == 0; });
 }
 
-void LocalServicesPlatform::check_and_fix_dependencies(std::function<void(DependencyStatus)> callback) {
+void LocalServicesPlatform::check_and_fix_dependencies(
+    std::function<void(DependencyStatus)> callback) {
   std::filesystem::path folder = folder_;
   int forced = forced_;
   {

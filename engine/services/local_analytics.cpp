@@ -21,11 +21,14 @@ std::string utc_now() {
 }
 
 nlohmann::json parameter_json(const EventParameter& p) {
-  if (p.is_text()) return {{"name", p.name}, {"type", "text"}, {"value", std::get<std::string>(p.value)}};
+  if (p.is_text())
+    return {{"name", p.name}, {"type", "text"}, {"value", std::get<std::string>(p.value)}};
   return {{"name", p.name}, {"type", "integer"}, {"value", std::get<int64_t>(p.value)}};
 }
 
-size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+size_t discard(char*, size_t size, size_t count, void*) {
+  return size * count;
+}
 
 }  // namespace
 
@@ -50,7 +53,9 @@ LocalAnalytics::LocalAnalytics(World& world, LocalAnalyticsOptions options, Work
   }
 }
 
-LocalAnalytics::~LocalAnalytics() { flush(); }
+LocalAnalytics::~LocalAnalytics() {
+  flush();
+}
 
 void LocalAnalytics::set_user_property(const std::string& name, const std::string& value) {
   record({"user_property", name, {EventParameter::text("value", value)}, 0});
@@ -61,7 +66,8 @@ void LocalAnalytics::set_current_screen(const std::string& screen_name,
   record({"screen", screen_name, {EventParameter::text("class", screen_class)}, 0});
 }
 
-void LocalAnalytics::log_event(const std::string& name, const std::vector<EventParameter>& parameters) {
+void LocalAnalytics::log_event(const std::string& name,
+                               const std::vector<EventParameter>& parameters) {
   record({"event", name, parameters, 0});
 }
 
@@ -83,7 +89,8 @@ void LocalAnalytics::write_line(const std::string& line) {
   file_.flush();
   if (!file_) {
     file_failed_ = true;
-    log::error("Analytics: writing " + options_.file.string() + " failed; events stay in memory only");
+    log::error("Analytics: writing " + options_.file.string() +
+               " failed; events stay in memory only");
   }
 }
 
@@ -93,10 +100,11 @@ void LocalAnalytics::flush() {
   for (size_t i = 0; i < unsent_.size(); ++i) body += (i ? "," : "") + unsent_[i];
   body += "]";
   unsent_.clear();
-  worker_->post([url = options_.collector, body = std::move(body), t = options_.post_timeout_seconds] {
-    std::string why = post_json(url, body, t);
-    if (!why.empty()) log::error("Analytics: posting a batch to the collector failed: " + why);
-  });
+  worker_->post(
+      [url = options_.collector, body = std::move(body), t = options_.post_timeout_seconds] {
+        std::string why = post_json(url, body, t);
+        if (!why.empty()) log::error("Analytics: posting a batch to the collector failed: " + why);
+      });
 }
 
 nlohmann::json LocalAnalytics::dump() const {

@@ -36,7 +36,9 @@ std::string value_text(const nlohmann::ordered_json& value) {
 LocalRemoteConfig::LocalRemoteConfig(World& world, Worker& worker, LocalRemoteConfigOptions options)
     : world_(world), worker_(worker), options_(std::move(options)) {}
 
-LocalRemoteConfig::~LocalRemoteConfig() { *alive_ = false; }
+LocalRemoteConfig::~LocalRemoteConfig() {
+  *alive_ = false;
+}
 
 void LocalRemoteConfig::set_defaults(
     const std::vector<std::pair<std::string, ConfigDefault>>& defaults) {
@@ -45,7 +47,8 @@ void LocalRemoteConfig::set_defaults(
 }
 
 std::string LocalRemoteConfig::parse(const std::string& text, Values& out) {
-  nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
+  nlohmann::ordered_json doc =
+      nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
   if (doc.is_discarded()) return "the configuration is not valid JSON";
   if (!doc.is_object()) return "the configuration must be a JSON object of key: value";
   out.clear();
@@ -82,15 +85,19 @@ std::shared_ptr<AsyncOperation> LocalRemoteConfig::fetch(double cache_expiry_sec
   worker_.run(
       [source] {
         Read r;
-        if (!std::filesystem::exists(source)) r.missing = true;
-        else if (auto text = read_file(source, &r.error)) r.text = *text;
+        if (!std::filesystem::exists(source))
+          r.missing = true;
+        else if (auto text = read_file(source, &r.error))
+          r.text = *text;
         return r;
       },
-      [this, alive = std::weak_ptr<bool>(alive_), op, source, optional = options_.missing_file_is_empty](Read r) {
+      [this, alive = std::weak_ptr<bool>(alive_), op, source,
+       optional = options_.missing_file_is_empty](Read r) {
         if (alive.expired()) return op->fail("remote configuration: the service was shut down");
         if (r.missing && optional) return finish(op, "{}", "");
         if (r.missing) r.error = "no such file (set remote_config to an existing file or address)";
-        finish(op, r.text, r.error.empty() ? "" : "remote configuration " + source + ": " + r.error);
+        finish(op, r.text,
+               r.error.empty() ? "" : "remote configuration " + source + ": " + r.error);
       });
   return op;
 }
@@ -117,7 +124,8 @@ bool LocalRemoteConfig::activate() {
 }
 
 ConfigValue LocalRemoteConfig::get_value(const std::string& key) const {
-  if (auto it = active_.find(key); it != active_.end()) return {it->second, ConfigValue::Source::Remote};
+  if (auto it = active_.find(key); it != active_.end())
+    return {it->second, ConfigValue::Source::Remote};
   if (auto it = defaults_.find(key); it != defaults_.end())
     return {it->second, ConfigValue::Source::Default};
   return {};

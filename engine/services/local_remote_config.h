@@ -16,8 +16,8 @@
 namespace engine::services {
 
 struct LocalRemoteConfigOptions {
-  std::string source;                     // file path or http(s) address
-  bool missing_file_is_empty = false;     // true for the default file
+  std::string source;                  // file path or http(s) address
+  bool missing_file_is_empty = false;  // true for the default file
   double timeout_seconds = 15;
 };
 
@@ -38,7 +38,8 @@ class LocalRemoteConfig final : public RemoteConfig {
 
  private:
   using Values = std::map<std::string, std::string>;
-  void finish(const std::shared_ptr<AsyncOperation>& op, const std::string& text, std::string error);
+  void finish(const std::shared_ptr<AsyncOperation>& op, const std::string& text,
+              std::string error);
 
   World& world_;
   Worker& worker_;

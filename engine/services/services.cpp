@@ -31,7 +31,8 @@ void Services::provide(T* service) {
   unregister_.push_back([this] { world_.set_service<T>(nullptr); });
 }
 
-Services::Services(World& world, const DataFolders& folders, Worker& worker, ServicesSettings settings)
+Services::Services(World& world, const DataFolders& folders, Worker& worker,
+                   ServicesSettings settings)
     : world_(world), settings_(std::move(settings)) {
   ads_ = std::make_unique<HouseAds>(world, ads_options(world, folders, settings_));
   LocalAnalyticsOptions a;
@@ -39,9 +40,11 @@ Services::Services(World& world, const DataFolders& folders, Worker& worker, Ser
   a.collector = settings_.analytics_collector;
   a.batch = settings_.analytics_batch;
   analytics_ = std::make_unique<LocalAnalytics>(world, a, &worker);
-  remote_config_ = std::make_unique<LocalRemoteConfig>(world, worker, config_options(folders, settings_));
+  remote_config_ =
+      std::make_unique<LocalRemoteConfig>(world, worker, config_options(folders, settings_));
   account_ = std::make_unique<LocalAccount>(
-      world, LocalAccountOptions{folders.user_data, settings_.account_name, settings_.signin_accepts});
+      world,
+      LocalAccountOptions{folders.user_data, settings_.account_name, settings_.signin_accepts});
   platform_ = std::make_unique<LocalServicesPlatform>(worker, folders.user_data);
   messaging_ = std::make_unique<LocalMessaging>(world);
 

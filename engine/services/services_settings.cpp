@@ -57,9 +57,12 @@ Setter integer(Int ServicesSettings::*field, Int min, Int max) {
 
 Setter flag(bool ServicesSettings::*field) {
   return [field](ServicesSettings& s, const std::string& v) {
-    if (v == "true" || v == "1" || v == "yes" || v == "on") s.*field = true;
-    else if (v == "false" || v == "0" || v == "no" || v == "off") s.*field = false;
-    else return std::string("expects true or false");
+    if (v == "true" || v == "1" || v == "yes" || v == "on")
+      s.*field = true;
+    else if (v == "false" || v == "0" || v == "no" || v == "off")
+      s.*field = false;
+    else
+      return std::string("expects true or false");
     return std::string();
   };
 }
@@ -70,17 +73,22 @@ const std::vector<Entry>& table() {
       {"ad_app_id", "ad account identifier given to the ad network", text(&S::ad_app_id)},
       {"ad_rewarded_unit", "rewarded-video ad unit identifier", text(&S::ad_rewarded_unit)},
       {"ad_interstitial_unit", "interstitial ad unit identifier", text(&S::ad_interstitial_unit)},
-      {"ad_load_seconds", "seconds a house video takes to load", number(&S::ad_load_seconds, 0, 3600)},
+      {"ad_load_seconds", "seconds a house video takes to load",
+       number(&S::ad_load_seconds, 0, 3600)},
       {"ad_fill_rate", "share of video loads that succeed, 0 to 1", number(&S::ad_fill_rate, 0, 1)},
-      {"ad_video_seconds", "length of the house video in seconds", number(&S::ad_video_seconds, 0, 3600)},
+      {"ad_video_seconds", "length of the house video in seconds",
+       number(&S::ad_video_seconds, 0, 3600)},
       {"ad_reward_type", "reward type the house video reports", text(&S::ad_reward_type)},
-      {"ad_reward_amount", "reward amount the house video reports", number(&S::ad_reward_amount, 0, 1e9)},
+      {"ad_reward_amount", "reward amount the house video reports",
+       number(&S::ad_reward_amount, 0, 1e9)},
       {"ad_seed", "seed of the fill-rate draws (-1: the game's random)",
        integer<long long>(&S::ad_seed, -1, 1LL << 62)},
-      {"analytics_file", "analytics log in the user data folder (empty: none)", text(&S::analytics_file)},
+      {"analytics_file", "analytics log in the user data folder (empty: none)",
+       text(&S::analytics_file)},
       {"analytics_collector", "http(s) address analytics batches are posted to (empty: none)",
        text(&S::analytics_collector)},
-      {"analytics_batch", "events per posted analytics batch", integer<int>(&S::analytics_batch, 1, 10000)},
+      {"analytics_batch", "events per posted analytics batch",
+       integer<int>(&S::analytics_batch, 1, 10000)},
       {"remote_config", "remote configuration: a JSON file or an http(s) address",
        text(&S::remote_config)},
       {"remote_timeout_seconds", "time limit of the remote configuration fetch",
@@ -97,7 +105,8 @@ const std::vector<Entry>& table() {
 
 std::string option_of(const std::string& key) {
   std::string out = "--" + key;
-  for (char& c : out) if (c == '_') c = '-';
+  for (char& c : out)
+    if (c == '_') c = '-';
   return out;
 }
 
@@ -108,12 +117,14 @@ std::string env_of(const std::string& key) {
 }
 
 const Entry* find_key(const std::string& key) {
-  for (const Entry& e : table()) if (key == e.key) return &e;
+  for (const Entry& e : table())
+    if (key == e.key) return &e;
   return nullptr;
 }
 
 const Entry* find_option(const std::string& option) {
-  for (const Entry& e : table()) if (option == option_of(e.key)) return &e;
+  for (const Entry& e : table())
+    if (option == option_of(e.key)) return &e;
   return nullptr;
 }
 
@@ -201,7 +212,8 @@ std::string take_services_options(std::vector<std::string>& args, ServicesSettin
 std::string services_options_help() {
   std::ostringstream out;
   out << "Online services (also in services.json and TINTWISE_* variables):\n";
-  for (const SettingInfo& s : services_setting_infos()) out << "  " << s.option << " VALUE\t" << s.help << "\n";
+  for (const SettingInfo& s : services_setting_infos())
+    out << "  " << s.option << " VALUE\t" << s.help << "\n";
   return out.str();
 }
 

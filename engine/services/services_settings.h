@@ -25,17 +25,17 @@ struct ServicesSettings {
   std::string ad_app_id = "house-app-tintwise";
   std::string ad_rewarded_unit = "house-rewarded-tintwise";
   std::string ad_interstitial_unit = "house-interstitial-tintwise";
-  double ad_load_seconds = 1.5;    // engine seconds from request to loaded (or failed)
-  double ad_fill_rate = 1.0;       // share of loads that succeed, 0..1
-  double ad_video_seconds = 5.0;   // the house video's length; the reward comes at its end
+  double ad_load_seconds = 1.5;   // engine seconds from request to loaded (or failed)
+  double ad_fill_rate = 1.0;      // share of loads that succeed, 0..1
+  double ad_video_seconds = 5.0;  // the house video's length; the reward comes at its end
   std::string ad_reward_type = "coins";
   double ad_reward_amount = 1;
-  long long ad_seed = -1;          // fill-rate draws; -1: taken from the world's random
+  long long ad_seed = -1;  // fill-rate draws; -1: taken from the world's random
 
   // Analytics.
   std::string analytics_file = "analytics.jsonl";  // in the user data folder; empty: no file
-  std::string analytics_collector;                  // http(s) address; empty: no posting
-  int analytics_batch = 20;                         // events per posted batch
+  std::string analytics_collector;                 // http(s) address; empty: no posting
+  int analytics_batch = 20;                        // events per posted batch
 
   // Remote configuration: empty reads remote_config.json in the user data folder (a missing
   // file is an empty configuration); else a file path or an http(s) address.
@@ -45,15 +45,15 @@ struct ServicesSettings {
   int catalogue_image_max_side = 1024;  // pixels, either side
 
   // Local account and sign-in.
-  std::string account_name;      // display name; empty: a generated "Player ####"
-  bool signin_accepts = true;    // false: the game-services sign-in refuses (to test failures)
+  std::string account_name;    // display name; empty: a generated "Player ####"
+  bool signin_accepts = true;  // false: the game-services sign-in refuses (to test failures)
 };
 
 // One setting, as the table describes it.
 struct SettingInfo {
-  std::string key;      // JSON key, e.g. "ad_fill_rate"
-  std::string option;   // "--ad-fill-rate"
-  std::string env;      // "TINTWISE_AD_FILL_RATE"
+  std::string key;     // JSON key, e.g. "ad_fill_rate"
+  std::string option;  // "--ad-fill-rate"
+  std::string env;     // "TINTWISE_AD_FILL_RATE"
   std::string help;
 };
 const std::vector<SettingInfo>& services_setting_infos();

@@ -11,11 +11,13 @@ namespace {
 void collect_canvases(const World& world, std::vector<Canvas*>& out) {
   for (auto& scene : world.scenes()) {
     if (!scene->activated()) continue;
-    scene->visit([&](const Object& o) {
-      for (Canvas* c : o.get_components<Canvas>())
-        if (c->enabled()) out.push_back(c);
-      return true;
-    }, /*include_inactive=*/false);
+    scene->visit(
+        [&](const Object& o) {
+          for (Canvas* c : o.get_components<Canvas>())
+            if (c->enabled()) out.push_back(c);
+          return true;
+        },
+        /*include_inactive=*/false);
   }
   std::stable_sort(out.begin(), out.end(),
                    [](Canvas* a, Canvas* b) { return a->sorting_order < b->sorting_order; });
@@ -98,14 +100,17 @@ Rgba clear_color(const World& world) {
   Rgba color{0, 0, 0, 255};
   for (auto& scene : world.scenes()) {
     if (!scene->activated()) continue;
-    bool found = !scene->visit([&](const Object& o) {
-      for (Camera* cam : o.get_components<Camera>()) {
-        if (!cam->enabled()) continue;
-        color = {cam->clear_color.r, cam->clear_color.g, cam->clear_color.b, cam->clear_color.a};
-        return false;
-      }
-      return true;
-    }, /*include_inactive=*/false);
+    bool found = !scene->visit(
+        [&](const Object& o) {
+          for (Camera* cam : o.get_components<Camera>()) {
+            if (!cam->enabled()) continue;
+            color = {cam->clear_color.r, cam->clear_color.g, cam->clear_color.b,
+                     cam->clear_color.a};
+            return false;
+          }
+          return true;
+        },
+        /*include_inactive=*/false);
     if (found) break;
   }
   return color;

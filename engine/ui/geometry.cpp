@@ -13,7 +13,7 @@ Affine2 Affine2::trs(float x, float y, float rotation_degrees, float sx, float s
 }
 
 Affine2 Affine2::operator*(const Affine2& o) const {
-  return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+  return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
           b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
@@ -54,7 +54,8 @@ void DrawList::add_triangle(const Texture* texture, const Vertex& a, const Verte
   v.push_back(c);
 }
 
-void DrawList::add_quad(const Texture* texture, const Quad& q, std::array<float, 4> uv, Rgba color) {
+void DrawList::add_quad(const Texture* texture, const Quad& q, std::array<float, 4> uv,
+                        Rgba color) {
   Vertex tl{q[0], color, {uv[0], uv[1]}}, tr{q[1], color, {uv[2], uv[1]}};
   Vertex br{q[2], color, {uv[2], uv[3]}}, bl{q[3], color, {uv[0], uv[3]}};
   add_triangle(texture, tl, tr, br);
@@ -111,7 +112,8 @@ void DrawList::append(const DrawList& other) {
 
 void DrawList::flush(Renderer& renderer) const {
   for (const Batch& b : batches_)
-    if (!b.vertices.empty()) renderer.draw_triangles(b.texture, b.vertices.data(), int(b.vertices.size()));
+    if (!b.vertices.empty())
+      renderer.draw_triangles(b.texture, b.vertices.data(), int(b.vertices.size()));
 }
 
 }  // namespace engine::ui

@@ -11,10 +11,10 @@
 namespace engine::ui {
 
 struct DrawContext {
-  float alpha = 1;              // product of the canvas groups above
+  float alpha = 1;                // product of the canvas groups above
   Rgba tint{255, 255, 255, 255};  // a non-interactable button's dimmed look
-  float output_scale = 1;       // output pixels per logical unit (text renders at this size)
-  Vec2 output_origin{};         // where logical (0, 0) lands in the output, in output pixels
+  float output_scale = 1;         // output pixels per logical unit (text renders at this size)
+  Vec2 output_origin{};           // where logical (0, 0) lands in the output, in output pixels
 };
 
 class Graphic : public Component {

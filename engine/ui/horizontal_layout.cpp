@@ -5,8 +5,12 @@
 
 namespace engine::ui {
 
-float horizontal_fraction(Alignment a) { return float(int(a) % 3) * 0.5f; }
-float vertical_fraction(Alignment a) { return float(int(a) / 3) * 0.5f; }
+float horizontal_fraction(Alignment a) {
+  return float(int(a) % 3) * 0.5f;
+}
+float vertical_fraction(Alignment a) {
+  return float(int(a) / 3) * 0.5f;
+}
 
 void HorizontalLayout::apply() {
   std::vector<RectTransform*> children;

@@ -15,9 +15,15 @@ namespace engine::ui {
 
 // Where content sits in a rectangle (rows are top/middle/bottom, columns left/center/right).
 enum class Alignment {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 // 0, 0.5 or 1: the fraction of the free space left of / above the content.
 float horizontal_fraction(Alignment a);

@@ -36,10 +36,18 @@ struct Basis {
 Basis radial_basis(int origin, bool clockwise) {
   Basis b;
   switch (origin) {
-    case kRadialLeft: b = {{0, 0.5f}, {0, -1}, {1, 0}}; break;
-    case kRadialTop: b = {{0.5f, 0}, {1, 0}, {0, 1}}; break;
-    case kRadialRight: b = {{1, 0.5f}, {0, 1}, {-1, 0}}; break;
-    default: b = {{0.5f, 1}, {-1, 0}, {0, -1}}; break;  // bottom
+    case kRadialLeft:
+      b = {{0, 0.5f}, {0, -1}, {1, 0}};
+      break;
+    case kRadialTop:
+      b = {{0.5f, 0}, {1, 0}, {0, 1}};
+      break;
+    case kRadialRight:
+      b = {{1, 0.5f}, {0, 1}, {-1, 0}};
+      break;
+    default:
+      b = {{0.5f, 1}, {-1, 0}, {0, -1}};
+      break;  // bottom
   }
   if (!clockwise) b.start = {-b.start.x, -b.start.y};
   return b;
@@ -84,7 +92,8 @@ Vertex make_vertex(const Quad& q, const UvMap& uv, Vec2 n, Rgba color) {
 void add_fan(DrawList& out, const Texture* tex, const Quad& q, const UvMap& uv,
              const std::vector<Vec2>& outline, Rgba color) {
   for (size_t i = 1; i + 1 < outline.size(); ++i)
-    out.add_triangle(tex, make_vertex(q, uv, outline[0], color), make_vertex(q, uv, outline[i], color),
+    out.add_triangle(tex, make_vertex(q, uv, outline[0], color),
+                     make_vertex(q, uv, outline[i], color),
                      make_vertex(q, uv, outline[i + 1], color));
 }
 
@@ -108,8 +117,8 @@ void add_sub_quad(DrawList& out, const Texture* tex, const Quad& q, const UvMap&
 void add_material_quad(DrawList& out, const Texture* tex, const Quad& q, std::array<float, 4> uv,
                        const fx::Material& m, Rgba color) {
   Vec2 s = m.main_texture_scale(), o = m.main_texture_offset();
-  out.add_wrapped_quad(tex, q, {uv[0] * s.x + o.x, uv[1] * s.y + o.y, uv[2] * s.x + o.x, uv[3] * s.y + o.y},
-                       color);
+  out.add_wrapped_quad(
+      tex, q, {uv[0] * s.x + o.x, uv[1] * s.y + o.y, uv[2] * s.x + o.x, uv[3] * s.y + o.y}, color);
 }
 
 }  // namespace
@@ -145,7 +154,8 @@ void Image::build(DrawList& out, const DrawContext& context) {
   if (type == ImageType::Simple) {
     add_sub_quad(out, tex, q, uv, {0, 0, 1, 1}, c);
   } else if (fill_method == FillMethod::Radial180) {
-    if (fill_amount > 0) add_fan(out, tex, q, uv, radial180_outline(fill_origin, fill_clockwise, fill_amount), c);
+    if (fill_amount > 0)
+      add_fan(out, tex, q, uv, radial180_outline(fill_origin, fill_clockwise, fill_amount), c);
   } else {
     add_sub_quad(out, tex, q, uv, linear_fill(fill_method, fill_origin, fill_amount), c);
   }
@@ -155,7 +165,8 @@ void RawImage::build(DrawList& out, const DrawContext& context) {
   Rgba c = final_color(context);
   if (c.a == 0) return;
   Quad q = to_world(local_to_world(object()), local_rect(object()));
-  std::array<float, 4> uv{uv_rect.x, uv_rect.y, uv_rect.x + uv_rect.width, uv_rect.y + uv_rect.height};
+  std::array<float, 4> uv{uv_rect.x, uv_rect.y, uv_rect.x + uv_rect.width,
+                          uv_rect.y + uv_rect.height};
   const Texture* tex = texture.get();
   if (material) {
     if (material->main_texture) tex = material->main_texture.get();

@@ -14,9 +14,15 @@ Input::~Input() {
   if (world_.service<Input>() == this) world_.set_service<Input>(nullptr);
 }
 
-void Input::pointer_down(float x, float y) { pending_.push_back({Kind::Down, {x, y}}); }
-void Input::pointer_up(float x, float y) { pending_.push_back({Kind::Up, {x, y}}); }
-void Input::pointer_move(float x, float y) { pending_.push_back({Kind::Move, {x, y}}); }
+void Input::pointer_down(float x, float y) {
+  pending_.push_back({Kind::Down, {x, y}});
+}
+void Input::pointer_up(float x, float y) {
+  pending_.push_back({Kind::Up, {x, y}});
+}
+void Input::pointer_move(float x, float y) {
+  pending_.push_back({Kind::Move, {x, y}});
+}
 
 void Input::begin_frame() {
   went_down_ = went_up_ = false;
@@ -99,10 +105,13 @@ bool Input::mouse_event(const SDL_Event& event, const Renderer& renderer) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       // Touches arrive as finger events too; their synthesized mouse copies are dropped.
-      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) return false;
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT)
+        return false;
       Vec2 p = logical(event.button.x, event.button.y);
-      if (event.type == SDL_MOUSEBUTTONDOWN) pointer_down(p.x, p.y);
-      else pointer_up(p.x, p.y);
+      if (event.type == SDL_MOUSEBUTTONDOWN)
+        pointer_down(p.x, p.y);
+      else
+        pointer_up(p.x, p.y);
       return true;
     }
     case SDL_MOUSEMOTION: {
@@ -111,7 +120,8 @@ bool Input::mouse_event(const SDL_Event& event, const Renderer& renderer) {
       pointer_move(p.x, p.y);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -122,7 +132,8 @@ bool Input::touch_event(const SDL_Event& event, const Renderer& renderer) {
   long long id = (long long)f.fingerId;
   if (!multi_touch_ && finger_ >= 0 && id != finger_) return true;  // not the primary finger
   // Finger positions are fractions of the window; the output covers the same area.
-  Vec2 p = renderer.to_logical(f.x * float(renderer.output_width()), f.y * float(renderer.output_height()));
+  Vec2 p = renderer.to_logical(f.x * float(renderer.output_width()),
+                               f.y * float(renderer.output_height()));
   if (event.type == SDL_FINGERDOWN) {
     if (!multi_touch_ && finger_ < 0) finger_ = id;
     pointer_down(p.x, p.y);

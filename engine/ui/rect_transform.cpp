@@ -31,7 +31,8 @@ Rect local_rect(const Object& object) {
 }
 
 Affine2 local_to_world(const Object& object) {
-  if (is_root_canvas(object)) return Affine2::translation(kLogicalWidth * 0.5f, kLogicalHeight * 0.5f);
+  if (is_root_canvas(object))
+    return Affine2::translation(kLogicalWidth * 0.5f, kLogicalHeight * 0.5f);
   const Transform& t = object.transform();
   Affine2 local = Affine2::trs(t.x, t.y, t.rotation, t.scale_x, t.scale_y);
   return object.parent() ? local_to_world(*object.parent()) * local : local;
@@ -46,7 +47,9 @@ Vec2 parent_point(const Object& object, Vec2 f) {
   return {r.x + f.x * r.width, r.y + f.y * r.height};
 }
 
-Vec2 lerp(Vec2 a, Vec2 b, Vec2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
+Vec2 lerp(Vec2 a, Vec2 b, Vec2 t) {
+  return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+}
 
 }  // namespace
 
@@ -73,14 +76,18 @@ void RectTransform::set_anchored_position(Vec2 position) {
   set_local_position({ref.x + position.x, ref.y + position.y});
 }
 
-Vec2 RectTransform::local_position() const { return {object().transform().x, object().transform().y}; }
+Vec2 RectTransform::local_position() const {
+  return {object().transform().x, object().transform().y};
+}
 
 void RectTransform::set_local_position(Vec2 position) {
   object().transform().x = position.x;
   object().transform().y = position.y;
 }
 
-Vec2 RectTransform::world_position() const { return local_to_world(object()).apply({0, 0}); }
+Vec2 RectTransform::world_position() const {
+  return local_to_world(object()).apply({0, 0});
+}
 
 void RectTransform::set_world_position(Vec2 position) {
   Vec2 local = position;
@@ -88,16 +95,24 @@ void RectTransform::set_world_position(Vec2 position) {
   set_local_position(local);
 }
 
-float RectTransform::rotation() const { return object().transform().rotation; }
-void RectTransform::set_rotation(float degrees) { object().transform().rotation = degrees; }
-Vec2 RectTransform::scale() const { return {object().transform().scale_x, object().transform().scale_y}; }
+float RectTransform::rotation() const {
+  return object().transform().rotation;
+}
+void RectTransform::set_rotation(float degrees) {
+  object().transform().rotation = degrees;
+}
+Vec2 RectTransform::scale() const {
+  return {object().transform().scale_x, object().transform().scale_y};
+}
 
 void RectTransform::set_scale(Vec2 scale) {
   object().transform().scale_x = scale.x;
   object().transform().scale_y = scale.y;
 }
 
-Rect RectTransform::local_rect() const { return ui::local_rect(object()); }
+Rect RectTransform::local_rect() const {
+  return ui::local_rect(object());
+}
 
 Quad RectTransform::world_corners() const {
   Affine2 m = local_to_world(object());

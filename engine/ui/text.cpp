@@ -121,7 +121,8 @@ bool Text::refresh(int pixel_size) {
   TTF_Font* font = fonts().get(font_path, pixel_size);
   cached_failed_ = font == nullptr;
   if (!font || text_.empty()) return font != nullptr;
-  texture_ = std::make_shared<Texture>(compose_block(font, split_lines(text_), horizontal_fraction(alignment)));
+  texture_ = std::make_shared<Texture>(
+      compose_block(font, split_lines(text_), horizontal_fraction(alignment)));
   float to_logical = float(font_size) / float(pixel_size);
   rendered_size_ = {texture_->width() * to_logical, texture_->height() * to_logical};
   ++renders_;
@@ -141,7 +142,8 @@ void Text::build(DrawList& out, const DrawContext& context) {
   float x = r.x + (r.width - s.x) * horizontal_fraction(alignment);
   float y = r.y + (r.height - s.y) * vertical_fraction(alignment);
   Affine2 m = local_to_world(object());
-  Quad q{m.apply({x, y}), m.apply({x + s.x, y}), m.apply({x + s.x, y + s.y}), m.apply({x, y + s.y})};
+  Quad q{m.apply({x, y}), m.apply({x + s.x, y}), m.apply({x + s.x, y + s.y}),
+         m.apply({x, y + s.y})};
   if (m.b == 0 && m.c == 0) {
     auto snap = [&](float v, float origin) {
       float px = origin + v * context.output_scale;

@@ -13,7 +13,7 @@ struct SceneLoadingConfig {
   const SceneLoadingConfig* nextScene = nullptr;      // carried, never consulted
   engine::LoadMode loadMode = engine::LoadMode::Single;
   bool toBeInitLoaded = false;
-  bool transitionCorrect = false;                     // carried, never consulted
+  bool transitionCorrect = false;  // carried, never consulted
 };
 
 }  // namespace Tintwise::Configs

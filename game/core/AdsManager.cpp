@@ -10,7 +10,9 @@ namespace Tintwise::Core {
 
 using engine::services::AdsService;
 
-void AdsManager::AfterManagersInit() { InitSdk(); }
+void AdsManager::AfterManagersInit() {
+  InitSdk();
+}
 
 // The manager keeps its handlers for the whole run; a manager torn down with its world (tests)
 // takes them off the process-wide handle, so the service never calls into a dead manager.
@@ -39,11 +41,11 @@ void AdsManager::InitSdk() {
 
 void AdsManager::InitInterstitial() {
   interstitial = service->create_interstitial(interstitialUnitId);
-  interstitial->loaded.add([] {});                                   // HandleOnInterstitialAdLoaded
-  interstitial->failed_to_load.add([](const std::string&) {});       // ...FailedToLoad
-  interstitial->opening.add([] {});                                  // ...Opened
-  interstitial->closed.add([this] { RequestInterstitial(); });       // ...Closed
-  interstitial->left_application.add([] {});                         // ...LeavingApplication
+  interstitial->loaded.add([] {});                              // HandleOnInterstitialAdLoaded
+  interstitial->failed_to_load.add([](const std::string&) {});  // ...FailedToLoad
+  interstitial->opening.add([] {});                             // ...Opened
+  interstitial->closed.add([this] { RequestInterstitial(); });  // ...Closed
+  interstitial->left_application.add([] {});                    // ...LeavingApplication
   RequestInterstitial();
 }
 
@@ -59,16 +61,23 @@ void AdsManager::InitRewardVideo() {
     ownHandlers.push_back([&signal, token] { signal.remove(token); });
   };
   keep(v.loaded, v.loaded.add([this] { HandleRewardBasedVideoLoaded(); }));
-  keep(v.failed_to_load, v.failed_to_load.add([this](const std::string& m) { HandleRewardBasedVideoFailedToLoad(m); }));
+  keep(v.failed_to_load, v.failed_to_load.add([this](const std::string& m) {
+    HandleRewardBasedVideoFailedToLoad(m);
+  }));
   keep(v.opening, v.opening.add([this] { HandleRewardBasedVideoOpened(); }));
   keep(v.started, v.started.add([this] { HandleRewardBasedVideoStarted(); }));
-  keep(v.rewarded, v.rewarded.add([this](const engine::services::Reward& r) { HandleRewardBasedVideoRewarded(r); }));
+  keep(v.rewarded, v.rewarded.add([this](const engine::services::Reward& r) {
+    HandleRewardBasedVideoRewarded(r);
+  }));
   keep(v.closed, v.closed.add([this] { HandleRewardBasedVideoClosed(); }));
-  keep(v.left_application, v.left_application.add([this] { HandleRewardBasedVideoLeftApplication(); }));
+  keep(v.left_application,
+       v.left_application.add([this] { HandleRewardBasedVideoLeftApplication(); }));
   RequestRewardBasedVideo();
 }
 
-bool AdsManager::VideoRewardIsLoaded() const { return rewardBasedVideo && rewardBasedVideo->is_loaded(); }
+bool AdsManager::VideoRewardIsLoaded() const {
+  return rewardBasedVideo && rewardBasedVideo->is_loaded();
+}
 
 bool AdsManager::ShowRewardedVideo() {
   if (!VideoRewardIsLoaded()) return false;

@@ -32,7 +32,9 @@ void currency(Params& p, const Args& a) {
 
 const Extras kExtras[] = {
     {AnalyticsEventTypes::CHALLENGE_END,
-     [](Params& p, const Args& a) { p.push_back(EventParameter::integer("iconMaxCompleted", a.iconMaxCompleted)); }},
+     [](Params& p, const Args& a) {
+       p.push_back(EventParameter::integer("iconMaxCompleted", a.iconMaxCompleted));
+     }},
     {AnalyticsEventTypes::USE_POWER_UP,
      [](Params& p, const Args& a) {
        p.push_back(EventParameter::text("powerUpType", std::string(EnumName(a.powerUpType))));
@@ -40,9 +42,13 @@ const Extras kExtras[] = {
     {AnalyticsEventTypes::SPIN_WHEEL,
      [](Params& p, const Args& a) { p.push_back(EventParameter::integer("value", a.spinLifes)); }},
     {AnalyticsEventTypes::RATEUS_PRESSED_RATE,
-     [](Params& p, const Args& a) { p.push_back(EventParameter::text("RateUs", std::string(EnumName(a.eventType)))); }},
+     [](Params& p, const Args& a) {
+       p.push_back(EventParameter::text("RateUs", std::string(EnumName(a.eventType))));
+     }},
     {AnalyticsEventTypes::RATEUS_PRESSED_NO_RATE,
-     [](Params& p, const Args& a) { p.push_back(EventParameter::text("RateUs", std::string(EnumName(a.eventType)))); }},
+     [](Params& p, const Args& a) {
+       p.push_back(EventParameter::text("RateUs", std::string(EnumName(a.eventType))));
+     }},
     {AnalyticsEventTypes::EARN_VIRTUAL_CURRENCY, currency},
     {AnalyticsEventTypes::SPENT_VIRTUAL_CURRENCY, currency},
 };
@@ -74,12 +80,14 @@ void AnalyticsEventsManager::AfterManagersInit() {
     return;
   }
   SetUserProperty(AnalyticsUserProperties::LIFES_RESOURCES, std::to_string(save->GetLifes()));
-  SetUserProperty(AnalyticsUserProperties::ERASER_RESOURCES, std::to_string(save->PlayerData().EraserAmount));
+  SetUserProperty(AnalyticsUserProperties::ERASER_RESOURCES,
+                  std::to_string(save->PlayerData().EraserAmount));
   SetUserProperty(AnalyticsUserProperties::PAINTBRUSH_RESOURCES,
                   std::to_string(save->PlayerData().PaintbrushAmount));
 }
 
-void AnalyticsEventsManager::SetUserProperty(const std::string& userPropertyName, const std::string& value) {
+void AnalyticsEventsManager::SetUserProperty(const std::string& userPropertyName,
+                                             const std::string& value) {
   if (auto* service = Service()) service->set_user_property(userPropertyName, value);
 }
 
@@ -91,7 +99,8 @@ void AnalyticsEventsManager::SetServiceUser(const engine::services::AuthUser& us
 engine::Routine AnalyticsEventsManager::FetchSessionToken(engine::services::AuthUser user) {
   auto* auth = world().service<engine::services::AuthService>();
   if (!auth) {
-    engine::log::error("AnalyticsEventsManager: no authentication service; the session token stays");
+    engine::log::error(
+        "AnalyticsEventsManager: no authentication service; the session token stays");
     co_return;
   }
   auto request = auth->request_token(user, /*force_refresh=*/false);
@@ -138,9 +147,12 @@ void AnalyticsEventsManager::UpdateLastLoginTime() {
   lastLoginTime = text;
 }
 
-std::string AnalyticsEventsManager::UserId() const { return serviceUser ? serviceUser->user_id : ""; }
+std::string AnalyticsEventsManager::UserId() const {
+  return serviceUser ? serviceUser->user_id : "";
+}
 
-AnalyticsEventsManager::Params AnalyticsEventsManager::FtueParameters(const EventArguments& a) const {
+AnalyticsEventsManager::Params AnalyticsEventsManager::FtueParameters(
+    const EventArguments& a) const {
   return {EventParameter::text(USER_ID, UserId()), EventParameter::text(FTUE_STEP_NAME, a.ftueName),
           EventParameter::integer(FTUE_STEP_NUMBER, a.ftueStepNumber),
           EventParameter::text(LAST_LOGIN, lastLoginTime.value_or("")),
@@ -156,10 +168,11 @@ void AnalyticsEventsManager::RiseCustomEvent(
     AnalyticsEventTypes eventType, const std::string& eventName, int32_t missionLevel,
     AnalyticsMissionType missionType, int32_t resourceBalanceLifes, int32_t resourceBalanceHammer,
     int32_t resourceBalanceBrush, int32_t iconMaxCompleted, AnalyticsPowerUpType powerUpType,
-    const std::string& ftueName, int32_t ftueStepNumber, int32_t spinLifes, const std::string& currencyType,
-    int32_t currencyValue, int32_t previousCurrencyValue) {
-  EventArguments a{missionLevel, iconMaxCompleted, ftueStepNumber, spinLifes, currencyValue,
-                   previousCurrencyValue, powerUpType, ftueName, currencyType, eventType};
+    const std::string& ftueName, int32_t ftueStepNumber, int32_t spinLifes,
+    const std::string& currencyType, int32_t currencyValue, int32_t previousCurrencyValue) {
+  EventArguments a{
+      missionLevel,          iconMaxCompleted, ftueStepNumber, spinLifes,    currencyValue,
+      previousCurrencyValue, powerUpType,      ftueName,       currencyType, eventType};
   UpdateLastLoginTime();
   engine::services::Analytics* service = Service();
   if (eventType == AnalyticsEventTypes::FTUE_LANDMARK) {

@@ -27,13 +27,14 @@ class AnalyticsEventsManager : public Utils::InitializableSingleton<AnalyticsEve
   void SetServiceUser(const engine::services::AuthUser& user);
   void SetCurrentScreenName(const std::string& screenName, const std::string& screenClass = "");
   void RiseCustomEvent(AnalyticsEventTypes eventType, const std::string& eventName,
-                       int32_t missionLevel = 0, AnalyticsMissionType missionType = AnalyticsMissionType::NONE,
+                       int32_t missionLevel = 0,
+                       AnalyticsMissionType missionType = AnalyticsMissionType::NONE,
                        int32_t resourceBalanceLifes = 0, int32_t resourceBalanceHammer = 0,
                        int32_t resourceBalanceBrush = 0, int32_t iconMaxCompleted = 0,
                        AnalyticsPowerUpType powerUpType = AnalyticsPowerUpType::NONE,
-                       const std::string& ftueName = "", int32_t ftueStepNumber = 0, int32_t spinLifes = 0,
-                       const std::string& currencyType = "", int32_t currencyValue = 0,
-                       int32_t previousCurrencyValue = 0);
+                       const std::string& ftueName = "", int32_t ftueStepNumber = 0,
+                       int32_t spinLifes = 0, const std::string& currencyType = "",
+                       int32_t currencyValue = 0, int32_t previousCurrencyValue = 0);
 
   AnalyticsMissionType MissionType() const;
   int LifesResources() const;

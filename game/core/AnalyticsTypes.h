@@ -81,9 +81,15 @@ constexpr std::string_view NameOf(const NameTable<E, N>& table, E value) {
   return "";
 }
 
-inline constexpr std::string_view EnumName(AnalyticsEventTypes v) { return NameOf(kAnalyticsEventTypeNames, v); }
-inline constexpr std::string_view EnumName(AnalyticsMissionType v) { return NameOf(kAnalyticsMissionTypeNames, v); }
-inline constexpr std::string_view EnumName(AnalyticsPowerUpType v) { return NameOf(kAnalyticsPowerUpTypeNames, v); }
+inline constexpr std::string_view EnumName(AnalyticsEventTypes v) {
+  return NameOf(kAnalyticsEventTypeNames, v);
+}
+inline constexpr std::string_view EnumName(AnalyticsMissionType v) {
+  return NameOf(kAnalyticsMissionTypeNames, v);
+}
+inline constexpr std::string_view EnumName(AnalyticsPowerUpType v) {
+  return NameOf(kAnalyticsPowerUpTypeNames, v);
+}
 
 struct AnalyticsEventsNames {
   static constexpr const char* CHALLENGE_START = "challengeStart";

@@ -44,7 +44,8 @@ engine::Routine GameManager::GetCurrentLvlDataInfo(std::function<void()> OnLvlDa
     co_return;
   }
 
-  std::shared_ptr<LevelDataInfo> icon = table ? table->at(n) : levels->BuildAndGetLevelDataInfoByIndex(n - 1);
+  std::shared_ptr<LevelDataInfo> icon =
+      table ? table->at(n) : levels->BuildAndGetLevelDataInfoByIndex(n - 1);
 
   icon->Bn_Icon = nullptr;
   if (auto package = levels->BNIconsPackage()) {

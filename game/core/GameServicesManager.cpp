@@ -10,7 +10,9 @@ engine::services::GameServicesClient* GameServicesManager::GameServices() const 
   return world().service<engine::services::GameServicesClient>();
 }
 
-void GameServicesManager::AfterManagersInit() { InitAuthenticate(); }
+void GameServicesManager::AfterManagersInit() {
+  InitAuthenticate();
+}
 
 bool GameServicesManager::InitAuthenticate() {
   engine::services::GameServicesClient* games = GameServices();
@@ -64,7 +66,8 @@ engine::Routine GameServicesManager::ServiceSignIn(std::string authCode) {
   // captures a coroutine local inside a co_await expression (the capture is destroyed twice).
   std::shared_ptr<engine::AsyncOperation> waiting = operation;
   co_await engine::wait_for(waiting);
-  std::optional<engine::services::AuthUser> user = Tintwise::Core::FinishServerCodeSignIn(*operation);
+  std::optional<engine::services::AuthUser> user =
+      Tintwise::Core::FinishServerCodeSignIn(*operation);
   if (user && !OnServiceLoggedIn.empty()) OnServiceLoggedIn.raise(*user);
 }
 

@@ -18,7 +18,8 @@ void GameServicesSignIn::start() {
 }
 
 void GameServicesSignIn::SetLabel(const char* text) {
-  if (gameServicesSignText && gameServicesSignText->text() != text) gameServicesSignText->set_text(text);
+  if (gameServicesSignText && gameServicesSignText->text() != text)
+    gameServicesSignText->set_text(text);
 }
 
 void GameServicesSignIn::SignInWithGameServices() {
@@ -58,10 +59,13 @@ engine::Routine GameServicesSignIn::ServiceSignIn(std::string authCode) {
   // captures a coroutine local inside a co_await expression (the capture is destroyed twice).
   std::shared_ptr<engine::AsyncOperation> waiting = operation;
   co_await engine::wait_for(waiting);
-  std::optional<engine::services::AuthUser> user = Tintwise::Core::FinishServerCodeSignIn(*operation);
+  std::optional<engine::services::AuthUser> user =
+      Tintwise::Core::FinishServerCodeSignIn(*operation);
 }
 
-void GameServicesSignIn::SignAnonymous() { start_routine(SignAnonymousRoutine()); }
+void GameServicesSignIn::SignAnonymous() {
+  start_routine(SignAnonymousRoutine());
+}
 
 engine::Routine GameServicesSignIn::SignAnonymousRoutine() {
   auto* credentials = world().service<engine::CredentialStore>();
@@ -71,7 +75,8 @@ engine::Routine GameServicesSignIn::SignAnonymousRoutine() {
     co_return;
   }
   std::string stored = credentials->get(TOKEN_NAME);
-  auto signIn = stored.empty() ? auth->sign_in_anonymously() : auth->sign_in_with_custom_token(stored);
+  auto signIn =
+      stored.empty() ? auth->sign_in_anonymously() : auth->sign_in_with_custom_token(stored);
   co_await engine::wait_for(signIn);
   if (signIn->failed()) {
     engine::log::error("Anonymous sign-in failed: " + signIn->error());
@@ -80,7 +85,8 @@ engine::Routine GameServicesSignIn::SignAnonymousRoutine() {
   auto tokenRequest = auth->request_token(signIn->value(), /*force_refresh=*/false);
   co_await engine::wait_for(tokenRequest);
   if (tokenRequest->failed()) {
-    engine::log::error("Anonymous sign-in: the session token request failed: " + tokenRequest->error());
+    engine::log::error("Anonymous sign-in: the session token request failed: " +
+                       tokenRequest->error());
     co_return;
   }
   credentials->set(TOKEN_NAME, tokenRequest->value());  // the token itself is never logged

@@ -13,11 +13,16 @@ inline constexpr std::array<GameType, 4> kChallenges = {GameType::XMAS, GameType
 
 inline constexpr std::string_view GameTypeName(GameType type) {
   switch (type) {
-    case GameType::DEFAULT: return "DEFAULT";
-    case GameType::XMAS: return "XMAS";
-    case GameType::MOTOR: return "MOTOR";
-    case GameType::USA_SPORTS: return "USA_SPORTS";
-    case GameType::CANDIES: return "CANDIES";
+    case GameType::DEFAULT:
+      return "DEFAULT";
+    case GameType::XMAS:
+      return "XMAS";
+    case GameType::MOTOR:
+      return "MOTOR";
+    case GameType::USA_SPORTS:
+      return "USA_SPORTS";
+    case GameType::CANDIES:
+      return "CANDIES";
   }
   return "UNKNOWN";
 }

@@ -55,7 +55,9 @@ void LevelsDataManager::LoadColorSprites() {
   for (int n = 1; n <= kColorCount; ++n) colorSprites[n] = from.load_sprite(ColorSpriteName(n));
 }
 
-engine::Worker* LevelsDataManager::Worker() { return world().service<engine::Worker>(); }
+engine::Worker* LevelsDataManager::Worker() {
+  return world().service<engine::Worker>();
+}
 
 // ---- Loading ---------------------------------------------------------------------------------
 
@@ -161,11 +163,16 @@ std::shared_ptr<LevelDataInfo> LevelsDataManager::BuildAndGetLevelDataInfoByInde
 
 LevelTable* LevelsDataManager::TableFor(GameType gameType) {
   switch (gameType) {
-    case GameType::DEFAULT: return &LevelDatasGameInfo;
-    case GameType::XMAS: return &LevelDatasXmasGameInfo;
-    case GameType::MOTOR: return &LevelDatasMotorGameInfo;
-    case GameType::USA_SPORTS: return &LevelDatasUsaSportsGameInfo;
-    case GameType::CANDIES: return &LevelDatasCandiesGameInfo;
+    case GameType::DEFAULT:
+      return &LevelDatasGameInfo;
+    case GameType::XMAS:
+      return &LevelDatasXmasGameInfo;
+    case GameType::MOTOR:
+      return &LevelDatasMotorGameInfo;
+    case GameType::USA_SPORTS:
+      return &LevelDatasUsaSportsGameInfo;
+    case GameType::CANDIES:
+      return &LevelDatasCandiesGameInfo;
   }
   return nullptr;
 }

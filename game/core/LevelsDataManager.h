@@ -45,7 +45,9 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   // The read-only data folder and the packages' paths in it.
   const std::filesystem::path& DataFolder() const { return dataFolder; }
   std::filesystem::path ASSET_PACKAGES_PATH() const { return dataFolder / "AssetBundles"; }
-  std::filesystem::path ASSET_PACKAGES_BN_ICONS_PATH() const { return ASSET_PACKAGES_PATH() / "bn_icons"; }
+  std::filesystem::path ASSET_PACKAGES_BN_ICONS_PATH() const {
+    return ASSET_PACKAGES_PATH() / "bn_icons";
+  }
   std::filesystem::path ASSET_PACKAGES_GUESSED_ICONS_PARTS_PATH() const {
     return ASSET_PACKAGES_PATH() / "guessed_icons_parts";
   }

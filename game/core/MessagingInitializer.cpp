@@ -10,7 +10,9 @@ void MessagingInitializer::awake() {
       [s = shared] { s->Subscribe(); });
 }
 
-void MessagingInitializer::OnDependenciesChecked() { shared->Subscribe(); }
+void MessagingInitializer::OnDependenciesChecked() {
+  shared->Subscribe();
+}
 
 void MessagingInitializer::Shared::Subscribe() {
   int expected = IDLE;
@@ -38,7 +40,9 @@ void MessagingInitializer::on_destroy() {
   ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().remove(checkedHandler);
 }
 
-int MessagingInitializer::Subscriptions() const { return shared->subscriptions.load(); }
+int MessagingInitializer::Subscriptions() const {
+  return shared->subscriptions.load();
+}
 
 void MessagingInitializer::OnTokenReceived(const std::string&) {
   engine::log::info("Received a messaging registration token");

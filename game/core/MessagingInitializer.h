@@ -7,9 +7,9 @@
 // subscription.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
-#include <atomic>
 
 #include "engine/core/object.h"
 #include "engine/services/accounts.h"

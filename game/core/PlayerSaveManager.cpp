@@ -127,7 +127,8 @@ void PlayerSaveManager::UpdatePlayerData() {
   store.set_int(Keys::Hammers, d.EraserAmount);
   store.set_int(Keys::PaintBrushes, d.PaintbrushAmount);
   for (const auto& row : Keys::kChallengeKeys) store.set_int(row.lifes, d.*row.lifesField);
-  for (const auto& row : Keys::kChallengeKeys) store.set_int(row.iconNumber, d.*row.iconNumberField);
+  for (const auto& row : Keys::kChallengeKeys)
+    store.set_int(row.iconNumber, d.*row.iconNumberField);
   for (const auto& row : Keys::kChallengeKeys) store.set_int(row.activated, d.*row.activatedField);
   for (const auto& row : Keys::kChallengeKeys) store.set_int(row.videosViewed, d.*row.videosField);
 }
@@ -204,9 +205,13 @@ void PlayerSaveManager::ResetChallengesData() {
     playerData.*row.lifesField = StoreInt(row.lifes, startingChallengeLifes);
 }
 
-void PlayerSaveManager::SetTutorialDone() { introTutorialDone = StoreInt(Keys::TutorialDone, 1); }
+void PlayerSaveManager::SetTutorialDone() {
+  introTutorialDone = StoreInt(Keys::TutorialDone, 1);
+}
 
-void PlayerSaveManager::ResetTutorial() { introTutorialDone = StoreInt(Keys::TutorialDone, 0); }
+void PlayerSaveManager::ResetTutorial() {
+  introTutorialDone = StoreInt(Keys::TutorialDone, 0);
+}
 
 // ---- Countdown -------------------------------------------------------------------------------
 

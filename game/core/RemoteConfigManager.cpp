@@ -72,8 +72,10 @@ void RemoteConfigManager::AfterManagersInit() {
 
 void RemoteConfigManager::AddDefaultConfigValues() {
   for (const TuningKey& key : kTuningKeys) {
-    if (key.flag) configValues.emplace_back(key.name, playerSaveManager->*key.flag);
-    else configValues.emplace_back(key.name, playerSaveManager->*key.number);
+    if (key.flag)
+      configValues.emplace_back(key.name, playerSaveManager->*key.flag);
+    else
+      configValues.emplace_back(key.name, playerSaveManager->*key.number);
   }
 }
 
@@ -118,8 +120,8 @@ void RemoteConfigManager::ApplyFetchedValues(engine::services::RemoteConfig& con
     }
     int number = 0;
     if (!ParseInt32(value.text, number))
-      engine::log::error(std::string("Remote configuration: ") + key.name + " is not a whole number ('" +
-                         value.text + "'); it is set to 0");
+      engine::log::error(std::string("Remote configuration: ") + key.name +
+                         " is not a whole number ('" + value.text + "'); it is set to 0");
     playerSaveManager->*key.number = number;
   }
 }
@@ -137,7 +139,8 @@ engine::Routine RemoteConfigManager::LoadCrossPromotionData() {
 // Every entry of every group, in document order; nothing is kept unless the whole text is a
 // catalogue.
 bool RemoteConfigManager::BuildCatalogue(const std::string& json) {
-  nlohmann::ordered_json doc = nlohmann::ordered_json::parse(json, nullptr, /*allow_exceptions=*/false);
+  nlohmann::ordered_json doc =
+      nlohmann::ordered_json::parse(json, nullptr, /*allow_exceptions=*/false);
   bool valid = doc.is_object();
   for (auto& [group, entries] : doc.items()) {
     valid = valid && entries.is_array();
@@ -145,7 +148,8 @@ bool RemoteConfigManager::BuildCatalogue(const std::string& json) {
       for (auto& entry : entries) valid = valid && entry.is_object();
   }
   if (!valid) {
-    engine::log::error("Cross-promotion catalogue is not valid JSON of groups of entries; no catalogue");
+    engine::log::error(
+        "Cross-promotion catalogue is not valid JSON of groups of entries; no catalogue");
     return false;
   }
   engine::log::info("--");
@@ -153,7 +157,9 @@ bool RemoteConfigManager::BuildCatalogue(const std::string& json) {
     engine::log::info(kRule);
     int i = 0;
     for (auto& entry : entries) {
-      auto text = [&](const char* k) { return entry.contains(k) && entry[k].is_string() ? entry[k].get<std::string>() : ""; };
+      auto text = [&](const char* k) {
+        return entry.contains(k) && entry[k].is_string() ? entry[k].get<std::string>() : "";
+      };
       CrossPromotionData data{text("name"), text("imageURL"), text("appURL")};
       std::string prefix = "allCrossPromotionData[" + std::to_string(i++) + "]";
       engine::log::info(prefix + ".name: " + data.name);
@@ -181,7 +187,8 @@ engine::Routine RemoteConfigManager::DownloadImages() {
     if (url.empty()) continue;
     // The address comes from remote configuration: never let it read this device's files.
     if (!engine::UrlOpener::is_web_address(url)) {
-      engine::log::error("Cross-promotion image " + url + " is not an http(s) address; not downloaded");
+      engine::log::error("Cross-promotion image " + url +
+                         " is not an http(s) address; not downloaded");
       continue;
     }
     if (!worker) {
@@ -206,7 +213,8 @@ engine::Routine RemoteConfigManager::DownloadImages() {
 
 bool RemoteConfigManager::OpenAppURL(engine::World& world, const CrossPromotionData& entry) {
   if (!engine::UrlOpener::is_web_address(entry.appURL)) {
-    engine::log::error("Cross-promotion: refusing to open '" + entry.appURL + "', not an http(s) address");
+    engine::log::error("Cross-promotion: refusing to open '" + entry.appURL +
+                       "', not an http(s) address");
     return false;
   }
   engine::UrlOpener* opener = world.service<engine::UrlOpener>();

@@ -6,7 +6,8 @@
 #include "engine/core/world.h"
 #include "engine/services/accounts.h"
 
-engine::services::ServiceSignal<>& ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed() {
+engine::services::ServiceSignal<>&
+ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed() {
   static engine::services::ServiceSignal<>* event = [] {
     auto* e = new engine::services::ServiceSignal<>();
     e->add([] {});
@@ -25,7 +26,8 @@ void ServicesDependencyCheck::start() {
   platform->check_and_fix_dependencies([platform](engine::services::DependencyStatus status) {
     engine::log::info("Services dependency check finished");
     OnServicesDependenciesCheckedAndFixed().raise();
-    if (status == engine::services::DependencyStatus::Available) platform->default_app();
+    if (status == engine::services::DependencyStatus::Available)
+      platform->default_app();
     else
       engine::log::error(std::string("Could not resolve all services dependencies: ") +
                          engine::services::dependency_status_name(status));

@@ -27,9 +27,9 @@ enum class Sounds : int32_t {
 };
 
 inline constexpr std::array<std::string_view, 15> kSoundNames = {
-    "ALERT",    "COIN",     "COLOR_FAIL", "COLOR_FAIL2", "COLOR_MOVE",
-    "COLOR_RIGHT", "COLOR_WOOSH", "TINTWISE", "LEVEL_UP", "HAMMER",
-    "NEW_LIFE", "SPIN",     "SHOP",       "TIME_OUT",    "YEAH"};
+    "ALERT",       "COIN",        "COLOR_FAIL", "COLOR_FAIL2", "COLOR_MOVE",
+    "COLOR_RIGHT", "COLOR_WOOSH", "TINTWISE",   "LEVEL_UP",    "HAMMER",
+    "NEW_LIFE",    "SPIN",        "SHOP",       "TIME_OUT",    "YEAH"};
 
 inline constexpr std::string_view SoundName(Sounds sound) {
   auto i = static_cast<size_t>(sound);

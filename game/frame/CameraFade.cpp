@@ -71,8 +71,8 @@ void CameraFade::StartFade(std::vector<Color> colors, std::vector<float> duratio
   if (currentCanvas) currentCanvas->sorting_order = canvasSortingOrder;
   auto* manager = ScenesTransitionsManager::Instance();
   if (!manager) return;
-  manager->start_routine(Fades(std::move(colors), std::move(durations), std::move(waits),
-                               std::move(actions)));
+  manager->start_routine(
+      Fades(std::move(colors), std::move(durations), std::move(waits), std::move(actions)));
 }
 
 engine::Routine CameraFade::Fades(std::vector<Color> colors, std::vector<float> durations,
@@ -99,7 +99,8 @@ engine::Routine CameraFade::Fade(std::function<void()> onComplete) {
     float t = 0;
     for (;;) {
       // Duration and target are read every frame: a second fade can retarget this one.
-      t += currentDuration > 0 ? static_cast<float>(time.unscaled_delta_time()) / currentDuration : 1;
+      t += currentDuration > 0 ? static_cast<float>(time.unscaled_delta_time()) / currentDuration
+                               : 1;
       if (currentImg) currentImg->color = Color::Lerp(currentColor, targetColor, t).ToRgba();
       co_await engine::next_frame();
       if (t >= 1 - 1e-5f) break;  // fixed steps add up with rounding

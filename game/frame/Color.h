@@ -17,7 +17,9 @@ struct Color {
             from.b + (to.b - from.b) * t, from.a + (to.a - from.a) * t};
   }
   engine::Rgba ToRgba() const {
-    auto byte = [](float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+    auto byte = [](float v) {
+      return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+    };
     return {byte(r), byte(g), byte(b), byte(a)};
   }
   bool operator==(const Color&) const = default;

@@ -16,7 +16,8 @@ engine::SceneManager* ScenesTransitionsManager::Scenes() {
 void ScenesTransitionsManager::Init() {
   InitializableSingleton::Init();
   if (loaderScreenObject) {
-    loaderScreen = &world().instantiate([&]() -> engine::Object& { return loaderScreenObject(world()); });
+    loaderScreen =
+        &world().instantiate([&]() -> engine::Object& { return loaderScreenObject(world()); });
     loaderScreenAnimator = loaderScreen->get_component_in_children<engine::fx::Animator>(true);
   }
   nameScenesDict.clear();
@@ -107,9 +108,9 @@ engine::Routine ScenesTransitionsManager::ExitLoaderLater() {
   PlayLoader("Exit");
 }
 
-engine::Routine ScenesTransitionsManager::UnloadScene(const SceneLoadingConfig* scene,
-                                                      const SceneLoadingConfig* sceneToActivateAfter,
-                                                      OperationCallback onAfterUnloaded) {
+engine::Routine ScenesTransitionsManager::UnloadScene(
+    const SceneLoadingConfig* scene, const SceneLoadingConfig* sceneToActivateAfter,
+    OperationCallback onAfterUnloaded) {
   engine::SceneManager* scenes = Scenes();
   if (!scene || !scenes) co_return;
   auto operation = scenes->unload_async(scene->sceneName, /*allow_activation=*/false);
@@ -137,16 +138,18 @@ void ScenesTransitionsManager::SwitchScene(const std::string& from, const std::s
                                            bool autoClearArg) {
   auto source = nameScenesDict.find(from), target = nameScenesDict.find(to);
   if (source == nameScenesDict.end() || target == nameScenesDict.end()) {
-    engine::log::error("No scene record named '" + (source == nameScenesDict.end() ? from : to) + "'.");
+    engine::log::error("No scene record named '" + (source == nameScenesDict.end() ? from : to) +
+                       "'.");
     return;
   }
   const SceneLoadingConfig* leaving = source->second;
   const SceneLoadingConfig* entering = target->second;
-  start_routine(LoadScene(entering, loadMode,
-                          [this, leaving, entering](engine::AsyncOperation&) {
-                            start_routine(UnloadScene(leaving, entering));
-                          },
-                          showLoaderObj, autoClearArg));
+  start_routine(LoadScene(
+      entering, loadMode,
+      [this, leaving, entering](engine::AsyncOperation&) {
+        start_routine(UnloadScene(leaving, entering));
+      },
+      showLoaderObj, autoClearArg));
 }
 
 }  // namespace Tintwise::Utils

@@ -8,11 +8,11 @@ namespace {
 
 bool IsDropped(UChar32 c) {
   switch (u_charType(c)) {
-    case U_CONTROL_CHAR:     // Cc
-    case U_FORMAT_CHAR:      // Cf
-    case U_SURROGATE:        // Cs
-    case U_PRIVATE_USE_CHAR: // Co
-    case U_UNASSIGNED:       // Cn
+    case U_CONTROL_CHAR:      // Cc
+    case U_FORMAT_CHAR:       // Cf
+    case U_SURROGATE:         // Cs
+    case U_PRIVATE_USE_CHAR:  // Co
+    case U_UNASSIGNED:        // Cn
       return true;
     default:
       return false;

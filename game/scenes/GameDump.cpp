@@ -32,7 +32,8 @@ nlohmann::json GameDumpSection() {
     out["gameType"] = std::string(Core::GameTypeName(game->CurrentGameType()));
     out["isChallenge"] = game->ItIsChallenge();
     out["levelCount"] = game->CurrentLvlDataLenght();
-    out["icon"] = game->CurrentLvlDataInfo() ? IconSection(*game->CurrentLvlDataInfo()) : nlohmann::json(nullptr);
+    out["icon"] = game->CurrentLvlDataInfo() ? IconSection(*game->CurrentLvlDataInfo())
+                                             : nlohmann::json(nullptr);
   }
   if (save) {
     const auto& d = save->PlayerData();

@@ -16,7 +16,9 @@ constexpr float kSlide = 0.5f;  // matches the half second the scene switch wait
 
 engine::fx::Clip Slide(float fromX, float toX, engine::fx::Ease ease) {
   engine::fx::Clip clip;
-  clip.track(engine::fx::Property::Position, "Panel").key(0, {fromX, 0}).key(kSlide, {toX, 0}, ease);
+  clip.track(engine::fx::Property::Position, "Panel")
+      .key(0, {fromX, 0})
+      .key(kSlide, {toX, 0}, ease);
   clip.track(engine::fx::Property::Active, "Panel").key(0, {1});
   return clip;
 }
@@ -31,7 +33,8 @@ engine::Object& BuildLoaderScreen(engine::World& world) {
   Stretch(panel);
   auto& background = panel.add_component<engine::ui::Image>();
   background.sprite = UiSprite(world, "screens/loader");
-  background.color = background.sprite ? engine::Rgba{255, 255, 255, 255} : engine::Rgba{255, 140, 90, 255};
+  background.color =
+      background.sprite ? engine::Rgba{255, 255, 255, 255} : engine::Rgba{255, 140, 90, 255};
 
   auto& animator = loader.add_component<engine::fx::Animator>();
   animator.unscaled_time = true;  // a paused game still switches scenes

@@ -10,11 +10,11 @@
 #include "game/core/AnalyticsEventsManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameServicesManager.h"
+#include "game/core/LevelsDataManager.h"
 #include "game/core/MessagingInitializer.h"
+#include "game/core/PlayerSaveManager.h"
 #include "game/core/RemoteConfigManager.h"
 #include "game/core/ServicesDependencyCheck.h"
-#include "game/core/LevelsDataManager.h"
-#include "game/core/PlayerSaveManager.h"
 #include "game/core/SoundManager.h"
 #include "game/frame/ManagersInit.h"
 #include "game/frame/ScenesTransitionsManager.h"
@@ -26,9 +26,12 @@ namespace {
 using Configs::SceneLoadingConfig;
 
 // The scene records: every screen scene loads beside the start-up scene.
-const SceneLoadingConfig kMainMenu{"MainMenu", nullptr, nullptr, engine::LoadMode::Additive, true, true};
-const SceneLoadingConfig kGame{"Game", &kMainMenu, nullptr, engine::LoadMode::Additive, false, true};
-const SceneLoadingConfig kShop{"Shop", &kMainMenu, nullptr, engine::LoadMode::Additive, false, true};
+const SceneLoadingConfig kMainMenu{"MainMenu", nullptr, nullptr, engine::LoadMode::Additive,
+                                   true,       true};
+const SceneLoadingConfig kGame{"Game", &kMainMenu, nullptr, engine::LoadMode::Additive,
+                               false,  true};
+const SceneLoadingConfig kShop{"Shop", &kMainMenu, nullptr, engine::LoadMode::Additive,
+                               false,  true};
 
 void ReleaseTuning(Core::PlayerSaveManager& save) {
   save.useRemoteConfig = true;
@@ -94,7 +97,8 @@ void BuildStartupScene(engine::Scene& scene) {
   root.add_component<MessagingInitializer>();
 
   auto& init = root.add_component<Utils::ManagersInit>();
-  init.Managers = {&scenes, &sound, &save, &levels, &game, &gameServices, &analytics, &ads, &remote};
+  init.Managers = {&scenes,       &sound,     &save, &levels, &game,
+                   &gameServices, &analytics, &ads,  &remote};
 }
 
 }  // namespace Tintwise::Scenes

@@ -12,8 +12,8 @@ namespace Tintwise::Monos {
 
 class ScreenAnnouncer : public engine::Component {
  public:
-  std::string sceneName;        // the scene this screen belongs to
-  std::string logPrefix;        // "Tintwise [Menu]: "
+  std::string sceneName;             // the scene this screen belongs to
+  std::string logPrefix;             // "Tintwise [Menu]: "
   engine::Object* screen = nullptr;  // shown when the scene opens
 
   void ActivateUI(const Configs::SceneLoadingConfig& sceneConfig);

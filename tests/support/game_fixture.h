@@ -111,7 +111,8 @@ class GameTest : public WorldTest {
       ASSERT_TRUE(engine::save_png(engine::Image(4, 4, {200, 10, 10, 255}), png));
       std::ifstream in(png, std::ios::binary);
       buffers.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-      zip_source_t* source = zip_source_buffer(zip, buffers.back().data(), buffers.back().size(), 0);
+      zip_source_t* source =
+          zip_source_buffer(zip, buffers.back().data(), buffers.back().size(), 0);
       zip_file_add(zip, (sprite + ".png").c_str(), source, ZIP_FL_OVERWRITE);
     }
     ASSERT_EQ(zip_close(zip), 0);

@@ -110,7 +110,8 @@ class LoopbackHttpServer {
       request.append(buffer, size_t(got));
     }
     size_t start = request.find(' ') + 1, end = request.find(' ', start);
-    std::string path = start > 0 && end != std::string::npos ? request.substr(start, end - start) : "";
+    std::string path =
+        start > 0 && end != std::string::npos ? request.substr(start, end - start) : "";
     Response response{404, "not found"};
     {
       std::lock_guard lock(mutex_);

@@ -24,7 +24,9 @@ TEST(LevelProblems, EachBrokenRuleIsReportedNamingTheFrame) {
       {"duplicate candidate", {"apple", {5}, {5, 2, 2}}, "has 2 twice"},
       {"result not offered", {"apple", {5, 7}, {5, 2}}, "result color 7 is not among"},
       {"too many candidates", {"apple", {1}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}}, "11 candidates"},
-      {"too many result colors", {"apple", {1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5, 6, 7}}, "7 result colors"},
+      {"too many result colors",
+       {"apple", {1, 2, 3, 4, 5, 6, 7}, {1, 2, 3, 4, 5, 6, 7}},
+       "7 result colors"},
       {"no result colors", {"apple", {}, {2, 3}}, "no result colors"},
       {"bad frame name", {"Red Apple", {5}, {5, 2}}, "frame name"},
   };
@@ -66,7 +68,8 @@ TEST(ChooseCandidates, NearDecoysAreTheClosestInks) {
 
 TEST(ChooseCandidates, IsDeterministicPerSeed) {
   EXPECT_EQ(ChooseCandidates({5}, {8, 0.0}, 1), ChooseCandidates({5}, {8, 0.0}, 1));
-  EXPECT_NE(ChooseCandidates({5}, {8, 0.0}, FrameSeed("apple")), ChooseCandidates({5}, {8, 0.0}, FrameSeed("pear")));
+  EXPECT_NE(ChooseCandidates({5}, {8, 0.0}, FrameSeed("apple")),
+            ChooseCandidates({5}, {8, 0.0}, FrameSeed("pear")));
 }
 
 TEST(StoryDifficulty, GrowsFromOneDecoyToAFullPalette) {
@@ -74,7 +77,8 @@ TEST(StoryDifficulty, GrowsFromOneDecoyToAFullPalette) {
   EXPECT_EQ(StoryDifficulty(0, 500, 1).nearShare, 0.0);
   EXPECT_EQ(StoryDifficulty(499, 500, 6).candidates, 10);
   EXPECT_GT(StoryDifficulty(499, 500, 6).nearShare, 0.5);
-  for (int p = 1; p < 500; ++p) EXPECT_GE(StoryDifficulty(p, 500, 3).candidates, StoryDifficulty(p - 1, 500, 3).candidates);
+  for (int p = 1; p < 500; ++p)
+    EXPECT_GE(StoryDifficulty(p, 500, 3).candidates, StoryDifficulty(p - 1, 500, 3).candidates);
 }
 
 TEST(Palette, HasThirtyFiveIndicesAndDecoysFarFromEveryOtherInk) {
@@ -82,10 +86,12 @@ TEST(Palette, HasThirtyFiveIndicesAndDecoysFarFromEveryOtherInk) {
   for (int decoy = 30; decoy <= 35; ++decoy)
     for (int other = 1; other <= 35; ++other)
       if (other != decoy) {
-        EXPECT_GT(LabDistance(IndexColor(decoy), IndexColor(other)), 30) << decoy << " vs " << other;
+        EXPECT_GT(LabDistance(IndexColor(decoy), IndexColor(other)), 30)
+            << decoy << " vs " << other;
       }
-  EXPECT_EQ(NearestIndex({0xa5, 0x79, 0x39}), 20);  // the skin tone twin resolves to the palette brown
-  EXPECT_EQ(NearestIndex({0xeb, 0x5b, 0x46}), 5);   // an off-palette red
+  EXPECT_EQ(NearestIndex({0xa5, 0x79, 0x39}),
+            20);  // the skin tone twin resolves to the palette brown
+  EXPECT_EQ(NearestIndex({0xeb, 0x5b, 0x46}), 5);  // an off-palette red
 }
 
 }  // namespace

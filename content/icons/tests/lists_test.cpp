@@ -20,7 +20,8 @@ std::string WriteList(const std::string& name, const std::string& text) {
 }
 
 TEST(ReadList, ReadsFramesCodesAndDecoysSkippingComments) {
-  auto entries = ReadList(WriteList("good.txt", "# header\n\nred_apple 1F34E  # apple\npear 1F350 decoys=6,12\n"));
+  auto entries = ReadList(
+      WriteList("good.txt", "# header\n\nred_apple 1F34E  # apple\npear 1F350 decoys=6,12\n"));
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0].frame, "red_apple");
   EXPECT_EQ(entries[0].code, "1F34E");
@@ -49,8 +50,10 @@ TEST(ReadList, BrokenLinesNameFileLineAndEntry) {
 }
 
 TEST(IsValidFrame, AllowsOnlyLowercaseWordsJoinedByUnderscores) {
-  for (const char* good : {"apple", "red_apple", "1st_place_medal", "a1_b2"}) EXPECT_TRUE(IsValidFrame(good)) << good;
-  for (const char* bad : {"", "_apple", "apple_", "red__apple", "Apple", "red-apple", "red apple", "caf\xc3\xa9"})
+  for (const char* good : {"apple", "red_apple", "1st_place_medal", "a1_b2"})
+    EXPECT_TRUE(IsValidFrame(good)) << good;
+  for (const char* bad :
+       {"", "_apple", "apple_", "red__apple", "Apple", "red-apple", "red apple", "caf\xc3\xa9"})
     EXPECT_FALSE(IsValidFrame(bad)) << bad;
 }
 

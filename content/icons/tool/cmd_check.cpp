@@ -20,7 +20,7 @@
 namespace tintwise::content {
 namespace {
 
-constexpr int STORY_MINIMUM = 500;      // 50 player levels of ten icons
+constexpr int STORY_MINIMUM = 500;  // 50 player levels of ten icons
 constexpr int CHALLENGE_MINIMUM = 25;
 // Stacked layers against OpenMoji's own rendering: merged slivers and edge pixels under the
 // outline may differ, nothing else.
@@ -29,11 +29,14 @@ constexpr double MAX_BAD_PIXEL_SHARE = 0.01;  // pixels off by more than 64 in a
 
 using Problems = std::vector<std::string>;
 
-void CheckSprites(const DataFolder& data, const std::string& file, const LevelRecord& level, Problems& out) {
-  if (data.PictureEntry(level.frame).empty()) out.push_back(file + ": " + level.frame + ": no picture bn_" + level.frame);
+void CheckSprites(const DataFolder& data, const std::string& file, const LevelRecord& level,
+                  Problems& out) {
+  if (data.PictureEntry(level.frame).empty())
+    out.push_back(file + ": " + level.frame + ": no picture bn_" + level.frame);
   for (int c : level.resultColors)
     if (data.LayerEntry(c, level.frame).empty())
-      out.push_back(file + ": " + level.frame + ": no layer " + std::to_string(c) + "_" + level.frame);
+      out.push_back(file + ": " + level.frame + ": no layer " + std::to_string(c) + "_" +
+                    level.frame);
 }
 
 void CheckLevelFiles(const DataFolder& data, std::set<std::string>& frames, Problems& out) {
@@ -41,11 +44,12 @@ void CheckLevelFiles(const DataFolder& data, std::set<std::string>& frames, Prob
     std::vector<LevelRecord> levels = ReadLevelFile(data.Root() + "/" + spec.levelFile);
     int minimum = spec.story ? STORY_MINIMUM : CHALLENGE_MINIMUM;
     if (int(levels.size()) < minimum)
-      out.push_back(std::string(spec.levelFile) + ": " + std::to_string(levels.size()) + " icons, fewer than " +
-                    std::to_string(minimum));
+      out.push_back(std::string(spec.levelFile) + ": " + std::to_string(levels.size()) +
+                    " icons, fewer than " + std::to_string(minimum));
     std::set<std::string> seen;
     for (auto& level : levels) {
-      if (!seen.insert(level.frame).second) out.push_back(std::string(spec.levelFile) + ": " + level.frame + ": listed twice");
+      if (!seen.insert(level.frame).second)
+        out.push_back(std::string(spec.levelFile) + ": " + level.frame + ": listed twice");
       for (auto& p : LevelProblems(level)) out.push_back(std::string(spec.levelFile) + ": " + p);
       CheckSprites(data, spec.levelFile, level, out);
       frames.insert(level.frame);
@@ -63,7 +67,8 @@ void CheckPractice(const DataFolder& data, std::set<std::string>& frames, Proble
   if (level.resultColors != std::vector<int>{right})
     out.push_back(std::string(PRACTICE_FILE) + ": RightColor must be the icon's one result color");
   if (wrong.empty() || std::count(wrong.begin(), wrong.end(), right))
-    out.push_back(std::string(PRACTICE_FILE) + ": WrongColors must be other colors than RightColor");
+    out.push_back(std::string(PRACTICE_FILE) +
+                  ": WrongColors must be other colors than RightColor");
   CheckSprites(data, PRACTICE_FILE, level, out);
   frames.insert(level.frame);
 }
@@ -78,7 +83,8 @@ void CheckResources(const DataFolder& data, Problems& out) {
       out.push_back(std::string(name) + ": " + e.what());
     }
   }
-  if (!std::filesystem::exists(data.Root() + "/Resources/credits.txt")) out.push_back("Resources/credits.txt is missing");
+  if (!std::filesystem::exists(data.Root() + "/Resources/credits.txt"))
+    out.push_back("Resources/credits.txt is missing");
 }
 
 // The most common opaque color of a layer, leaving out its black line art, must be its own ink:
@@ -91,16 +97,21 @@ void CheckLayerInk(const Image& layer, int color, const std::string& frame, Prob
     out.push_back(frame + ": layer " + std::to_string(color) + " is empty");
     return;
   }
-  uint32_t p = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+  uint32_t p = std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                 return a.second < b.second;
+               })->first;
   Rgb ink{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
   if (LabDistance(ink, IndexColor(color)) > 3)
-    out.push_back(frame + ": layer " + std::to_string(color) + " is mostly " + ToHex(ink) + ", not " + ToHex(IndexColor(color)));
+    out.push_back(frame + ": layer " + std::to_string(color) + " is mostly " + ToHex(ink) +
+                  ", not " + ToHex(IndexColor(color)));
 }
 
-void CompareWithDrawing(const DataFolder& data, const ListEntry& entry, const std::vector<int>& colors,
-                        const std::string& openmoji, Problems& out) {
+void CompareWithDrawing(const DataFolder& data, const ListEntry& entry,
+                        const std::vector<int>& colors, const std::string& openmoji,
+                        Problems& out) {
   Image picture = data.Picture(entry.frame);
-  Image reference = Flatten(SvgDocument::Load(openmoji + "/" + entry.code + ".svg").Render(picture.width), 0xffffff);
+  Image reference = Flatten(
+      SvgDocument::Load(openmoji + "/" + entry.code + ".svg").Render(picture.width), 0xffffff);
   std::vector<int> forward = colors, backward(colors.rbegin(), colors.rend());
   for (auto* order : {&forward, &backward}) {
     Image stacked = Flatten(data.Stacked(entry.frame, *order), 0xffffff);
@@ -109,7 +120,8 @@ void CompareWithDrawing(const DataFolder& data, const ListEntry& entry, const st
     for (size_t i = 0; i < stacked.pixels.size(); ++i) {
       int worst = 0;
       for (int shift = 0; shift < 24; shift += 8) {
-        int d = std::abs(int((stacked.pixels[i] >> shift) & 0xff) - int((reference.pixels[i] >> shift) & 0xff));
+        int d = std::abs(int((stacked.pixels[i] >> shift) & 0xff) -
+                         int((reference.pixels[i] >> shift) & 0xff));
         sum += d;
         worst = std::max(worst, d);
       }
@@ -119,8 +131,10 @@ void CompareWithDrawing(const DataFolder& data, const ListEntry& entry, const st
     double share = double(bad) / double(stacked.pixels.size());
     if (mean > MAX_MEAN_DIFFERENCE || share > MAX_BAD_PIXEL_SHARE) {
       char text[160];
-      std::snprintf(text, sizeof text, ": stacked layers differ from the drawing (mean %.2f, %.2f %% of pixels far off)",
-                    mean, share * 100);
+      std::snprintf(
+          text, sizeof text,
+          ": stacked layers differ from the drawing (mean %.2f, %.2f %% of pixels far off)", mean,
+          share * 100);
       out.push_back(entry.Where() + text);
       break;  // the other order would only say the same
     }
@@ -131,7 +145,8 @@ void CompareWithDrawing(const DataFolder& data, const ListEntry& entry, const st
 std::map<std::string, std::vector<int>> ResultColorsByFrame(const std::string& root) {
   std::map<std::string, std::vector<int>> colors;
   for (auto& spec : LevelFiles())
-    for (auto& level : ReadLevelFile(root + "/" + spec.levelFile)) colors[level.frame] = level.resultColors;
+    for (auto& level : ReadLevelFile(root + "/" + spec.levelFile))
+      colors[level.frame] = level.resultColors;
   return colors;
 }
 
@@ -161,8 +176,10 @@ int CheckCommand(const Args& args) {
     ++compared;
   }
   for (auto& p : problems) std::fprintf(stderr, "content check: %s\n", p.c_str());
-  std::printf("content check: %zu icons in the level files, %d compared with their drawings, %zu problems\n",
-              frames.size(), compared, problems.size());
+  std::printf(
+      "content check: %zu icons in the level files, %d compared with their drawings, %zu "
+      "problems\n",
+      frames.size(), compared, problems.size());
   return problems.empty() ? 0 : 1;
 }
 

@@ -33,9 +33,12 @@ int BakeIconCommand(const Args& args) {
     facts["sprites"].push_back(name);
   };
   save("bn_" + frame, art.picture);
-  for (size_t i = 0; i < art.colors.size(); ++i) save(std::to_string(art.colors[i]) + "_" + frame, art.layers[i]);
+  for (size_t i = 0; i < art.colors.size(); ++i)
+    save(std::to_string(art.colors[i]) + "_" + frame, art.layers[i]);
   for (auto& stat : art.stats)
-    facts["inks"].push_back({{"index", stat.index}, {"visible_px", stat.visiblePixels}, {"merged_into", stat.mergedInto}});
+    facts["inks"].push_back({{"index", stat.index},
+                             {"visible_px", stat.visiblePixels},
+                             {"merged_into", stat.mergedInto}});
   std::string text = facts.dump(1) + "\n";
   WriteFile(out + "/" + frame + ".json", text.data(), text.size());
   return 0;

@@ -28,9 +28,11 @@ LevelRecord MakeRecord(const ListEntry& entry, std::vector<int> results, Difficu
   }
   for (int d : entry.decoys)
     if (std::find(results.begin(), results.end(), d) != results.end())
-      throw std::runtime_error(entry.Where() + ": decoy " + std::to_string(d) + " is one of the icon's own colors");
+      throw std::runtime_error(entry.Where() + ": decoy " + std::to_string(d) +
+                               " is one of the icon's own colors");
   level.availableColors = results;
-  level.availableColors.insert(level.availableColors.end(), entry.decoys.begin(), entry.decoys.end());
+  level.availableColors.insert(level.availableColors.end(), entry.decoys.begin(),
+                               entry.decoys.end());
   std::sort(level.availableColors.begin(), level.availableColors.end());
   return level;
 }
@@ -44,7 +46,9 @@ void Require(const LevelRecord& level, const ListEntry& entry) {
 }
 
 Json ToJson(const LevelRecord& level) {
-  return Json{{"Frame", level.frame}, {"ResultColors", level.resultColors}, {"AvailableColors", level.availableColors}};
+  return Json{{"Frame", level.frame},
+              {"ResultColors", level.resultColors},
+              {"AvailableColors", level.availableColors}};
 }
 
 void WriteJson(const std::string& path, const Json& json) {
@@ -58,13 +62,15 @@ void WriteLevelFile(const Args& args, const LevelFileSpec& spec) {
   Json file = Json::object();
   for (size_t i = 0; i < entries.size(); ++i) {
     std::vector<int> results = IconColors(Arg(args, "icons"), entries[i]);
-    Difficulty difficulty = spec.story ? StoryDifficulty(int(i), int(entries.size()), int(results.size()))
-                                       : ChallengeDifficulty(int(results.size()));
+    Difficulty difficulty = spec.story
+                                ? StoryDifficulty(int(i), int(entries.size()), int(results.size()))
+                                : ChallengeDifficulty(int(results.size()));
     LevelRecord level = MakeRecord(entries[i], results, difficulty);
     Require(level, entries[i]);
     std::string number = std::to_string(i / 10 + 1);
     std::string group = "player_level_" + std::string(number.size() < 2 ? "0" : "") + number;
-    std::string key = spec.story ? group : std::string(spec.list).substr(0, std::string(spec.list).find('.'));
+    std::string key =
+        spec.story ? group : std::string(spec.list).substr(0, std::string(spec.list).find('.'));
     file[key].push_back(ToJson(level));
   }
   WriteJson(Arg(args, "out") + "/" + spec.levelFile, file);
@@ -73,11 +79,13 @@ void WriteLevelFile(const Args& args, const LevelFileSpec& spec) {
 // The tutorial's practice icon: a one-color icon, its right color and the "Wrong" candidates.
 void WritePracticeIcon(const Args& args) {
   std::vector<ListEntry> entries = ReadList(Arg(args, "lists") + "/" + PRACTICE_LIST);
-  if (entries.size() != 1) throw std::runtime_error(std::string(PRACTICE_LIST) + ": must hold exactly one icon");
+  if (entries.size() != 1)
+    throw std::runtime_error(std::string(PRACTICE_LIST) + ": must hold exactly one icon");
   const ListEntry& entry = entries.front();
   std::vector<int> results = IconColors(Arg(args, "icons"), entry);
   if (results.size() != 1)
-    throw std::runtime_error(entry.Where() + ": the practice icon needs exactly one color, it has " +
+    throw std::runtime_error(entry.Where() +
+                             ": the practice icon needs exactly one color, it has " +
                              std::to_string(results.size()));
   LevelRecord level = MakeRecord(entry, results, Difficulty{4, 0.0});
   Require(level, entry);

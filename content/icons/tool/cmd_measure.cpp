@@ -35,7 +35,8 @@ int MeasureCommand(const Args& args) {
         iconBytes[f] += double(encoded.size());
         auto start = std::chrono::steady_clock::now();
         for (int repeat = 0; repeat < 5; ++repeat) Decode(encoded);
-        iconSeconds[f] += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 5;
+        iconSeconds[f] +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 5;
       }
     }
     for (int f = 0; f < 2; ++f) {
@@ -52,10 +53,14 @@ int MeasureCommand(const Args& args) {
   double n = double(factFiles.size());
   for (int f = 0; f < 2; ++f) {
     std::printf("%-5s %zu icons: %.1f KiB and %.2f ms decode per icon (picture and all layers)\n",
-                Extension(formats[f]), factFiles.size(), bytes[f] / n / 1024, seconds[f] / n * 1000);
-    std::printf("      per icon, median / 90th percentile / largest: %.1f / %.1f / %.1f KiB, %.2f / %.2f / %.2f ms\n",
-                quantile(perIconBytes[f], 0.5), quantile(perIconBytes[f], 0.9), quantile(perIconBytes[f], 1.0),
-                quantile(perIconMs[f], 0.5), quantile(perIconMs[f], 0.9), quantile(perIconMs[f], 1.0));
+                Extension(formats[f]), factFiles.size(), bytes[f] / n / 1024,
+                seconds[f] / n * 1000);
+    std::printf(
+        "      per icon, median / 90th percentile / largest: %.1f / %.1f / %.1f KiB, %.2f / %.2f / "
+        "%.2f ms\n",
+        quantile(perIconBytes[f], 0.5), quantile(perIconBytes[f], 0.9),
+        quantile(perIconBytes[f], 1.0), quantile(perIconMs[f], 0.5), quantile(perIconMs[f], 0.9),
+        quantile(perIconMs[f], 1.0));
   }
   return 0;
 }

@@ -29,10 +29,12 @@ void Checkerboard(cairo_t* cr, double x, double y) {
     }
 }
 
-void DrawCell(cairo_t* cr, Image image, double x, double y, bool checker, const std::string& caption) {
+void DrawCell(cairo_t* cr, Image image, double x, double y, bool checker,
+              const std::string& caption) {
   if (checker) Checkerboard(cr, x, y);
-  cairo_surface_t* s = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image.pixels.data()),
-                                                           CAIRO_FORMAT_ARGB32, image.width, image.height, image.width * 4);
+  cairo_surface_t* s = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(image.pixels.data()), CAIRO_FORMAT_ARGB32, image.width,
+      image.height, image.width * 4);
   cairo_save(cr);
   cairo_translate(cr, x, y);
   cairo_scale(cr, double(CELL) / image.width, double(CELL) / image.height);
@@ -72,12 +74,14 @@ int SheetCommand(const Args& args) {
     for (std::string f; std::getline(list, f, ',');) frames.push_back(f);
     count = 0;
   }
-  for (size_t k = 0; k < count && !all.empty(); ++k) frames.push_back(all[k * (all.size() - 1) / std::max<size_t>(1, count - 1)]);
+  for (size_t k = 0; k < count && !all.empty(); ++k)
+    frames.push_back(all[k * (all.size() - 1) / std::max<size_t>(1, count - 1)]);
 
   int width = COLUMNS * CELL, height = int(frames.size()) * (CELL + LABEL);
   Image sheet(width, height);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(sheet.pixels.data()),
-                                                                 CAIRO_FORMAT_ARGB32, width, height, width * 4);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(sheet.pixels.data()),
+                                          CAIRO_FORMAT_ARGB32, width, height, width * 4);
   cairo_t* cr = cairo_create(surface);
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_paint(cr);
@@ -89,10 +93,12 @@ int SheetCommand(const Args& args) {
     DrawCell(cr, data.Picture(frame), 0, y, true, "bn_" + frame);
     const std::vector<int>& cs = colors[frame];
     for (size_t i = 0; i < cs.size(); ++i)
-      DrawCell(cr, data.Layer(cs[i], frame), double(i + 1) * CELL, y, true, std::to_string(cs[i]) + "_" + frame);
+      DrawCell(cr, data.Layer(cs[i], frame), double(i + 1) * CELL, y, true,
+               std::to_string(cs[i]) + "_" + frame);
     Image stacked = data.Stacked(frame, cs);
     DrawCell(cr, stacked, double(COLUMNS - 2) * CELL, y, true, "stacked");
-    DrawCell(cr, Middle(Flatten(stacked, 0xffffff)), double(COLUMNS - 1) * CELL, y, false, "middle, 1:1");
+    DrawCell(cr, Middle(Flatten(stacked, 0xffffff)), double(COLUMNS - 1) * CELL, y, false,
+             "middle, 1:1");
   }
   cairo_destroy(cr);
   cairo_surface_flush(surface);

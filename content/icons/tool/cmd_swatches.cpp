@@ -27,9 +27,9 @@ void BlobPath(cairo_t* cr, double cx, double cy, double radius, int index) {
 
 Image DrawSwatch(int index) {
   Image image(SWATCH_SIZE, SWATCH_SIZE);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image.pixels.data()),
-                                                                 CAIRO_FORMAT_ARGB32, SWATCH_SIZE, SWATCH_SIZE,
-                                                                 SWATCH_SIZE * 4);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      reinterpret_cast<unsigned char*>(image.pixels.data()), CAIRO_FORMAT_ARGB32, SWATCH_SIZE,
+      SWATCH_SIZE, SWATCH_SIZE * 4);
   cairo_t* cr = cairo_create(surface);
   const double c = SWATCH_SIZE / 2.0, r = SWATCH_SIZE * 0.42;
   Rgb ink = IndexColor(index);
@@ -43,7 +43,8 @@ Image DrawSwatch(int index) {
   cairo_set_source_rgb(cr, red, green, blue);
   cairo_fill_preserve(cr);
   // Wet paint: darker toward the lower rim, the ink itself in the middle.
-  cairo_pattern_t* shade = cairo_pattern_create_radial(c - r * 0.3, c - r * 0.3, r * 0.2, c, c, r * 1.05);
+  cairo_pattern_t* shade =
+      cairo_pattern_create_radial(c - r * 0.3, c - r * 0.3, r * 0.2, c, c, r * 1.05);
   cairo_pattern_add_color_stop_rgba(shade, 0, 1, 1, 1, 0.10);
   cairo_pattern_add_color_stop_rgba(shade, 0.6, 1, 1, 1, 0.0);
   cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0.22);

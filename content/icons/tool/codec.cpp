@@ -55,7 +55,8 @@ std::vector<uint8_t> EncodeWebp(const Image& image) {
   std::vector<uint8_t> out;
   picture.writer = WriteWebp;
   picture.custom_ptr = &out;
-  bool ok = WebPPictureImportRGBA(&picture, rgba.data(), image.width * 4) && WebPEncode(&config, &picture);
+  bool ok = WebPPictureImportRGBA(&picture, rgba.data(), image.width * 4) &&
+            WebPEncode(&config, &picture);
   WebPPictureFree(&picture);
   if (!ok) throw std::runtime_error("WebP encoding failed");
   return out;
@@ -90,7 +91,9 @@ ImageFormat ParseFormat(const std::string& name) {
   throw std::runtime_error("unknown image format '" + name + "' (png or webp)");
 }
 
-const char* Extension(ImageFormat format) { return format == ImageFormat::PNG ? "png" : "webp"; }
+const char* Extension(ImageFormat format) {
+  return format == ImageFormat::PNG ? "png" : "webp";
+}
 
 std::vector<uint8_t> Encode(const Image& image, ImageFormat format) {
   return format == ImageFormat::PNG ? EncodePng(image) : EncodeWebp(image);
@@ -99,7 +102,8 @@ std::vector<uint8_t> Encode(const Image& image, ImageFormat format) {
 Image Decode(const std::vector<uint8_t>& bytes) {
   static const uint8_t PNG_MAGIC[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (bytes.size() >= 8 && std::memcmp(bytes.data(), PNG_MAGIC, 8) == 0) return DecodePng(bytes);
-  if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(&bytes[8], "WEBP", 4) == 0)
+  if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+      std::memcmp(&bytes[8], "WEBP", 4) == 0)
     return DecodeWebp(bytes);
   throw std::runtime_error("neither PNG nor WebP data");
 }

@@ -11,7 +11,9 @@ namespace {
 
 using LabelMap = std::vector<uint8_t>;  // palette index per pixel, 0 = no fill
 
-std::optional<Rgb> ToPaletteInk(Rgb c) { return IndexColor(NearestIndex(c)); }
+std::optional<Rgb> ToPaletteInk(Rgb c) {
+  return IndexColor(NearestIndex(c));
+}
 
 LabelMap Labels(const Image& crisp) {
   LabelMap labels(crisp.pixels.size(), 0);
@@ -95,7 +97,8 @@ void ClaimFringe(LabelMap& labels, const Image& full, int size) {
   labels.swap(grown);
 }
 
-Image ColorOnlyCrisp(const SvgDocument& source, const std::function<std::optional<Rgb>(Rgb)>& paint, int size) {
+Image ColorOnlyCrisp(const SvgDocument& source, const std::function<std::optional<Rgb>(Rgb)>& paint,
+                     int size) {
   SvgDocument doc(source);
   doc.RemoveLines();
   doc.RepaintFills(paint);
@@ -119,7 +122,8 @@ IconArt BakeIcon(const SvgDocument& source, int size) {
   for (auto [index, area] : areas)
     if (area >= sliverLimit) kept[index] = true;
   if (kept.empty()) {
-    auto largest = std::max_element(areas.begin(), areas.end(), [](auto& a, auto& b) { return a.second < b.second; });
+    auto largest = std::max_element(areas.begin(), areas.end(),
+                                    [](auto& a, auto& b) { return a.second < b.second; });
     kept[largest->first] = true;
   }
 
@@ -143,7 +147,8 @@ IconArt BakeIcon(const SvgDocument& source, int size) {
     return IndexColor(it->second);
   };
   if (dropped) {
-    labels = Labels(ColorOnlyCrisp(source, paint, size));  // a dropped fill uncovers what lies below
+    labels =
+        Labels(ColorOnlyCrisp(source, paint, size));  // a dropped fill uncovers what lies below
   } else {
     for (auto& l : labels)
       if (auto it = merge.find(l); it != merge.end()) l = uint8_t(it->second);
@@ -159,9 +164,11 @@ IconArt BakeIcon(const SvgDocument& source, int size) {
   ClaimFringe(labels, art.full, size);
   std::map<int, long> final = VisibleAreas(labels, lines);
   for (auto [index, area] : final) art.colors.push_back(index);
-  std::stable_sort(art.colors.begin(), art.colors.end(), [&](int a, int b) { return final[a] > final[b]; });
+  std::stable_sort(art.colors.begin(), art.colors.end(),
+                   [&](int a, int b) { return final[a] > final[b]; });
   if (int(art.colors.size()) > MAX_LAYERS)
-    throw std::runtime_error(std::to_string(art.colors.size()) + " colors after merging slivers; the game has " +
+    throw std::runtime_error(std::to_string(art.colors.size()) +
+                             " colors after merging slivers; the game has " +
                              std::to_string(MAX_LAYERS) + " layers");
 
   for (int index : art.colors) {

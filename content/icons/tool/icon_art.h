@@ -23,11 +23,11 @@ struct ColorStat {
 };
 
 struct IconArt {
-  Image picture;                  // white under the fills, black line art on top
-  Image full;                     // full color rendering with palette inks
-  std::vector<int> colors;        // result colors, largest visible area first
-  std::vector<Image> layers;      // layers[i] belongs to colors[i]
-  std::vector<ColorStat> stats;   // every ink the drawing used, before merging
+  Image picture;                 // white under the fills, black line art on top
+  Image full;                    // full color rendering with palette inks
+  std::vector<int> colors;       // result colors, largest visible area first
+  std::vector<Image> layers;     // layers[i] belongs to colors[i]
+  std::vector<ColorStat> stats;  // every ink the drawing used, before merging
 };
 
 // Throws std::runtime_error with the reason when the drawing cannot make a playable icon

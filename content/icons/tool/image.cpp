@@ -15,7 +15,8 @@ uint32_t Over(uint32_t top, uint32_t bottom) {
 }
 
 void CompositeOver(Image& bottom, const Image& top) {
-  for (size_t i = 0; i < bottom.pixels.size(); ++i) bottom.pixels[i] = Over(top.pixels[i], bottom.pixels[i]);
+  for (size_t i = 0; i < bottom.pixels.size(); ++i)
+    bottom.pixels[i] = Over(top.pixels[i], bottom.pixels[i]);
 }
 
 Image Flatten(const Image& image, uint32_t background) {

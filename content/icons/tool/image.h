@@ -19,7 +19,9 @@ struct Image {
   uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
-inline uint8_t Alpha(uint32_t p) { return uint8_t(p >> 24); }
+inline uint8_t Alpha(uint32_t p) {
+  return uint8_t(p >> 24);
+}
 
 // Porter-Duff "over" of premultiplied pixels.
 uint32_t Over(uint32_t top, uint32_t bottom);

@@ -37,7 +37,8 @@ std::vector<int> NearInks(const std::vector<int>& results, const std::vector<int
   std::vector<int> order;
   for (size_t rank = 0; rank < pool.size(); ++rank)
     for (auto& sorted : perResult)
-      if (std::find(order.begin(), order.end(), sorted[rank]) == order.end()) order.push_back(sorted[rank]);
+      if (std::find(order.begin(), order.end(), sorted[rank]) == order.end())
+        order.push_back(sorted[rank]);
   return order;
 }
 
@@ -46,25 +47,31 @@ std::vector<int> NearInks(const std::vector<int>& results, const std::vector<int
 std::vector<std::string> LevelProblems(const LevelRecord& level) {
   std::vector<std::string> problems;
   auto say = [&](const std::string& what) { problems.push_back(level.frame + ": " + what); };
-  if (!IsValidFrame(level.frame)) say("the frame name is not lowercase words of a-z, 0-9 joined by '_'");
+  if (!IsValidFrame(level.frame))
+    say("the frame name is not lowercase words of a-z, 0-9 joined by '_'");
   if (level.resultColors.empty()) say("no result colors");
   if (int(level.resultColors.size()) > std::min(COLOR_CASES, ICON_LAYERS))
-    say(std::to_string(level.resultColors.size()) + " result colors; the screen has " + std::to_string(COLOR_CASES) +
-        " cases and " + std::to_string(ICON_LAYERS) + " layers");
+    say(std::to_string(level.resultColors.size()) + " result colors; the screen has " +
+        std::to_string(COLOR_CASES) + " cases and " + std::to_string(ICON_LAYERS) + " layers");
   if (int(level.availableColors.size()) > PALETTE_SLOTS)
-    say(std::to_string(level.availableColors.size()) + " candidates; the palette has " + std::to_string(PALETTE_SLOTS) +
-        " slots");
+    say(std::to_string(level.availableColors.size()) + " candidates; the palette has " +
+        std::to_string(PALETTE_SLOTS) + " slots");
   for (auto* list : {&level.resultColors, &level.availableColors}) {
     const char* name = list == &level.resultColors ? "ResultColors" : "AvailableColors";
     std::set<int> seen;
     for (int c : *list) {
-      if (c < 1 || c > PALETTE_SIZE) say(std::string(name) + " " + Join(*list) + " has " + std::to_string(c) + ", outside 1..35");
-      if (!seen.insert(c).second) say(std::string(name) + " " + Join(*list) + " has " + std::to_string(c) + " twice");
+      if (c < 1 || c > PALETTE_SIZE)
+        say(std::string(name) + " " + Join(*list) + " has " + std::to_string(c) +
+            ", outside 1..35");
+      if (!seen.insert(c).second)
+        say(std::string(name) + " " + Join(*list) + " has " + std::to_string(c) + " twice");
     }
   }
   for (int c : level.resultColors)
-    if (std::find(level.availableColors.begin(), level.availableColors.end(), c) == level.availableColors.end())
-      say("result color " + std::to_string(c) + " is not among the candidates " + Join(level.availableColors));
+    if (std::find(level.availableColors.begin(), level.availableColors.end(), c) ==
+        level.availableColors.end())
+      say("result color " + std::to_string(c) + " is not among the candidates " +
+          Join(level.availableColors));
   return problems;
 }
 
@@ -77,13 +84,16 @@ Difficulty StoryDifficulty(int position, int count, int resultCount) {
 }
 
 Difficulty ChallengeDifficulty(int resultCount) {
-  return {std::clamp(resultCount + 4, resultCount + 1, std::max(resultCount + 1, PALETTE_SLOTS)), 0.5};
+  return {std::clamp(resultCount + 4, resultCount + 1, std::max(resultCount + 1, PALETTE_SLOTS)),
+          0.5};
 }
 
-std::vector<int> ChooseCandidates(const std::vector<int>& results, Difficulty difficulty, uint64_t seed) {
+std::vector<int> ChooseCandidates(const std::vector<int>& results, Difficulty difficulty,
+                                  uint64_t seed) {
   std::vector<int> pool;
   for (int i = 1; i <= PALETTE_SIZE; ++i)
-    if (CanonicalIndex(i) == i && std::find(results.begin(), results.end(), i) == results.end()) pool.push_back(i);
+    if (CanonicalIndex(i) == i && std::find(results.begin(), results.end(), i) == results.end())
+      pool.push_back(i);
   int decoys = std::max(0, std::min(difficulty.candidates - int(results.size()), int(pool.size())));
   int near = int(std::lround(difficulty.nearShare * decoys));
   std::vector<int> chosen = results;

@@ -33,7 +33,8 @@ Difficulty ChallengeDifficulty(int resultCount);
 
 // Result colors plus decoys (sorted). Deterministic for a given seed; never two candidates of the
 // same ink (the twin skin tones 28 and 29 are never offered).
-std::vector<int> ChooseCandidates(const std::vector<int>& results, Difficulty difficulty, uint64_t seed);
+std::vector<int> ChooseCandidates(const std::vector<int>& results, Difficulty difficulty,
+                                  uint64_t seed);
 uint64_t FrameSeed(const std::string& frame);
 
 }  // namespace tintwise::content

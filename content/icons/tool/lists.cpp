@@ -21,7 +21,8 @@ std::vector<int> ParseIndices(const std::string& text, const std::string& where)
     } catch (const std::exception&) {
       used = 0;
     }
-    if (used != item.size() || item.empty()) throw std::runtime_error(where + ": '" + item + "' is not a color index");
+    if (used != item.size() || item.empty())
+      throw std::runtime_error(where + ": '" + item + "' is not a color index");
     out.push_back(value);
   }
   return out;
@@ -71,7 +72,8 @@ std::vector<ListEntry> ReadList(const std::string& path) {
     if (!(words >> entry.frame)) continue;
     std::string where = entry.Where();
     if (!IsValidFrame(entry.frame))
-      throw std::runtime_error(where + ": a frame name is lowercase words of a-z and 0-9 joined by single '_'");
+      throw std::runtime_error(
+          where + ": a frame name is lowercase words of a-z and 0-9 joined by single '_'");
     if (!(words >> entry.code) || !IsHexcode(entry.code))
       throw std::runtime_error(where + ": the second word must be the OpenMoji code, e.g. 1F34E");
     for (std::string option; words >> option;) {
@@ -81,7 +83,8 @@ std::vector<ListEntry> ReadList(const std::string& path) {
         throw std::runtime_error(where + ": unknown option '" + option + "' (only decoys=a,b,...)");
     }
     if (auto [it, fresh] = seen.try_emplace(entry.frame, number); !fresh)
-      throw std::runtime_error(where + ": listed twice in " + name + " (first on line " + std::to_string(it->second) + ")");
+      throw std::runtime_error(where + ": listed twice in " + name + " (first on line " +
+                               std::to_string(it->second) + ")");
     entries.push_back(entry);
   }
   return entries;
@@ -99,8 +102,8 @@ std::vector<ListEntry> AllIcons(const std::string& listsDir) {
       if (fresh)
         out.push_back(entry);
       else if (it->second.code != entry.code)
-        throw std::runtime_error(entry.Where() + ": is " + entry.code + " here but " + it->second.code + " at " +
-                                 it->second.Where());
+        throw std::runtime_error(entry.Where() + ": is " + entry.code + " here but " +
+                                 it->second.code + " at " + it->second.Where());
     }
   }
   return out;

@@ -11,8 +11,8 @@ struct ListEntry {
   std::string file;
   int line = 0;
   std::string frame;
-  std::string code;          // OpenMoji hexcode, e.g. "1F34E"
-  std::vector<int> decoys;   // curator's decoys; empty: chosen by the level maker
+  std::string code;         // OpenMoji hexcode, e.g. "1F34E"
+  std::vector<int> decoys;  // curator's decoys; empty: chosen by the level maker
   std::string Where() const { return file + ":" + std::to_string(line) + ": " + frame; }
 };
 

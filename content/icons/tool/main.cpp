@@ -14,7 +14,8 @@ const std::string& Arg(const Args& args, const std::string& name) {
   return it->second;
 }
 
-int RunCommand(int argc, char** argv, const std::map<std::string, std::function<int(const Args&)>>& commands) {
+int RunCommand(int argc, char** argv,
+               const std::map<std::string, std::function<int(const Args&)>>& commands) {
   std::string self = argc > 0 ? argv[0] : "tool";
   self = self.substr(self.find_last_of('/') + 1);
   if (argc < 2 || !commands.count(argv[1])) {

@@ -10,6 +10,7 @@
 
 namespace tintwise::content {
 
-int RunCommand(int argc, char** argv, const std::map<std::string, std::function<int(const Args&)>>& commands);
+int RunCommand(int argc, char** argv,
+               const std::map<std::string, std::function<int(const Args&)>>& commands);
 
 }  // namespace tintwise::content

@@ -4,5 +4,7 @@
 
 int main(int argc, char** argv) {
   using namespace tintwise::content;
-  return RunCommand(argc, argv, {{"icon", BakeIconCommand}, {"survey", SurveyCommand}, {"measure", MeasureCommand}});
+  return RunCommand(
+      argc, argv,
+      {{"icon", BakeIconCommand}, {"survey", SurveyCommand}, {"measure", MeasureCommand}});
 }

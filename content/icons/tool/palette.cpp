@@ -15,23 +15,40 @@ constexpr Rgb Hex(uint32_t v) {
 // 1-24: OpenMoji's palette in its own order; 25-29: its five skin tones; 30-35: decoys picked to
 // stand at least 34 CIELAB units from every other ink, so they never pass for a drawing's color.
 const std::array<PaletteEntry, PALETTE_SIZE> PALETTE = {{
-    {Hex(0x000000), "black"},        {Hex(0xffffff), "white"},
-    {Hex(0x92d3f5), "light blue"},   {Hex(0x61b2e4), "blue"},
-    {Hex(0xea5a47), "red"},          {Hex(0xd22f27), "dark red"},
-    {Hex(0xb1cc33), "light green"},  {Hex(0x5c9e31), "green"},
-    {Hex(0xfcea2b), "yellow"},       {Hex(0xf1b31c), "dark yellow"},
-    {Hex(0xd0cfce), "light grey"},   {Hex(0x9b9b9a), "grey"},
-    {Hex(0x3f3f3f), "dark grey"},    {Hex(0xf4aa41), "light orange"},
-    {Hex(0xe27022), "orange"},       {Hex(0xffa7c0), "light pink"},
-    {Hex(0xe67a94), "pink"},         {Hex(0xb399c8), "light purple"},
-    {Hex(0x8967aa), "purple"},       {Hex(0xa57939), "light brown"},
-    {Hex(0x6a462f), "brown"},        {Hex(0x1e50a0), "dark blue"},
-    {Hex(0x781e32), "maroon"},       {Hex(0x186648), "dark green"},
-    {Hex(0xfadcbc), "skin 1"},       {Hex(0xdebb90), "skin 2"},
-    {Hex(0xc19a65), "skin 3"},       {Hex(0xa57939), "skin 4"},
-    {Hex(0x6a462f), "skin 5"},       {Hex(0x2e2ee6), "decoy indigo"},
-    {Hex(0xe62ed3), "decoy magenta"}, {Hex(0x2ee6c1), "decoy turquoise"},
-    {Hex(0x2ee62e), "decoy lime"},   {Hex(0x681f99), "decoy violet"},
+    {Hex(0x000000), "black"},
+    {Hex(0xffffff), "white"},
+    {Hex(0x92d3f5), "light blue"},
+    {Hex(0x61b2e4), "blue"},
+    {Hex(0xea5a47), "red"},
+    {Hex(0xd22f27), "dark red"},
+    {Hex(0xb1cc33), "light green"},
+    {Hex(0x5c9e31), "green"},
+    {Hex(0xfcea2b), "yellow"},
+    {Hex(0xf1b31c), "dark yellow"},
+    {Hex(0xd0cfce), "light grey"},
+    {Hex(0x9b9b9a), "grey"},
+    {Hex(0x3f3f3f), "dark grey"},
+    {Hex(0xf4aa41), "light orange"},
+    {Hex(0xe27022), "orange"},
+    {Hex(0xffa7c0), "light pink"},
+    {Hex(0xe67a94), "pink"},
+    {Hex(0xb399c8), "light purple"},
+    {Hex(0x8967aa), "purple"},
+    {Hex(0xa57939), "light brown"},
+    {Hex(0x6a462f), "brown"},
+    {Hex(0x1e50a0), "dark blue"},
+    {Hex(0x781e32), "maroon"},
+    {Hex(0x186648), "dark green"},
+    {Hex(0xfadcbc), "skin 1"},
+    {Hex(0xdebb90), "skin 2"},
+    {Hex(0xc19a65), "skin 3"},
+    {Hex(0xa57939), "skin 4"},
+    {Hex(0x6a462f), "skin 5"},
+    {Hex(0x2e2ee6), "decoy indigo"},
+    {Hex(0xe62ed3), "decoy magenta"},
+    {Hex(0x2ee6c1), "decoy turquoise"},
+    {Hex(0x2ee62e), "decoy lime"},
+    {Hex(0x681f99), "decoy violet"},
     {Hex(0xbf2682), "decoy raspberry"},
 }};
 
@@ -64,15 +81,22 @@ int HexDigit(char c) {
 
 }  // namespace
 
-const std::array<PaletteEntry, PALETTE_SIZE>& Palette() { return PALETTE; }
+const std::array<PaletteEntry, PALETTE_SIZE>& Palette() {
+  return PALETTE;
+}
 
-Rgb IndexColor(int index) { return PALETTE.at(size_t(index - 1)).rgb; }
+Rgb IndexColor(int index) {
+  return PALETTE.at(size_t(index - 1)).rgb;
+}
 
 std::optional<Rgb> ParseSvgColor(std::string_view text) {
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
+    text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+    text.remove_suffix(1);
   std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return char(std::tolower(c)); });
   if (lower == "white") return Rgb{255, 255, 255};
   if (lower == "black") return Rgb{0, 0, 0};
   if (lower.size() != 4 && lower.size() != 7) return std::nullopt;
@@ -95,7 +119,8 @@ std::string ToHex(Rgb c) {
 
 double LabDistance(Rgb a, Rgb b) {
   Lab x = ToLab(a), y = ToLab(b);
-  return std::sqrt((x.l - y.l) * (x.l - y.l) + (x.a - y.a) * (x.a - y.a) + (x.b - y.b) * (x.b - y.b));
+  return std::sqrt((x.l - y.l) * (x.l - y.l) + (x.a - y.a) * (x.a - y.a) +
+                   (x.b - y.b) * (x.b - y.b));
 }
 
 int NearestIndex(Rgb c) {
@@ -111,6 +136,8 @@ int NearestIndex(Rgb c) {
   return best;
 }
 
-int CanonicalIndex(int index) { return NearestIndex(IndexColor(index)); }
+int CanonicalIndex(int index) {
+  return NearestIndex(IndexColor(index));
+}
 
 }  // namespace tintwise::content

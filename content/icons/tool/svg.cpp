@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <initializer_list>
 #include <cstring>
+#include <initializer_list>
 #include <stdexcept>
 #include <vector>
 
@@ -23,7 +23,8 @@ struct SvgDocument::Doc {
 namespace {
 
 bool IsElement(xmlNodePtr node, const char* name) {
-  return node->type == XML_ELEMENT_NODE && std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
+  return node->type == XML_ELEMENT_NODE &&
+         std::strcmp(reinterpret_cast<const char*>(node->name), name) == 0;
 }
 
 bool HasId(xmlNodePtr node, const char* id) {
@@ -86,7 +87,8 @@ void Unlink(const std::vector<xmlNodePtr>& nodes) {
   }
 }
 
-void RepaintAttribute(xmlNodePtr node, const char* name, const std::function<std::optional<Rgb>(Rgb)>& paint) {
+void RepaintAttribute(xmlNodePtr node, const char* name,
+                      const std::function<std::optional<Rgb>(Rgb)>& paint) {
   xmlChar* value = xmlGetProp(node, BAD_CAST name);
   if (!value) return;
   std::optional<Rgb> color = ParseSvgColor(reinterpret_cast<char*>(value));
@@ -119,9 +121,11 @@ SvgDocument::SvgDocument(const SvgDocument& other) : doc_(std::make_unique<Doc>(
 SvgDocument SvgDocument::Load(const std::string& path) {
   auto doc = std::make_unique<Doc>();
   doc->path = path;
-  doc->xml = xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  doc->xml =
+      xmlReadFile(path.c_str(), nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
   if (!doc->xml) throw std::runtime_error(path + ": not a readable SVG file");
-  if (TopLevel(doc->xml, {Part::LINES}).empty()) throw std::runtime_error(path + ": has no <g id=\"line\"> line art");
+  if (TopLevel(doc->xml, {Part::LINES}).empty())
+    throw std::runtime_error(path + ": has no <g id=\"line\"> line art");
   std::vector<xmlNodePtr> fills = TopLevel(doc->xml, {Part::FILLS});
   if (fills.empty()) throw std::runtime_error(path + ": has no fills");
   // SVG's initial fill is black; making it explicit lets RepaintFills see it.
@@ -132,9 +136,13 @@ SvgDocument SvgDocument::Load(const std::string& path) {
   return SvgDocument(std::move(doc));
 }
 
-void SvgDocument::RemoveLines() { Unlink(TopLevel(doc_->xml, {Part::LINES, Part::SUPPLEMENT})); }
+void SvgDocument::RemoveLines() {
+  Unlink(TopLevel(doc_->xml, {Part::LINES, Part::SUPPLEMENT}));
+}
 
-void SvgDocument::RemoveFills() { Unlink(TopLevel(doc_->xml, {Part::FILLS, Part::SUPPLEMENT})); }
+void SvgDocument::RemoveFills() {
+  Unlink(TopLevel(doc_->xml, {Part::FILLS, Part::SUPPLEMENT}));
+}
 
 void SvgDocument::RepaintFills(const std::function<std::optional<Rgb>(Rgb)>& paint) {
   for (xmlNodePtr group : TopLevel(doc_->xml, {Part::FILLS})) {
@@ -161,8 +169,9 @@ Image SvgDocument::Render(int size) const {
     throw std::runtime_error(doc_->path + ": librsvg cannot read it: " + message);
   }
   Image image(size, size);
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(
-      reinterpret_cast<unsigned char*>(image.pixels.data()), CAIRO_FORMAT_ARGB32, size, size, size * 4);
+  cairo_surface_t* surface =
+      cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(image.pixels.data()),
+                                          CAIRO_FORMAT_ARGB32, size, size, size * 4);
   cairo_t* cr = cairo_create(surface);
   RsvgRectangle viewport{0, 0, double(size), double(size)};
   bool ok = rsvg_handle_render_document(handle, cr, &viewport, &error);

@@ -81,7 +81,8 @@ TEST(Event, ChangesDuringARaise) {
     if (!added) ev.add([&calls] { calls.push_back("d"); });
     added = true;
   });
-  EXPECT_EQ(adds.first, (V{"a", "b", "c"})) << "a listener added meanwhile waits for the next raise";
+  EXPECT_EQ(adds.first, (V{"a", "b", "c"}))
+      << "a listener added meanwhile waits for the next raise";
   EXPECT_EQ(adds.second, (V{"a", "b", "c", "d"}));
 }
 

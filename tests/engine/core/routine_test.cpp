@@ -106,8 +106,8 @@ TEST_F(RoutineTest, NestedRoutinesRunInlineAndReturn) {
   auto h = host.start_routine(Parent(trace));
   EXPECT_EQ(frames_until(h), 2);
   EXPECT_EQ(trace.steps, (std::vector<std::string>{"parent start", "child start", "child end",
-                                                   "parent after child", "child start",
-                                                   "child end", "parent end"}));
+                                                   "parent after child", "child start", "child end",
+                                                   "parent end"}));
 }
 
 Routine AwaitHandle(Trace& t, RoutineHandle other) {
@@ -190,8 +190,8 @@ Routine StopsItself(Trace& t, Host& host) {
 TEST_F(RoutineTest, ARoutineStoppingItselfEndsAtItsNextWait) {
   auto h = host.start_routine(StopsItself(trace, host));
   EXPECT_TRUE(h.done());
-  EXPECT_EQ(trace.steps, (std::vector<std::string>{"before", "still running until the next wait",
-                                                   "cleanup"}));
+  EXPECT_EQ(trace.steps,
+            (std::vector<std::string>{"before", "still running until the next wait", "cleanup"}));
 }
 
 Routine Tagged(Trace& t, std::string tag) {

@@ -40,10 +40,11 @@ const Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
 class AssetPackageTest : public testing_support::WorldTest {
  protected:
   AssetPackageTest() {
-    write_zip(package, {{"bn_apple.png", png_bytes(kRed, folder / "a.png")},
-                        {"3_apple.webp", png_bytes(kGreen, folder / "b.png")},  // decoded by content
-                        {"plain", png_bytes(kBlue, folder / "c.png")},
-                        {"broken.png", "this is no png"}});
+    write_zip(package,
+              {{"bn_apple.png", png_bytes(kRed, folder / "a.png")},
+               {"3_apple.webp", png_bytes(kGreen, folder / "b.png")},  // decoded by content
+               {"plain", png_bytes(kBlue, folder / "c.png")},
+               {"broken.png", "this is no png"}});
   }
 
   std::shared_ptr<AssetPackage> open_ok() {
@@ -99,9 +100,15 @@ TEST_F(AssetPackageTest, AnUndecodableEntryFailsWithAnError) {
   EXPECT_TRUE(capture.contains_error("broken.png"));
 }
 
-void write_garbage(const fs::path& file) { std::ofstream(file) << std::string(3000, 'z'); }
-void truncate_zip(const fs::path& file) { fs::resize_file(file, fs::file_size(file) - 30); }
-void remove_file(const fs::path& file) { fs::remove(file); }
+void write_garbage(const fs::path& file) {
+  std::ofstream(file) << std::string(3000, 'z');
+}
+void truncate_zip(const fs::path& file) {
+  fs::resize_file(file, fs::file_size(file) - 30);
+}
+void remove_file(const fs::path& file) {
+  fs::remove(file);
+}
 
 TEST_F(AssetPackageTest, AMissingOrCorruptPackageFailsWithALoggedError) {
   for (auto damage : {remove_file, write_garbage, truncate_zip}) {

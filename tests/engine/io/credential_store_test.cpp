@@ -75,7 +75,11 @@ TEST_F(CredentialStoreTest, DamageIsLoggedAndReadsAsAbsent) {
       {"flipped nonce byte", [](auto& t) { t.flip_byte(t.store.file_for("token"), 10); }},
       {"flipped format tag", [](auto& t) { t.flip_byte(t.store.file_for("token"), 0); }},
       {"truncated", [](auto& t) { fs::resize_file(t.store.file_for("token"), 10); }},
-      {"other key", [](auto& t) { fs::remove(t.folder / "key"); CredentialStore(t.folder).set("x", "y"); }},
+      {"other key",
+       [](auto& t) {
+         fs::remove(t.folder / "key");
+         CredentialStore(t.folder).set("x", "y");
+       }},
       {"damaged key", [](auto& t) { fs::resize_file(t.folder / "key", 5); }},
       {"missing key", [](auto& t) { fs::remove(t.folder / "key"); }},
       {"copied from another name",

@@ -67,8 +67,10 @@ class ResourcesTest : public testing_support::WorldTest {
  protected:
   ResourcesTest() {
     fs::create_directories(tmp / "Resources/Sprites/colors");
-    engine::save_png(engine::Image(2, 2, {1, 2, 3, 255}), tmp / "Resources/Sprites/colors/color01.png");
-    engine::save_png(engine::Image(4, 1, {9, 9, 9, 255}), tmp / "Resources/Sprites/colors/color02.webp");
+    engine::save_png(engine::Image(2, 2, {1, 2, 3, 255}),
+                     tmp / "Resources/Sprites/colors/color01.png");
+    engine::save_png(engine::Image(4, 1, {9, 9, 9, 255}),
+                     tmp / "Resources/Sprites/colors/color02.webp");
     std::ofstream(tmp / "Resources/notes.txt") << "hello";
     std::ofstream(tmp / "secret.png") << "outside the resources folder";
   }

@@ -168,7 +168,9 @@ struct Damage {
 void write_garbage(const fs::path& file) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(5000, '\x5a') << "junk";
 }
-void truncate_to_half(const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); }
+void truncate_to_half(const fs::path& file) {
+  fs::resize_file(file, fs::file_size(file) / 2);
+}
 void scribble_header(const fs::path& file) {
   std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
   f.seekp(0);
@@ -184,7 +186,8 @@ class PrefsStoreDamageTest : public PrefsStoreTest, public testing::WithParamInt
 TEST_P(PrefsStoreDamageTest, IsLoggedKeptAsideAndReplacedByAFreshStore) {
   {
     auto store = open();
-    for (int i = 0; i < 400; ++i) store->set_string("key" + std::to_string(i), std::string(40, 'v'));
+    for (int i = 0; i < 400; ++i)
+      store->set_string("key" + std::to_string(i), std::string(40, 'v'));
     frames(1);
   }  // closing checkpoints the journal into the main file
   ASSERT_FALSE(fs::exists(file.string() + "-wal"));
@@ -241,8 +244,9 @@ TEST_F(PrefsStoreTest, AStoreLockedByAnotherProcessIsLeftAloneNotMovedAside) {
   frames(1);
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
-                                "INSERT OR REPLACE INTO prefs VALUES ('x', 1);",
+  ASSERT_EQ(sqlite3_exec(other,
+                         "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                         "INSERT OR REPLACE INTO prefs VALUES ('x', 1);",
                          nullptr, nullptr, nullptr),
             SQLITE_OK);
   {

@@ -52,10 +52,10 @@ TEST_F(WebRequestTest, GetsTextOverHttpAndReportsHttpErrors) {
     bool ok;
     const char* expected;  // the body, or a fragment of the error
   };
-  for (const Case& c : {Case{"/hello", true, "hi there"}, Case{"/empty", true, ""},
-                        Case{"/gone", false, "HTTP error 404"},
-                        Case{"/broken", false, "HTTP error 500"},
-                        Case{"/unrouted", false, "HTTP error 404"}}) {
+  for (const Case& c :
+       {Case{"/hello", true, "hi there"}, Case{"/empty", true, ""},
+        Case{"/gone", false, "HTTP error 404"}, Case{"/broken", false, "HTTP error 500"},
+        Case{"/unrouted", false, "HTTP error 404"}}) {
     auto op = text(server.url(c.path));
     ASSERT_TRUE(op->is_done());
     EXPECT_EQ(!op->failed(), c.ok) << c.path << ": " << op->error();
@@ -135,9 +135,9 @@ TEST_F(WebRequestTest, RefusesImagesThatAreNotImagesOrTooLarge) {
     const char* path;
     const char* error;
   };
-  for (const Case& c : {Case{"/text-as-image", "not a readable image"},
-                        Case{"/big.png", "larger than 1000 bytes"},
-                        Case{"/gone", "HTTP error 404"}}) {
+  for (const Case& c :
+       {Case{"/text-as-image", "not a readable image"}, Case{"/big.png", "larger than 1000 bytes"},
+        Case{"/gone", "HTTP error 404"}}) {
     auto op = finish(WebRequest::get_image(worker, server.url(c.path), small));
     EXPECT_TRUE(op->failed()) << c.path;
     EXPECT_EQ(op->value(), nullptr);

@@ -22,15 +22,17 @@ Image test_texture(int w, int h) {
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
       img.at(x, y) = {uint8_t(x * 255 / w), uint8_t(y * 255 / h), uint8_t((x * 7 + y * 13) % 256),
-                      uint8_t((x / 3 + y / 3) % 3 == 0 ? 0 : (x + y) % 2 ? 255 : 128)};
+                      uint8_t((x / 3 + y / 3) % 3 == 0 ? 0
+                              : (x + y) % 2            ? 255
+                                                       : 128)};
   return img;
 }
 
 struct QuadCase {
   std::string name;
-  float x0, y0, x1, y1;      // corners, output pixels (x1 < x0 or y1 < y0 flips the quad)
-  float u0, v0, u1, v1;      // uv at (x0, y0) and (x1, y1)
-  float degrees = 0;         // rotation about the quad's centre
+  float x0, y0, x1, y1;  // corners, output pixels (x1 < x0 or y1 < y0 flips the quad)
+  float u0, v0, u1, v1;  // uv at (x0, y0) and (x1, y1)
+  float degrees = 0;     // rotation about the quad's centre
   PixelRect clip{0, 0, 160, 120};
   int texture_w = 24, texture_h = 16;
   Rgba top = {255, 255, 255, 255}, bottom = {255, 255, 255, 255};  // vertex colours
@@ -39,14 +41,17 @@ struct QuadCase {
 ScreenVertex corner(const QuadCase& c, float x, float y, float u, float v, Rgba color) {
   float cx = (c.x0 + c.x1) / 2, cy = (c.y0 + c.y1) / 2, r = c.degrees * 3.14159265f / 180;
   float dx = x - cx, dy = y - cy;
-  return {cx + dx * std::cos(r) - dy * std::sin(r), cy + dx * std::sin(r) + dy * std::cos(r), color, u, v};
+  return {cx + dx * std::cos(r) - dy * std::sin(r), cy + dx * std::sin(r) + dy * std::cos(r), color,
+          u, v};
 }
 
 Image draw(const QuadCase& c, SamplingPath path) {
   Image frame(160, 120, {40, 60, 80, 255});
   Image texture = test_texture(c.texture_w, c.texture_h);
-  ScreenVertex tl = corner(c, c.x0, c.y0, c.u0, c.v0, c.top), tr = corner(c, c.x1, c.y0, c.u1, c.v0, c.top);
-  ScreenVertex br = corner(c, c.x1, c.y1, c.u1, c.v1, c.bottom), bl = corner(c, c.x0, c.y1, c.u0, c.v1, c.bottom);
+  ScreenVertex tl = corner(c, c.x0, c.y0, c.u0, c.v0, c.top),
+               tr = corner(c, c.x1, c.y0, c.u1, c.v0, c.top);
+  ScreenVertex br = corner(c, c.x1, c.y1, c.u1, c.v1, c.bottom),
+               bl = corner(c, c.x0, c.y1, c.u0, c.v1, c.bottom);
   const ScreenVertex first[3] = {tl, tr, br}, second[3] = {tl, br, bl};
   raster::draw_triangle(frame, c.clip, first, &texture, path);
   raster::draw_triangle(frame, c.clip, second, &texture, path);
@@ -72,9 +77,36 @@ TEST(TriangleRasterizer, AlignedLoopMatchesPerPixelLoop) {
       {"clipped", 10, 10, 110, 90, 0, 0, 1, 1, 0, {30, 25, 70, 60}},
       {"off the frame", -40, -30, 100, 200, 0, 0, 1, 1},
       {"minified", 10, 10, 40, 30, 0, 0, 1, 1, 0, {0, 0, 160, 120}, 300, 200},
-      {"translucent tint", 10, 10, 110, 90, 0, 0, 1, 1, 0, {0, 0, 160, 120}, 24, 16, translucent,
+      {"translucent tint",
+       10,
+       10,
+       110,
+       90,
+       0,
+       0,
+       1,
+       1,
+       0,
+       {0, 0, 160, 120},
+       24,
+       16,
+       translucent,
        translucent},
-      {"vertical gradient", 10, 10, 110, 90, 0, 0, 1, 1, 0, {0, 0, 160, 120}, 24, 16, translucent, other},
+      {"vertical gradient",
+       10,
+       10,
+       110,
+       90,
+       0,
+       0,
+       1,
+       1,
+       0,
+       {0, 0, 160, 120},
+       24,
+       16,
+       translucent,
+       other},
       {"rotated", 30, 20, 130, 100, 0, 0, 1, 1, 17},
       {"rotated a quarter turn", 30, 20, 130, 100, 0, 0, 1, 1, 90},
       {"barely rotated", 30, 20, 130, 100, 0, 0, 1, 1, 0.01f},
@@ -84,7 +116,8 @@ TEST(TriangleRasterizer, AlignedLoopMatchesPerPixelLoop) {
     Image aligned = draw(c, SamplingPath::Auto), general = draw(c, SamplingPath::General);
     EXPECT_GT(changed_pixels(general), 100);
     int mismatches = 0;
-    for (size_t i = 0; i < general.pixels.size(); ++i) mismatches += aligned.pixels[i] != general.pixels[i];
+    for (size_t i = 0; i < general.pixels.size(); ++i)
+      mismatches += aligned.pixels[i] != general.pixels[i];
     EXPECT_EQ(mismatches, 0);
   }
 }

@@ -50,7 +50,8 @@ class WindowRendererTest : public testing_support::WorldTest {
   void SetUp() override {
     if (!display_->running()) GTEST_SKIP() << "cannot start Xvfb: " << display_->why_not();
     std::string error;
-    window = WindowRenderer::create({.title = "test", .width = 540, .height = 960, .vsync = false}, &error);
+    window = WindowRenderer::create({.title = "test", .width = 540, .height = 960, .vsync = false},
+                                    &error);
     ASSERT_TRUE(window) << error;
   }
 
@@ -80,7 +81,8 @@ class WindowRendererTest : public testing_support::WorldTest {
     add(300, 250, 500, 400, {40, 200, 120, 160});
     Image checker(8, 8);
     for (int y = 0; y < 8; ++y)
-      for (int x = 0; x < 8; ++x) checker.at(x, y) = (x + y) % 2 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0};
+      for (int x = 0; x < 8; ++x)
+        checker.at(x, y) = (x + y) % 2 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 0};
     auto& tex = add(100, 800, 400, 400, {255, 255, 255, 255});
     tex.sprite = Sprite::from_image("checker", checker);
     auto& fill = add(600, 800, 400, 400, {250, 220, 60, 255});
@@ -153,9 +155,11 @@ TEST_F(WindowRendererTest, DrawsTheSameFrameAsTheHeadlessBackend) {
   }
   double mean = total / double(from_window.pixels.size());
   EXPECT_LT(mean, 2.0) << "window renderer: " << window->driver_name();
-  EXPECT_LT(far_off, int(from_window.pixels.size() / 100)) << "window renderer: " << window->driver_name();
+  EXPECT_LT(far_off, int(from_window.pixels.size() / 100))
+      << "window renderer: " << window->driver_name();
   EXPECT_EQ(from_window.at(150, 120), from_memory.at(150, 120));  // inside a flat image
-  std::cout << "[ window renderer: " << window->driver_name() << ", mean difference " << mean << " ]\n";
+  std::cout << "[ window renderer: " << window->driver_name() << ", mean difference " << mean
+            << " ]\n";
 }
 
 }  // namespace

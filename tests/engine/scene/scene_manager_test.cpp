@@ -128,9 +128,8 @@ TEST_F(SceneManagerTest, KeptAliveObjectsSurviveASingleLoad) {
 }
 
 TEST_F(SceneManagerTest, StartupSceneIsBuiltAndAliveAtOnce) {
-  scenes.register_scene("Startup", [](engine::Scene& s) {
-    s.create_object("Managers").add_component<Announce>();
-  });
+  scenes.register_scene(
+      "Startup", [](engine::Scene& s) { s.create_object("Managers").add_component<Announce>(); });
   engine::Scene* startup = scenes.load_startup("Startup");
   ASSERT_NE(startup, nullptr);
   EXPECT_TRUE(startup->persistent());

@@ -35,7 +35,8 @@ TEST_F(LocalMessagingTest, TokenAndMessagesArriveOnTheMessagingThread) {
     ++messages;
   });
   messaging.deliver({"friend", "hi"}, 0.5);
-  ASSERT_TRUE(tick_until(world, [&] { return messages == 1; }, 60));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return messages == 1; }, 60));
   {
     std::lock_guard lock(mutex);
     ASSERT_EQ(tokens.size(), 2u) << "each new token handler gets the token";
@@ -58,7 +59,8 @@ TEST_F(LocalMessagingTest, AHandlerRemovedBeforeTheDeliveryIsNotCalled) {
   // A handler still subscribed shows when the deliveries are over.
   std::atomic<int> witness{0};
   uint64_t w = messaging.add_message_handler([&](const PushMessage&) { ++witness; });
-  ASSERT_TRUE(tick_until(world, [&] { return witness == 1; }, 60));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return witness == 1; }, 60));
   frames(2);
   EXPECT_EQ(tokens, 0);
   EXPECT_EQ(messages, 0);

@@ -22,18 +22,22 @@ using testing_support::tick_until;
 
 TEST(ServicesSettings, FileThenEnvironmentThenCommandLine) {
   testing_support::TempFolder dir;
-  std::ofstream(dir / "services.json") << R"({"ad_fill_rate": 0.25, "ad_video_seconds": "7", "analytics_batch": 3})";
+  std::ofstream(dir / "services.json")
+      << R"({"ad_fill_rate": 0.25, "ad_video_seconds": "7", "analytics_batch": 3})";
   ServicesSettings s = load_services_settings({dir / "services.json", dir / "missing.json"});
   EXPECT_EQ(s.ad_fill_rate, 0.25);
   EXPECT_EQ(s.ad_video_seconds, 7);
   std::map<std::string, std::string> env = {{"TINTWISE_AD_FILL_RATE", "0.5"}};
-  apply_services_environment(s, [&](const char* n) { return env.count(n) ? env[n].c_str() : nullptr; });
+  apply_services_environment(
+      s, [&](const char* n) { return env.count(n) ? env[n].c_str() : nullptr; });
   EXPECT_EQ(s.ad_fill_rate, 0.5);
-  std::vector<std::string> args = {"--headless", "--ad-fill-rate", "0.75", "--ad-app-id=abc", "--seed", "3"};
+  std::vector<std::string> args = {"--headless",      "--ad-fill-rate", "0.75",
+                                   "--ad-app-id=abc", "--seed",         "3"};
   EXPECT_EQ(take_services_options(args, s), "");
   EXPECT_EQ(s.ad_fill_rate, 0.75);
   EXPECT_EQ(s.ad_app_id, "abc");
-  EXPECT_EQ(args, (std::vector<std::string>{"--headless", "--seed", "3"})) << "the engine's options stay";
+  EXPECT_EQ(args, (std::vector<std::string>{"--headless", "--seed", "3"}))
+      << "the engine's options stay";
   EXPECT_EQ(s.analytics_batch, 3);
 }
 
@@ -42,9 +46,10 @@ TEST(ServicesSettings, BadValuesAreRefusedWithTheReason) {
     std::vector<std::string> args;
     std::string fragment;
   };
-  for (const Case& c : {Case{{"--ad-fill-rate", "2"}, "from 0"}, Case{{"--ad-fill-rate", "x"}, "number"},
-                        Case{{"--ad-load-seconds"}, "needs a value"},
-                        Case{{"--signin-accepts", "maybe"}, "true or false"}}) {
+  for (const Case& c :
+       {Case{{"--ad-fill-rate", "2"}, "from 0"}, Case{{"--ad-fill-rate", "x"}, "number"},
+        Case{{"--ad-load-seconds"}, "needs a value"},
+        Case{{"--signin-accepts", "maybe"}, "true or false"}}) {
     ServicesSettings s;
     std::vector<std::string> args = c.args;
     std::string why = take_services_options(args, s);
@@ -82,7 +87,8 @@ TEST_F(RemoteConfigTest, FileValuesReplaceDefaultsOnlyOnceActivated) {
   EXPECT_TRUE(config.get_value("flag").as_bool());
   EXPECT_EQ(config.get_value("count").text, "12");
   EXPECT_EQ(config.get_value("name").text, "x") << "a key without a remote value keeps its default";
-  EXPECT_EQ(config.get_value("json").text, R"({"z":0,"a":[1]})") << "inline objects keep their order";
+  EXPECT_EQ(config.get_value("json").text, R"({"z":0,"a":[1]})")
+      << "inline objects keep their order";
   EXPECT_EQ(config.get_value("absent").source, ConfigValue::Source::Static);
 }
 
@@ -118,7 +124,8 @@ TEST_F(RemoteConfigTest, AFetchThatOutlivesTheServiceOnlyFails) {
   server.route("/rc.json", {200, R"({"count": 9})"});
   std::ofstream(dir / "rc.json") << R"({"count": 9})";
   for (const std::string& source : {server.url("/rc.json"), (dir / "rc.json").string()}) {
-    auto config = std::make_unique<LocalRemoteConfig>(world, worker, LocalRemoteConfigOptions{source, false, 5});
+    auto config = std::make_unique<LocalRemoteConfig>(world, worker,
+                                                      LocalRemoteConfigOptions{source, false, 5});
     auto op = config->fetch(0);
     config.reset();  // the run ends while the fetch is on the worker
     ASSERT_TRUE(tick_until(world, [&] { return op->is_done(); })) << source;
@@ -132,7 +139,8 @@ TEST(LocalAnalytics, WritesTypedOrderedLinesAndReportsAnUnwritableFileOnce) {
   engine::World world(std::make_unique<engine::FixedStepClock>(0.5));
   world.tick();
   LocalAnalytics analytics(world, {dir / "a.jsonl", "", 20});
-  analytics.log_event("levelEnd", {EventParameter::text("userID", "u"), EventParameter::integer("missionLevel", -3)});
+  analytics.log_event("levelEnd", {EventParameter::text("userID", "u"),
+                                   EventParameter::integer("missionLevel", -3)});
   analytics.set_user_property("hearts", "5");
   std::ifstream in(dir / "a.jsonl");
   std::string line;
@@ -140,8 +148,10 @@ TEST(LocalAnalytics, WritesTypedOrderedLinesAndReportsAnUnwritableFileOnce) {
   auto json = nlohmann::json::parse(line);
   EXPECT_EQ(json["name"], "levelEnd");
   EXPECT_EQ(json["time"], 0.5);
-  EXPECT_EQ(json["params"][0], (nlohmann::json{{"name", "userID"}, {"type", "text"}, {"value", "u"}}));
-  EXPECT_EQ(json["params"][1], (nlohmann::json{{"name", "missionLevel"}, {"type", "integer"}, {"value", -3}}));
+  EXPECT_EQ(json["params"][0],
+            (nlohmann::json{{"name", "userID"}, {"type", "text"}, {"value", "u"}}));
+  EXPECT_EQ(json["params"][1],
+            (nlohmann::json{{"name", "missionLevel"}, {"type", "integer"}, {"value", -3}}));
   EXPECT_EQ(analytics.dump().size(), 1u) << "the dump lists events only";
 
   engine::log::Capture capture;
@@ -170,7 +180,8 @@ class AccountTest : public testing_support::WorldTest {
   testing_support::TempFolder dir;
   template <class Op>
   void wait(const Op& op) {
-    ASSERT_TRUE(tick_until(world, [&] { return op->is_done(); }, 10));
+    ASSERT_TRUE(tick_until(
+        world, [&] { return op->is_done(); }, 10));
   }
 };
 

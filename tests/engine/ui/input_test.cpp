@@ -37,7 +37,9 @@ class InputTest : public testing_support::UiTest {
   std::vector<std::string> clicks;
 };
 
-TEST_F(InputTest, RegistersAsTheWorldsService) { EXPECT_EQ(world.service<Input>(), &input); }
+TEST_F(InputTest, RegistersAsTheWorldsService) {
+  EXPECT_EQ(world.service<Input>(), &input);
+}
 
 TEST_F(InputTest, EdgesLastOneFrameAndHeldFollowsThePointer) {
   input.pointer_down(10, 20);

@@ -20,7 +20,9 @@ class TextTest : public testing_support::UiTest {
  protected:
   void SetUp() override {
     font = test_font();
-    if (font.empty()) GTEST_SKIP() << "no DejaVu or Comfortaa font installed (tools/setup.sh installs fonts-dejavu-core)";
+    if (font.empty())
+      GTEST_SKIP()
+          << "no DejaVu or Comfortaa font installed (tools/setup.sh installs fonts-dejavu-core)";
   }
 
   Text& label(const std::string& text, float x, float y, float w, float h) {

@@ -24,13 +24,15 @@ TEST(GameBinary, StartsCleanlyAndARestartKeepsEverySavedKey) {
   nlohmann::json first = StartAndDump(user);
   ASSERT_TRUE(first.is_object());
   EXPECT_EQ(first["errors"], nlohmann::json::array()) << "a normal start logs no error";
-  EXPECT_NE(std::find(first["scenes"].begin(), first["scenes"].end(), "MainMenu"), first["scenes"].end());
+  EXPECT_NE(std::find(first["scenes"].begin(), first["scenes"].end(), "MainMenu"),
+            first["scenes"].end());
   const auto& game = first["sections"]["game"];
   EXPECT_GE(game["levelsLoaded"]["story"].get<int>(), 500);
   EXPECT_EQ(game["iconNumber"], 1);
   EXPECT_EQ(game["lifes"], 5) << "a release starts with five lives";
   ASSERT_FALSE(first["store"].empty());
-  for (const char* key : {"SoundEnabled", "RouletteWaitingTime", "XmasSortedIcons", "CandiesActivated"})
+  for (const char* key :
+       {"SoundEnabled", "RouletteWaitingTime", "XmasSortedIcons", "CandiesActivated"})
     EXPECT_TRUE(first["store"].contains(key)) << key;
 
   nlohmann::json second = StartAndDump(user);

@@ -67,7 +67,8 @@ TEST_F(ShippedLevelsTest, EveryListLoadsWithItsRecordCount) {
     auto icon = GameManager::Instance()->CurrentLvlDataInfo();
     ASSERT_NE(icon, nullptr);
     EXPECT_NE(icon->Bn_Icon, nullptr) << icon->IconName;
-    for (auto& [color, layer] : icon->ResultColors) EXPECT_NE(layer, nullptr) << icon->IconName << " " << color;
+    for (auto& [color, layer] : icon->ResultColors)
+      EXPECT_NE(layer, nullptr) << icon->IconName << " " << color;
   }
 }
 

@@ -105,8 +105,8 @@ TEST_F(CountdownTest, TimeAwayIsTakenOff) {
     const char* name;
     const char* stored;
     double now;
-    int remaining;      // before the start
-    int expected;       // shown after the start, -1: the wait had run out
+    int remaining;  // before the start
+    int expected;   // shown after the start, -1: the wait had run out
   };
   const std::vector<Case> cases = {
       {"30 s away", "11:59:30.0000000", 12 * 3600, 100, 70},

@@ -17,15 +17,16 @@ TEST(StringUtils, CleanStringFromUnicode) {
   const std::vector<Case> cases = {
       {"", ""},
       {"plain", "plain"},
-      {"a\tb\r\nc", "abc"},                          // controls
-      {"\xEF\xBB\xBF{\"x\":1}", "{\"x\":1}"},         // byte-order mark (Cf)
-      {"why?not?", "whynot"},                         // every "?" goes
-      {"caf\xC3\xA9", "caf\xC3\xA9"},                 // letters stay
-      {"a\xEE\x80\x80z", "az"},                       // private use U+E000
-      {"a\xCD\xB8z", "az"},                           // unassigned U+0378
-      {"\xF0\x9F\x8E\x84tree", "\xF0\x9F\x8E\x84tree"},  // a symbol beyond the basic plane stays whole
-      {"a\xFF\xFEz", "az"},                           // bytes that are not UTF-8
-      {"a\xE2\x80\x8Bz", "az"},                       // zero-width space (Cf)
+      {"a\tb\r\nc", "abc"},                    // controls
+      {"\xEF\xBB\xBF{\"x\":1}", "{\"x\":1}"},  // byte-order mark (Cf)
+      {"why?not?", "whynot"},                  // every "?" goes
+      {"caf\xC3\xA9", "caf\xC3\xA9"},          // letters stay
+      {"a\xEE\x80\x80z", "az"},                // private use U+E000
+      {"a\xCD\xB8z", "az"},                    // unassigned U+0378
+      {"\xF0\x9F\x8E\x84tree",
+       "\xF0\x9F\x8E\x84tree"},  // a symbol beyond the basic plane stays whole
+      {"a\xFF\xFEz", "az"},      // bytes that are not UTF-8
+      {"a\xE2\x80\x8Bz", "az"},  // zero-width space (Cf)
   };
   for (const Case& c : cases) EXPECT_EQ(StringUtils::CleanStringFromUnicode(c.in), c.out) << c.in;
 }
@@ -71,11 +72,12 @@ TEST(LevelFile, BadRecordsAreSkippedWithTheirPosition) {
   EXPECT_EQ(levels[1].Frame, "last");
   auto errors = capture.errors();
   ASSERT_EQ(errors.size(), 6u);
-  for (const char* position : {"record 1 ", "record 2 ", "record 3 ", "record 4 ", "record 5 ",
-                               "record 6 "}) {
+  for (const char* position :
+       {"record 1 ", "record 2 ", "record 3 ", "record 4 ", "record 5 ", "record 6 "}) {
     bool found = false;
     for (auto& e : errors)
-      found |= e.find(position) != std::string::npos && e.find("game_data_test.json") != std::string::npos;
+      found |= e.find(position) != std::string::npos &&
+               e.find("game_data_test.json") != std::string::npos;
     EXPECT_TRUE(found) << position;
   }
 }

@@ -24,8 +24,9 @@ class LevelsTest : public testing_support::GameTest {
       for (int c : {3, 7, 12}) parts.push_back(std::to_string(c) + "_" + name);
     }
     write_levels(LevelsDataManager::LEVELS_DATA_FILE_NAME, levels);
-    for (const char* file : {LevelsDataManager::CHRISTMAS_FILE_NAME, LevelsDataManager::MOTOR_FILE_NAME,
-                             LevelsDataManager::USA_SPORTS_FILE_NAME, LevelsDataManager::CANDIES_FILE_NAME}) {
+    for (const char* file :
+         {LevelsDataManager::CHRISTMAS_FILE_NAME, LevelsDataManager::MOTOR_FILE_NAME,
+          LevelsDataManager::USA_SPORTS_FILE_NAME, LevelsDataManager::CANDIES_FILE_NAME}) {
       std::vector<Level> challenge;
       for (int i = 1; i <= 3; ++i) {
         std::string name = std::string(file).substr(10, 4) + std::to_string(i);
@@ -178,7 +179,8 @@ TEST_F(LevelsTest, StoryBuildsAreIndependentAndChallengesShareTheirEntries) {
   WriteContent();
   Start();
   ASSERT_TRUE(Loaded());
-  auto a = Levels().BuildAndGetLevelDataInfoByIndex(0), b = Levels().BuildAndGetLevelDataInfoByIndex(0);
+  auto a = Levels().BuildAndGetLevelDataInfoByIndex(0),
+       b = Levels().BuildAndGetLevelDataInfoByIndex(0);
   a->PressedColors[0] = -1;
   EXPECT_EQ(b->PressedColors[0], 3);
   EXPECT_EQ(a->AvailableColors, b->AvailableColors) << "the record's own array, shared";
@@ -189,7 +191,8 @@ TEST_F(LevelsTest, StoryBuildsAreIndependentAndChallengesShareTheirEntries) {
   EXPECT_EQ(Game().CurrentLvlDataInfo(), Levels().LevelDatasXmasGameInfo.at(1));
   Game().CurrentLvlDataInfo()->PressedColors[1] = -1;
   Levels().ResetCurrentLvlDataPressedColors();
-  EXPECT_EQ(Game().CurrentLvlDataInfo()->PressedColors, *Game().CurrentLvlDataInfo()->AvailableColors);
+  EXPECT_EQ(Game().CurrentLvlDataInfo()->PressedColors,
+            *Game().CurrentLvlDataInfo()->AvailableColors);
 
   Game().SetCurrentGameType(GameType::DEFAULT);
   Levels().ResetCurrentLvlDataPressedColors();  // the story table is empty: nothing to do
@@ -237,12 +240,10 @@ TEST_F(LevelsTest, SavedOrdersThatNoLongerFitAreRedrawn) {
     bool kept;
   };
   const std::vector<Case> cases = {
-      {"3_1_2_", true},
-      {"1_1_2_3_", true},  // a repeated key plays twice
-      {"1_2_", false},     // the file gained a level
-      {"1_2_9_", false},   // a key the table lacks
-      {"x_y_", false},
-      {"1_2_3", true},     // no final separator
+      {"3_1_2_", true},  {"1_1_2_3_", true},  // a repeated key plays twice
+      {"1_2_", false},                        // the file gained a level
+      {"1_2_9_", false},                      // a key the table lacks
+      {"x_y_", false},   {"1_2_3", true},     // no final separator
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.saved);

@@ -55,7 +55,8 @@ TEST_F(PlayerSaveTest, FirstRunDefaults) {
   EXPECT_EQ(d.RouletteWaitingTime, 300);
   EXPECT_EQ(store->get_int(Keys::RouletteWaitingTime), 300);
   EXPECT_EQ(p.IntroTutorialDone(), 0);
-  EXPECT_FALSE(store->has_key(Keys::Lifes)) << "first-run values reach the store on the next update";
+  EXPECT_FALSE(store->has_key(Keys::Lifes))
+      << "first-run values reach the store on the next update";
 }
 
 TEST_F(PlayerSaveTest, StoredZerosAndAbsentKeys) {
@@ -178,11 +179,9 @@ TEST_F(PlayerSaveTest, FreshWaitingTimeByLevel) {
     int level, expected;
   };
   const std::vector<Case> cases = {
-      {false, {}, 4, 50},
-      {false, {}, 0, 10},
-      {true, {30, 60, 90}, 1, 60},
-      {true, {30, 60, 90}, 7, 90},  // beyond the table: its last entry
-      {true, {}, 2, 30},            // no table: the formula
+      {false, {}, 4, 50},          {false, {}, 0, 10},
+      {true, {30, 60, 90}, 1, 60}, {true, {30, 60, 90}, 7, 90},  // beyond the table: its last entry
+      {true, {}, 2, 30},                                         // no table: the formula
   };
   auto& p = Start([](PlayerSaveManager& s) {
     ReleaseTuning(s);
@@ -204,7 +203,8 @@ TEST(TimeOfDay, ParseFormatAndMidnight) {
   EXPECT_EQ(t->ToString(), "14:03:27.1234567");
   EXPECT_EQ(TimeOfDay::Parse("08:00:05")->ToString(), "08:00:05.0000000");
   EXPECT_EQ(TimeOfDay::Parse("1.02:00:00.5")->ToString(), "02:00:00.5000000");
-  for (const char* bad : {"", "noon", "25:00:00", "12:61:00", "12:00", "12:00:00.12345678", "12:00:00x"})
+  for (const char* bad :
+       {"", "noon", "25:00:00", "12:61:00", "12:00", "12:00:00.12345678", "12:00:00x"})
     EXPECT_FALSE(TimeOfDay::Parse(bad)) << bad;
   EXPECT_EQ(TimeOfDay::FromSeconds(100).SecondsSince(TimeOfDay::FromSeconds(70)), 30);
   EXPECT_EQ(TimeOfDay::FromSeconds(30).SecondsSince(TimeOfDay::FromSeconds(86400 - 20)), 50)

@@ -28,7 +28,9 @@ struct GameRun {
       save->testIconNumbers = false;
       save->testTutorial = false;
       save->rouletteInitialWaitingTime = 300;
-      save->clockOfDay = [this, dayStart] { return TimeOfDay::FromSeconds(dayStart + world.time().time()); };
+      save->clockOfDay = [this, dayStart] {
+        return TimeOfDay::FromSeconds(dayStart + world.time().time());
+      };
       root.add_component<Tintwise::Utils::ManagersInit>();
       return root;
     });

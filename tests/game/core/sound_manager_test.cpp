@@ -18,7 +18,9 @@ class SoundTest : public testing_support::GameTest {
     });
     return *sound;
   }
-  engine::AudioSource& Source() { return *scene->find("Managers")->get_component<engine::AudioSource>(); }
+  engine::AudioSource& Source() {
+    return *scene->find("Managers")->get_component<engine::AudioSource>();
+  }
 };
 
 TEST_F(SoundTest, FirstStartStoresSoundOnAndKeepsTheSourceSetting) {
@@ -29,7 +31,8 @@ TEST_F(SoundTest, FirstStartStoresSoundOnAndKeepsTheSourceSetting) {
 }
 
 TEST_F(SoundTest, StoredSettingIsApplied) {
-  for (auto [stored, muted] : std::vector<std::pair<int, bool>>{{0, true}, {1, false}, {7, false}}) {
+  for (auto [stored, muted] :
+       std::vector<std::pair<int, bool>>{{0, true}, {1, false}, {7, false}}) {
     store->set_int(Keys::SoundEnabled, stored);
     auto& sound = Start();
     EXPECT_EQ(sound.Muted(), muted) << stored;

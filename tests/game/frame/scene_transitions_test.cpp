@@ -32,25 +32,30 @@ class TransitionsTest : public testing_support::WorldTest {
   }
 
   ScenesTransitionsManager& Start(std::vector<const SceneLoadingConfig*> configs) {
-    manager = world.instantiate([&]() -> engine::Object& {
-      engine::Object& root = scene->create_object("Managers");
-      auto& m = root.add_component<ScenesTransitionsManager>();
-      m.scenesLoadingConfig = std::move(configs);
-      m.loaderScreenObject = [](engine::World& w) -> engine::Object& {
-        engine::Object& loader = w.create_object("Loader");
-        auto& animator = loader.add_component<engine::fx::Animator>();
-        engine::fx::Clip in, out;
-        in.track(engine::fx::Property::Position).key(0, {0, 1920}).key(0.5f, {0, 0});
-        out.track(engine::fx::Property::Position).key(0, {0, 0}).key(0.5f, {0, -1920});
-        animator.add_state("Idle", {});
-        animator.add_state("MoveToCenter", in);
-        animator.add_state("Exit", out);
-        return loader;
-      };
-      return root;
-    }).get_component<ScenesTransitionsManager>();
-    manager->OnSceneLoaded.add([](const SceneLoadingConfig& c) { g_log.push_back("loaded " + c.sceneName); });
-    manager->OnSceneUnloaded.add([](const SceneLoadingConfig& c) { g_log.push_back("unloaded->" + c.sceneName); });
+    manager =
+        world
+            .instantiate([&]() -> engine::Object& {
+              engine::Object& root = scene->create_object("Managers");
+              auto& m = root.add_component<ScenesTransitionsManager>();
+              m.scenesLoadingConfig = std::move(configs);
+              m.loaderScreenObject = [](engine::World& w) -> engine::Object& {
+                engine::Object& loader = w.create_object("Loader");
+                auto& animator = loader.add_component<engine::fx::Animator>();
+                engine::fx::Clip in, out;
+                in.track(engine::fx::Property::Position).key(0, {0, 1920}).key(0.5f, {0, 0});
+                out.track(engine::fx::Property::Position).key(0, {0, 0}).key(0.5f, {0, -1920});
+                animator.add_state("Idle", {});
+                animator.add_state("MoveToCenter", in);
+                animator.add_state("Exit", out);
+                return loader;
+              };
+              return root;
+            })
+            .get_component<ScenesTransitionsManager>();
+    manager->OnSceneLoaded.add(
+        [](const SceneLoadingConfig& c) { g_log.push_back("loaded " + c.sceneName); });
+    manager->OnSceneUnloaded.add(
+        [](const SceneLoadingConfig& c) { g_log.push_back("unloaded->" + c.sceneName); });
     manager->Init();
     return *manager;
   }
@@ -72,7 +77,8 @@ TEST_F(TransitionsTest, StartUpLoadsTheMarkedSceneBehindTheLoader) {
   EXPECT_EQ(LoaderState(), "MoveToCenter");
   std::vector<std::string> progress;
   Until([&] {
-    if (progress.empty() || progress.back() != m.LoadingProgress()) progress.push_back(m.LoadingProgress());
+    if (progress.empty() || progress.back() != m.LoadingProgress())
+      progress.push_back(m.LoadingProgress());
     return m.CurrentScene() != nullptr;
   });
   Until([&] { return !g_log.empty(); });

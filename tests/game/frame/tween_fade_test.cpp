@@ -13,18 +13,24 @@ namespace {
 class TweenFadeTest : public testing_support::WorldTest {
  protected:
   TweenFadeTest() : scenes(world) {
-    manager = &world.instantiate([&]() -> engine::Object& {
-      engine::Object& root = scene->create_object("Managers");
-      root.add_component<ScenesTransitionsManager>();
-      return root;
-    }).get_component<ScenesTransitionsManager>()[0];
+    manager = &world
+                   .instantiate([&]() -> engine::Object& {
+                     engine::Object& root = scene->create_object("Managers");
+                     root.add_component<ScenesTransitionsManager>();
+                     return root;
+                   })
+                   .get_component<ScenesTransitionsManager>()[0];
     manager->Init();
     host = &scene->create_object("host").add_component<Host>();
   }
-  ~TweenFadeTest() override { ShortTween::OnTweenFinished = [] {}; }
+  ~TweenFadeTest() override {
+    ShortTween::OnTweenFinished = [] {};
+  }
 
   class Host : public engine::Component {};
-  engine::Rgba FaderColor() { return CameraFade::Instance().overlayCanvas->get_component<engine::ui::Image>()->color; }
+  engine::Rgba FaderColor() {
+    return CameraFade::Instance().overlayCanvas->get_component<engine::ui::Image>()->color;
+  }
   bool FaderOn() { return CameraFade::Instance().overlayCanvas->enabled(); }
 
   engine::SceneManager scenes;
@@ -87,7 +93,9 @@ TEST_F(TweenFadeTest, SequenceRunsStepsWaitsAndActions) {
   std::vector<std::pair<std::string, uint64_t>> log;
   FadeData data{{Color::Black(), Color{1, 0, 0, 1}, Color::Clear()}, {0.2f, 0, 0.5f}, {0.1f, 0, 0}};
   EXPECT_FLOAT_EQ(data.Duration(), 0.8f);
-  auto at = [&](const char* what) { return [&, what] { log.push_back({what, world.time().frame_count()}); }; };
+  auto at = [&](const char* what) {
+    return [&, what] { log.push_back({what, world.time().frame_count()}); };
+  };
   const uint64_t start = world.time().frame_count();
   CameraFade::Instance().StartFade(data.colors, data.durations, data.waits, 99,
                                    {at("a"), at("b"), at("c")});

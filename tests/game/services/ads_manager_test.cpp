@@ -25,7 +25,8 @@ class AdsManagerTest : public testing_support::ServicesTest {
     return o ? o->get_component<engine::services::HouseVideoOverlay>() : nullptr;
   }
   void load_first() {
-    ASSERT_TRUE(tick_until(world, [&] { return ads->VideoRewardIsLoaded(); }, 120));
+    ASSERT_TRUE(tick_until(
+        world, [&] { return ads->VideoRewardIsLoaded(); }, 120));
   }
 };
 
@@ -51,11 +52,13 @@ TEST_F(AdsManagerTest, ClosedWithoutRewardRequestsAgainAndGrantsNothing) {
     world.main_queue().post([&] { closedOnMain = true; });  // what a screen does
   });
   ASSERT_TRUE(ads->ShowRewardedVideo());
-  ASSERT_TRUE(tick_until(world, [&] { return ads->adIsPlaying(); }, 5));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return ads->adIsPlaying(); }, 5));
   frames(30);
   EXPECT_TRUE(ads->adIsPlaying());
   overlay()->close();
-  ASSERT_TRUE(tick_until(world, [&] { return closedOnMain.load(); }, 5));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return closedOnMain.load(); }, 5));
   EXPECT_TRUE(closedOffMain) << "the closed notification comes from the network's thread";
   EXPECT_FALSE(ads->adIsPlaying());
   EXPECT_EQ(rewards, 0);
@@ -71,7 +74,8 @@ TEST_F(AdsManagerTest, RewardThenCloseMakesExactlyOneNewRequest) {
   bool playingAtReward = true;
   ads->AddListenerToVideoReward([&](const engine::services::Reward&) { ++rewards; });
   ads->ShowRewardedVideo();
-  ASSERT_TRUE(tick_until(world, [&] { return rewards > 0; }, 120));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return rewards > 0; }, 120));
   playingAtReward = ads->adIsPlaying();
   EXPECT_FALSE(playingAtReward);
   EXPECT_EQ(ads->RequestCount(), 1);
@@ -84,7 +88,8 @@ TEST_F(AdsManagerTest, RewardThenCloseMakesExactlyOneNewRequest) {
 
 TEST_F(AdsManagerTest, FailedLoadWaitsForCheckForVideoReady) {
   start_ads(0.0, 0.2);
-  ASSERT_TRUE(tick_until(world, [&] { return ads->VideoLoadFailed(); }, 60));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return ads->VideoLoadFailed(); }, 60));
   frames(200);
   EXPECT_EQ(ads->RequestCount(), 1) << "no retry by timer or by the failure handler";
   EXPECT_FALSE(ads->ShowRewardedVideo());

@@ -19,13 +19,21 @@ class AnalyticsEventsTest : public testing_support::ServicesTest {
       out.push_back(p["name"].get<std::string>() + ":" + (p["type"] == "text" ? "t" : "i"));
     return out;
   }
-  nlohmann::json last_param(size_t i) { return services->analytics().dump().back()["params"][i]["value"]; }
+  nlohmann::json last_param(size_t i) {
+    return services->analytics().dump().back()["params"][i]["value"];
+  }
   std::string last_text(size_t i) { return last_param(i).get<std::string>(); }
 };
 
-const std::vector<std::string> kCommon = {
-    "userID:t",  "sessionID:t", "missionLevel:i", "missionType:t", "resourceBalanceLives:i",
-    "resourceBalanceHammer:i", "resourceBalanceBrush:i", "lastLoginTime:t", "customCurrentScreen:t"};
+const std::vector<std::string> kCommon = {"userID:t",
+                                          "sessionID:t",
+                                          "missionLevel:i",
+                                          "missionType:t",
+                                          "resourceBalanceLives:i",
+                                          "resourceBalanceHammer:i",
+                                          "resourceBalanceBrush:i",
+                                          "lastLoginTime:t",
+                                          "customCurrentScreen:t"};
 
 std::vector<std::string> with(std::vector<std::string> extra) {
   std::vector<std::string> out = kCommon;
@@ -51,16 +59,20 @@ TEST_F(AnalyticsEventsTest, EveryTypeSendsItsParameterList) {
       {T::LOSE_LIVE, AnalyticsEventsNames::LOSE_LIVE, kCommon},
       {T::USE_POWER_UP, AnalyticsEventsNames::USE_POWER_UP, with({"powerUpType:t"})},
       {T::SPIN_WHEEL, AnalyticsEventsNames::SPIN_WHEEL, with({"value:i"})},
-      {T::FTUE_LANDMARK, AnalyticsEventsNames::FTUE_LANDMARK,
-       {"userID:t", "ftueStepName:t", "ftueStepNumber:i", "lastLoginTime:t", "customCurrentScreen:t"}},
+      {T::FTUE_LANDMARK,
+       AnalyticsEventsNames::FTUE_LANDMARK,
+       {"userID:t", "ftueStepName:t", "ftueStepNumber:i", "lastLoginTime:t",
+        "customCurrentScreen:t"}},
       {T::RATEUS_PRESSED_RATE, AnalyticsEventsNames::RATE_US, with({"RateUs:t"})},
       {T::RATEUS_PRESSED_NO_RATE, AnalyticsEventsNames::RATE_US, with({"RateUs:t"})},
-      {T::EARN_VIRTUAL_CURRENCY, AnalyticsEventsNames::EARN, with({"currency:t", "previous_value:i", "value:i"})},
-      {T::SPENT_VIRTUAL_CURRENCY, AnalyticsEventsNames::SPENT, with({"currency:t", "previous_value:i", "value:i"})},
+      {T::EARN_VIRTUAL_CURRENCY, AnalyticsEventsNames::EARN,
+       with({"currency:t", "previous_value:i", "value:i"})},
+      {T::SPENT_VIRTUAL_CURRENCY, AnalyticsEventsNames::SPENT,
+       with({"currency:t", "previous_value:i", "value:i"})},
   };
   for (const Case& c : cases) {
-    analytics->RiseCustomEvent(c.type, c.name, 4, AnalyticsMissionType::STORY, 3, 2, 1, 77, AnalyticsPowerUpType::BRUSH,
-                               "intro", 3, 6, "hearts", 8, 9);
+    analytics->RiseCustomEvent(c.type, c.name, 4, AnalyticsMissionType::STORY, 3, 2, 1, 77,
+                               AnalyticsPowerUpType::BRUSH, "intro", 3, 6, "hearts", 8, 9);
     EXPECT_EQ(services->analytics().dump().back()["name"], c.name);
     EXPECT_EQ(last_shape(), c.shape) << EnumName(c.type);
   }
@@ -69,13 +81,15 @@ TEST_F(AnalyticsEventsTest, EveryTypeSendsItsParameterList) {
 TEST_F(AnalyticsEventsTest, ValuesLandWhereTheyBelong) {
   settings.signin_accepts = false;
   start_game();
-  analytics->RiseCustomEvent(T::USE_POWER_UP, "usePowerUp", 12, AnalyticsMissionType::CHALLENGE_CANDIES, 3, 2, 1, 0,
+  analytics->RiseCustomEvent(T::USE_POWER_UP, "usePowerUp", 12,
+                             AnalyticsMissionType::CHALLENGE_CANDIES, 3, 2, 1, 0,
                              AnalyticsPowerUpType::BRUSH);
   EXPECT_EQ(last_param(2), 12);
   EXPECT_EQ(last_param(3), "CHALLENGE_CANDIES");
   EXPECT_EQ(last_param(9), "BRUSH");
-  analytics->RiseCustomEvent(T::SPENT_VIRTUAL_CURRENCY, "spent_virtual_currency", 0, AnalyticsMissionType::NONE, 0, 0,
-                             0, 0, AnalyticsPowerUpType::NONE, "", 0, 0, "eraser", 1, 2);
+  analytics->RiseCustomEvent(T::SPENT_VIRTUAL_CURRENCY, "spent_virtual_currency", 0,
+                             AnalyticsMissionType::NONE, 0, 0, 0, 0, AnalyticsPowerUpType::NONE, "",
+                             0, 0, "eraser", 1, 2);
   EXPECT_EQ(last_param(9), "eraser");
   EXPECT_EQ(last_param(10), 2);
   EXPECT_EQ(last_param(11), 1);
@@ -86,8 +100,8 @@ TEST_F(AnalyticsEventsTest, ValuesLandWhereTheyBelong) {
 TEST_F(AnalyticsEventsTest, TutorialLandmarksLeaveTheSessionTokenUntouched) {
   settings.signin_accepts = false;
   start_game();
-  analytics->RiseCustomEvent(T::FTUE_LANDMARK, "ftueLandMark", 0, AnalyticsMissionType::NONE, 0, 0, 0, 0,
-                             AnalyticsPowerUpType::NONE, "step", 3);
+  analytics->RiseCustomEvent(T::FTUE_LANDMARK, "ftueLandMark", 0, AnalyticsMissionType::NONE, 0, 0,
+                             0, 0, AnalyticsPowerUpType::NONE, "step", 3);
   EXPECT_EQ(last_param(2), 3);
   EXPECT_FALSE(analytics->CurrentSessionToken().has_value());
   analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
@@ -99,7 +113,8 @@ TEST_F(AnalyticsEventsTest, ContextFollowsSignInAndScreens) {
   start_game();
   analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
   EXPECT_EQ(last_text(1), "") << "before the token answer";
-  ASSERT_TRUE(tick_until(world, [&] { return analytics->CurrentSessionToken().value_or("") != ""; }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return analytics->CurrentSessionToken().value_or("") != ""; }, 20));
   analytics->SetCurrentScreenName(AnalyticsScreenNames::STORY_GAME);
   analytics->RiseCustomEvent(T::LEVEL_END, "levelEnd");
   EXPECT_EQ(last_text(0), services->account().user_id());
@@ -107,7 +122,8 @@ TEST_F(AnalyticsEventsTest, ContextFollowsSignInAndScreens) {
   EXPECT_NE(last_text(7), "");
   EXPECT_EQ(last_text(8), "storyGame");
   for (const auto& line : capture.lines())
-    EXPECT_EQ(line.text.find(*analytics->CurrentSessionToken()), std::string::npos) << "token in the log";
+    EXPECT_EQ(line.text.find(*analytics->CurrentSessionToken()), std::string::npos)
+        << "token in the log";
 }
 
 TEST_F(AnalyticsEventsTest, StartUpPropertiesAndGameViews) {
@@ -117,7 +133,8 @@ TEST_F(AnalyticsEventsTest, StartUpPropertiesAndGameViews) {
   });
   std::vector<std::string> props;
   for (const auto& r : services->analytics().records())
-    if (r.kind == "user_property") props.push_back(r.name + "=" + std::get<std::string>(r.parameters[0].value));
+    if (r.kind == "user_property")
+      props.push_back(r.name + "=" + std::get<std::string>(r.parameters[0].value));
   ASSERT_EQ(props.size(), 3u);
   EXPECT_EQ(props[0], "hearts=4");
   EXPECT_EQ(props[1].substr(0, 7), "eraser=");

@@ -41,7 +41,8 @@ class RemoteConfigManagerTest : public testing_support::ServicesTest {
   // Ends this run of the game (managers, then services) and makes a fresh scene for the next.
   void restart() {
     if (!services) return;
-    tick_until(world, [&] { return worker->busy() == 0; }, 2000);
+    tick_until(
+        world, [&] { return worker->busy() == 0; }, 2000);
     frames(2);
     world.remove_scene(*scene);
     services.reset();
@@ -60,13 +61,15 @@ class RemoteConfigManagerTest : public testing_support::ServicesTest {
 
   // Ticks until the configuration was fetched and its continuation had frames to run.
   void wait_fetch() {
-    ASSERT_TRUE(tick_until(world, [&] { return requested("/rc.json") && worker->busy() == 0; }, 2000));
+    ASSERT_TRUE(tick_until(
+        world, [&] { return requested("/rc.json") && worker->busy() == 0; }, 2000));
     frames(3);
   }
 
   // Ticks until the catalogue routine has called myAction (or the bound runs out).
   void wait_catalogue() {
-    ASSERT_TRUE(tick_until(world, [&] { return actions > 0; }, 3000));
+    ASSERT_TRUE(tick_until(
+        world, [&] { return actions > 0; }, 3000));
     frames(3);
   }
 
@@ -75,7 +78,8 @@ class RemoteConfigManagerTest : public testing_support::ServicesTest {
     engine::Image image(w, h, {30, 140, 220, 255});
     if (noisy) {
       std::mt19937 random(7);
-      for (auto& p : image.pixels) p = {uint8_t(random()), uint8_t(random()), uint8_t(random()), 255};
+      for (auto& p : image.pixels)
+        p = {uint8_t(random()), uint8_t(random()), uint8_t(random()), 255};
     }
     auto path = user / "served.png";
     EXPECT_TRUE(engine::save_png(image, path));
@@ -108,12 +112,15 @@ TEST_F(RemoteConfigManagerTest, DefaultsAreTheFieldsAtStartInKeyOrder) {
   });
   using engine::services::ConfigDefault;
   const std::vector<std::pair<std::string, ConfigDefault>> expected = {
-      {"testIconNumbers", false},       {"mainGameStartingIcon", 1},   {"xmasStartingIcon", 7},
-      {"motorStartingIcon", 1},         {"usaSportsStartingIcon", 1},  {"candiesStartingIcon", 1},
-      {"testLifes", true},              {"testInitLifes", 0},          {"testPowerUps", false},
-      {"testHammerAmount", 2},          {"testPaintbrushAmount", 2},   {"testChallenges", false},
-      {"testTutorial", false},          {"testIcons", true},           {"startingChallengeLifes", 5},
-      {"rouletteInitialWaitingTime", 33}, {"useWaitPerLevel", false}, {"iconAmountToShowAd", 4},
+      {"testIconNumbers", false},    {"mainGameStartingIcon", 1},
+      {"xmasStartingIcon", 7},       {"motorStartingIcon", 1},
+      {"usaSportsStartingIcon", 1},  {"candiesStartingIcon", 1},
+      {"testLifes", true},           {"testInitLifes", 0},
+      {"testPowerUps", false},       {"testHammerAmount", 2},
+      {"testPaintbrushAmount", 2},   {"testChallenges", false},
+      {"testTutorial", false},       {"testIcons", true},
+      {"startingChallengeLifes", 5}, {"rouletteInitialWaitingTime", 33},
+      {"useWaitPerLevel", false},    {"iconAmountToShowAd", 4},
   };
   EXPECT_EQ(remote->ConfigValues(), expected);
   // An empty remote document: every field keeps its value.
@@ -145,7 +152,9 @@ TEST_F(RemoteConfigManagerTest, EveryRemoteKeyLandsInItsField) {
     "iconAmountToShowAd": 5,
     "useRemoteConfig": false, "rouletteWaitingTimeLevels": [99, 98]
   })",
-             [](PlayerSaveManager& p) { p.rouletteWaitingTimeLevels = {10, 20}; });
+             [](PlayerSaveManager& p) {
+               p.rouletteWaitingTimeLevels = {10, 20};
+             });
   const int livesBefore = save->PlayerData().DefaultGameLifes;
   ASSERT_NE(livesBefore, 3);
   wait_fetch();
@@ -196,10 +205,12 @@ TEST_F(RemoteConfigManagerTest, ValuesAreAppliedOnTheMainThreadInALaterFrame) {
   start_with(R"({"testLifes": true, "testInitLifes": 3})");
   // Nothing is applied inside the start-up call itself.
   EXPECT_FALSE(save->testLifes);
-  ASSERT_TRUE(tick_until(world, [&] { return requested("/rc.json") && worker->busy() == 0; }, 2000));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return requested("/rc.json") && worker->busy() == 0; }, 2000));
   // The fetch's result reaches the main thread through its queue: the record changes during a
   // frame (the thread sanitizer run sees any write from elsewhere).
-  ASSERT_TRUE(tick_until(world, [&] { return save->PlayerData().DefaultGameLifes == 3; }, 10));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return save->PlayerData().DefaultGameLifes == 3; }, 10));
   EXPECT_TRUE(save->testLifes);
 }
 
@@ -210,10 +221,9 @@ TEST_F(RemoteConfigManagerTest, IntegerTextThatIsNotANumberWritesZero) {
     bool error;
   };
   const Case cases[] = {
-      {R"("abc")", 0, true},       {R"("12.5")", 0, true},  {"12.5", 0, true},
-      {R"("")", 0, true},          {"3000000000", 0, true}, {"true", 0, true},
-      {R"("-4")", -4, false},      {"7", 7, false},         {R"("+6")", 6, false},
-      {R"(" 8 ")", 8, false},
+      {R"("abc")", 0, true},   {R"("12.5")", 0, true}, {"12.5", 0, true},      {R"("")", 0, true},
+      {"3000000000", 0, true}, {"true", 0, true},      {R"("-4")", -4, false}, {"7", 7, false},
+      {R"("+6")", 6, false},   {R"(" 8 ")", 8, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.remote);
@@ -244,7 +254,8 @@ TEST_F(RemoteConfigManagerTest, WithoutRemoteUseNothingIsAppliedAndNoCatalogue) 
   EXPECT_TRUE(image_requests().empty());
 }
 
-// ---- Bad sources ---------------------------------------------------------------------------------
+// ---- Bad sources
+// ---------------------------------------------------------------------------------
 
 TEST_F(RemoteConfigManagerTest, ABadSourceLogsAnErrorAndKeepsTheDefaults) {
   LoopbackHttpServer closed;
@@ -256,11 +267,24 @@ TEST_F(RemoteConfigManagerTest, ABadSourceLogsAnErrorAndKeepsTheDefaults) {
     std::string error;  // a fragment of the error line
   };
   const Case cases[] = {
-      {"malformed JSON", [&] { server.route("/bad", {200, R"({"testLifes": tr)"}); return server.url("/bad"); },
+      {"malformed JSON",
+       [&] {
+         server.route("/bad", {200, R"({"testLifes": tr)"});
+         return server.url("/bad");
+       },
        "not valid JSON"},
-      {"not an object", [&] { server.route("/list", {200, "[1, 2]"}); return server.url("/list"); },
+      {"not an object",
+       [&] {
+         server.route("/list", {200, "[1, 2]"});
+         return server.url("/list");
+       },
        "JSON object"},
-      {"HTTP error", [&] { server.route("/down", {503, "busy"}); return server.url("/down"); }, "503"},
+      {"HTTP error",
+       [&] {
+         server.route("/down", {503, "busy"});
+         return server.url("/down");
+       },
+       "503"},
       {"unreachable", [&] { return unreachable; }, "127.0.0.1"},
       {"missing file", [&] { return (user / "absent.json").string(); }, "no such file"},
   };
@@ -274,7 +298,8 @@ TEST_F(RemoteConfigManagerTest, ABadSourceLogsAnErrorAndKeepsTheDefaults) {
     });
     remote->myAction = [this] { ++actions; };
     const int lives = save->PlayerData().DefaultGameLifes;
-    ASSERT_TRUE(tick_until(world, [&] { return capture.contains_error(c.error); }, 2000))
+    ASSERT_TRUE(tick_until(
+        world, [&] { return capture.contains_error(c.error); }, 2000))
         << (capture.errors().empty() ? "no error line" : capture.errors().front());
     frames(5);
     EXPECT_TRUE(capture.contains_error("Remote configuration fetch failed"));
@@ -286,11 +311,13 @@ TEST_F(RemoteConfigManagerTest, ABadSourceLogsAnErrorAndKeepsTheDefaults) {
   }
 }
 
-// ---- Catalogue -------------------------------------------------------------------------------------
+// ---- Catalogue
+// -------------------------------------------------------------------------------------
 
 // The catalogue text either as a JSON string or written inline as an object.
 std::string catalogue_member(const std::string& catalogue, bool inline_object) {
-  return "\"CrossPromotionJson\": " + (inline_object ? catalogue : nlohmann::json(catalogue).dump());
+  return "\"CrossPromotionJson\": " +
+         (inline_object ? catalogue : nlohmann::json(catalogue).dump());
 }
 
 class CatalogueTest : public RemoteConfigManagerTest, public ::testing::WithParamInterface<bool> {};
@@ -307,16 +334,18 @@ TEST_P(CatalogueTest, BuiltInDocumentOrderWithFailedImagesKeptWithoutSprite) {
   ASSERT_TRUE(engine::save_png(engine::Image(4, 4, {1, 2, 3, 255}), user / "local.png"));
   const std::string localImage = "file://" + (user / "local.png").string();
   auto entry = [&](const std::string& name, const std::string& image) {
-    std::string e = "{\"name\": \"" + name + "\", \"appURL\": \"https://store.example/" + name + "\"";
+    std::string e =
+        "{\"name\": \"" + name + "\", \"appURL\": \"https://store.example/" + name + "\"";
     std::string address = image.rfind("file:", 0) == 0 ? image : server.url("/img/" + image);
     if (!image.empty()) e += ", \"imageURL\": \"" + address + "\"";
     return e + "}";
   };
   // Group names in reverse alphabetical order: the document's order is what counts.
-  const std::string catalogue = "{\"zeta\": [" + entry("Z0", "good.png") + "," + entry("Z1", "gone.png") +
-                                "," + entry("Z2", "") + "], \"alpha\": [" + entry("A0", "page.png") + "," +
-                                entry("A1", "wide.png") + "," + entry("A2", "heavy.png") + "], \"mid\": [" +
-                                entry("M0", "last.png") + "," + entry("F0", localImage) + "]}";
+  const std::string catalogue =
+      "{\"zeta\": [" + entry("Z0", "good.png") + "," + entry("Z1", "gone.png") + "," +
+      entry("Z2", "") + "], \"alpha\": [" + entry("A0", "page.png") + "," +
+      entry("A1", "wide.png") + "," + entry("A2", "heavy.png") + "], \"mid\": [" +
+      entry("M0", "last.png") + "," + entry("F0", localImage) + "]}";
   start_with("{" + catalogue_member(catalogue, GetParam()) + "}");
   wait_catalogue();
 
@@ -342,8 +371,9 @@ TEST_P(CatalogueTest, BuiltInDocumentOrderWithFailedImagesKeptWithoutSprite) {
   EXPECT_TRUE(capture.contains_error("local.png is not an http(s) address"));
 
   // One download per entry with an image, one after the other, in catalogue order.
-  EXPECT_EQ(image_requests(), (std::vector<std::string>{"/img/good.png", "/img/gone.png", "/img/page.png",
-                                                        "/img/wide.png", "/img/heavy.png", "/img/last.png"}));
+  EXPECT_EQ(image_requests(),
+            (std::vector<std::string>{"/img/good.png", "/img/gone.png", "/img/page.png",
+                                      "/img/wide.png", "/img/heavy.png", "/img/last.png"}));
   EXPECT_TRUE(capture.contains_error("gone.png"));
   EXPECT_TRUE(capture.contains_error("page.png"));
   EXPECT_TRUE(capture.contains_error("wide.png"));
@@ -372,10 +402,11 @@ INSTANTIATE_TEST_SUITE_P(AsTextAndInline, CatalogueTest, ::testing::Bool(),
 
 TEST_F(RemoteConfigManagerTest, MyActionComesOnceAfterTheLastDownloadEvenIfAllFail) {
   start_with("{" +
-             catalogue_member("{\"g\": [{\"name\": \"A\", \"imageURL\": \"" + server.url("/img/x.png") +
-                                  "\", \"appURL\": \"https://a.example\"}, {\"name\": \"B\", \"imageURL\": \"" +
-                                  server.url("/img/y.png") + "\", \"appURL\": \"https://b.example\"}]}",
-                              false) +
+             catalogue_member(
+                 "{\"g\": [{\"name\": \"A\", \"imageURL\": \"" + server.url("/img/x.png") +
+                     "\", \"appURL\": \"https://a.example\"}, {\"name\": \"B\", \"imageURL\": \"" +
+                     server.url("/img/y.png") + "\", \"appURL\": \"https://b.example\"}]}",
+                 false) +
              "}");
   wait_catalogue();
   EXPECT_EQ(image_requests(), (std::vector<std::string>{"/img/x.png", "/img/y.png"}));
@@ -403,7 +434,8 @@ TEST_F(RemoteConfigManagerTest, NoCatalogueFromAnEmptyOrMalformedText) {
     SCOPED_TRACE(c.name);
     restart();
     start_with("{\"testHammerAmount\": 6" + (c.member.empty() ? "" : ", " + c.member) + "}");
-    ASSERT_TRUE(tick_until(world, [&] { return save->testHammerAmount == 6; }, 2000));
+    ASSERT_TRUE(tick_until(
+        world, [&] { return save->testHammerAmount == 6; }, 2000));
     frames(30);
     EXPECT_TRUE(remote->allCrossPromotiondata.empty());
     EXPECT_FALSE(remote->crossPromotionLoaded);

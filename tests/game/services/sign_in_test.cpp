@@ -58,7 +58,8 @@ class SignInTest : public testing_support::ServicesTest {
     bool done = false;
     earlier.configure(true, false);
     earlier.authenticate([&](bool) { done = true; });
-    ASSERT_TRUE(tick_until(world, [&] { return done; }, 5));
+    ASSERT_TRUE(tick_until(
+        world, [&] { return done; }, 5));
   }
 
   engine::CredentialStore& credentials() { return *world.service<engine::CredentialStore>(); }
@@ -77,7 +78,8 @@ TEST_F(SignInTest, StartUpSignsInOnceAndRaisesTheUserOnTheMainThread) {
   settings.account_name = "Robin";
   start_counting();
   EXPECT_EQ(raised, 0) << "the sign-in completes in later frames";
-  ASSERT_TRUE(tick_until(world, [&] { return raised > 0; }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return raised > 0; }, 20));
   frames(30);
   EXPECT_EQ(raised, 1);
   EXPECT_TRUE(raisedOnMain);
@@ -108,9 +110,11 @@ TEST_F(SignInTest, RefusedSignInLogsAnErrorAndRaisesNothing) {
   settings.signin_accepts = false;
   start_counting();
   add_panel("Sign Out");  // whatever the scene says, a refusal shows "Sign In"
-  ASSERT_TRUE(tick_until(world, [&] { return capture.contains_error("sign-in failed"); }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return capture.contains_error("sign-in failed"); }, 20));
   panel->SignInWithGameServices();
-  ASSERT_TRUE(tick_until(world, [&] { return capture.errors().size() >= 2; }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return capture.errors().size() >= 2; }, 20));
   EXPECT_EQ(label->text(), "Sign In");
   frames(30);
   EXPECT_EQ(raised, 0);
@@ -120,7 +124,8 @@ TEST_F(SignInTest, RefusedSignInLogsAnErrorAndRaisesNothing) {
 TEST_F(SignInTest, ThePanelTogglesBetweenSignInAndSignOut) {
   start_counting();
   add_panel();
-  ASSERT_TRUE(tick_until(world, [&] { return raised == 1; }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return raised == 1; }, 20));
   EXPECT_EQ(label->text(), "Sign Out");
 
   panel->SignInWithGameServices();  // signed in: signs out
@@ -129,7 +134,8 @@ TEST_F(SignInTest, ThePanelTogglesBetweenSignInAndSignOut) {
 
   capture.clear();
   panel->SignInWithGameServices();  // signed out: a new sign-in
-  ASSERT_TRUE(tick_until(world, [&] { return capture.contains("User signed in"); }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return capture.contains("User signed in"); }, 20));
   EXPECT_EQ(label->text(), "Sign Out");
   EXPECT_TRUE(services->account().is_authenticated());
   frames(10);
@@ -139,7 +145,8 @@ TEST_F(SignInTest, ThePanelTogglesBetweenSignInAndSignOut) {
   EXPECT_TRUE(manager->SignInWithGameServices());
   EXPECT_FALSE(services->account().is_authenticated());
   EXPECT_FALSE(manager->SignInWithGameServices());
-  ASSERT_TRUE(tick_until(world, [&] { return raised == 2; }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return raised == 2; }, 20));
   EXPECT_TRUE(raisedOnMain);
 }
 
@@ -149,45 +156,54 @@ TEST_F(SignInTest, NoServerCodeOrARefusedCodeEndsTheSignInWithAnError) {
   add_panel("Sign Out");
   frames(1);
   panel->SignInWithGameServices();
-  ASSERT_TRUE(tick_until(world, [&] { return capture.contains_error("no server code"); }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return capture.contains_error("no server code"); }, 20));
   EXPECT_EQ(label->text(), "Sign In");
   EXPECT_FALSE(capture.contains("User signed in"));
 
   // A code the authentication service does not know: the failure's text is logged.
   capture.clear();
   panel->start_routine(panel->ServiceSignIn("made-up"));
-  ASSERT_TRUE(tick_until(world, [&] { return !capture.errors().empty(); }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return !capture.errors().empty(); }, 20));
   EXPECT_TRUE(capture.contains_error("failed: the server code is unknown"));
 }
 
 TEST_F(SignInTest, TheManagersSignInWithABadCodeRaisesNothing) {
   start_counting();
-  ASSERT_TRUE(tick_until(world, [&] { return raised == 1; }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return raised == 1; }, 20));
   capture.clear();
   manager->start_routine(manager->ServiceSignIn("made-up"));
-  ASSERT_TRUE(tick_until(world, [&] { return !capture.errors().empty(); }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return !capture.errors().empty(); }, 20));
   EXPECT_TRUE(capture.contains_error("the server code is unknown"));
   frames(10);
   EXPECT_EQ(raised, 1);
 }
 
 TEST_F(SignInTest, AnonymousTokenIsStoredUnderTokenAndNeverLogged) {
-  engine::log::Capture whole;  // every line of the flow (the fixture's capture is cleared on the way)
+  engine::log::Capture
+      whole;  // every line of the flow (the fixture's capture is cleared on the way)
   start_counting();
   add_panel();
   frames(1);
   // The signed-in player's session token (the analytics manager asks for it) is a secret too.
-  ASSERT_TRUE(tick_until(world, [&] { return raised == 1; }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return raised == 1; }, 20));
   auto session = services->account().request_token(lastUser, /*force_refresh=*/false);
-  ASSERT_TRUE(tick_until(world, [&] { return session->is_done(); }, 5));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return session->is_done(); }, 5));
   ASSERT_FALSE(session->failed()) << session->error();
   frames(5);
   ASSERT_TRUE(credentials().get("token").empty());
 
   panel->SignAnonymous();
-  ASSERT_TRUE(tick_until(world, [&] { return !credentials().get("token").empty(); }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return !credentials().get("token").empty(); }, 20));
   const std::string first = credentials().get("token");
-  ASSERT_TRUE(tick_until(world, [&] { return capture.contains("User anonymous: anon-"); }, 5));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return capture.contains("User anonymous: anon-"); }, 5));
 
   // The next one signs in with the stored token: the same anonymous user.
   std::string anonymousLine;
@@ -195,7 +211,8 @@ TEST_F(SignInTest, AnonymousTokenIsStoredUnderTokenAndNeverLogged) {
     if (line.rfind("User anonymous: ", 0) == 0) anonymousLine = line;
   capture.clear();
   panel->SignAnonymous();
-  ASSERT_TRUE(tick_until(world, [&] { return capture.contains("User anonymous: "); }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return capture.contains("User anonymous: "); }, 20));
   EXPECT_TRUE(capture.contains(anonymousLine));
   EXPECT_FALSE(credentials().get("token").empty());
 
@@ -203,7 +220,8 @@ TEST_F(SignInTest, AnonymousTokenIsStoredUnderTokenAndNeverLogged) {
   // was stored stays.
   ASSERT_TRUE(credentials().set("token", "not-a-token-we-issued"));
   panel->SignAnonymous();
-  ASSERT_TRUE(tick_until(world, [&] { return capture.contains_error("Anonymous sign-in failed"); }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return capture.contains_error("Anonymous sign-in failed"); }, 20));
   frames(5);
   EXPECT_EQ(credentials().get("token"), "not-a-token-we-issued");
 
@@ -219,7 +237,8 @@ TEST_F(SignInTest, AnonymousTokenIsStoredUnderTokenAndNeverLogged) {
   frames(1);
   capture.clear();
   panel->SignAnonymous();
-  ASSERT_TRUE(tick_until(world, [&] { return capture.contains("User anonymous: "); }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return capture.contains("User anonymous: "); }, 20));
   EXPECT_TRUE(capture.contains(anonymousLine));
   const std::string second = credentials().get("token");
   EXPECT_FALSE(second.empty());
@@ -229,11 +248,13 @@ TEST_F(SignInTest, AnonymousTokenIsStoredUnderTokenAndNeverLogged) {
   ASSERT_FALSE(whole.lines().empty());
   for (const std::string& secret : {first, second, session->value()}) {
     ASSERT_FALSE(secret.empty());
-    for (const auto& line : whole.lines()) EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+    for (const auto& line : whole.lines())
+      EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
   }
 }
 
-// ---- Dependency check and messaging ---------------------------------------------------------------
+// ---- Dependency check and messaging
+// ---------------------------------------------------------------
 
 class ServicesStartTest : public testing_support::GameTest {
  protected:
@@ -281,14 +302,17 @@ TEST_F(ServicesStartTest, TheCheckRaisesItsEventOnceOnAWorkerWhateverTheStatus) 
     capture.clear();
     engine::Object& o = scene->create_object("Check");
     o.add_component<ServicesDependencyCheck>();
-    ASSERT_TRUE(tick_until(world, [&] { return checked > 0 && worker->busy() == 0; }, 200));
+    ASSERT_TRUE(tick_until(
+        world, [&] { return checked > 0 && worker->busy() == 0; }, 200));
     frames(10);
     EXPECT_EQ(checked, 1);
     EXPECT_TRUE(checkedOffMain) << "the check finishes on a worker thread";
     EXPECT_TRUE(capture.contains("dependency check finished"));
     EXPECT_EQ(platform.app_created(), c.status == DependencyStatus::Available);
-    if (*c.error) EXPECT_TRUE(capture.contains_error(c.error));
-    else EXPECT_TRUE(capture.errors().empty()) << capture.errors().front();
+    if (*c.error)
+      EXPECT_TRUE(capture.contains_error(c.error));
+    else
+      EXPECT_TRUE(capture.errors().empty()) << capture.errors().front();
     o.destroy();
     frames(1);
     world.set_service<engine::services::ServicesPlatform>(&services->platform());
@@ -317,7 +341,8 @@ TEST_F(ServicesStartTest, MessagingSubscribesOnceAfterTheCheckAndLogsFromItsThre
   o.add_component<ServicesDependencyCheck>();
   auto& init = o.add_component<MessagingInitializer>();
   EXPECT_EQ(init.Subscriptions(), 0) << "not before the check is over";
-  ASSERT_TRUE(tick_until(world, [&] { return capture.contains("registration token"); }, 200));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return capture.contains("registration token"); }, 200));
   EXPECT_EQ(init.Subscriptions(), 1);
   EXPECT_EQ(checked, 1);
 
@@ -327,7 +352,8 @@ TEST_F(ServicesStartTest, MessagingSubscribesOnceAfterTheCheckAndLogsFromItsThre
   EXPECT_EQ(init.Subscriptions(), 1);
 
   messaging.deliver({"friend@example", "hello"});
-  ASSERT_TRUE(tick_until(world, [&] { return messages == 1; }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return messages == 1; }, 20));
   frames(2);
   EXPECT_TRUE(capture.contains("Received a new message from: friend@example"));
   EXPECT_TRUE(tokenOffMain);
@@ -335,17 +361,20 @@ TEST_F(ServicesStartTest, MessagingSubscribesOnceAfterTheCheckAndLogsFromItsThre
   {
     std::lock_guard lock(mutex);
     ASSERT_FALSE(token.empty());
-    for (const auto& line : capture.lines()) EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
+    for (const auto& line : capture.lines())
+      EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
   }
 
   // Destroyed: unsubscribed from messaging and from the check's event.
   const size_t subscribed = ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size();
   o.destroy();
   frames(1);
-  EXPECT_EQ(ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size(), subscribed - 1);
+  EXPECT_EQ(ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size(),
+            subscribed - 1);
   capture.clear();
   messaging.deliver({"late@example", "bye"});
-  ASSERT_TRUE(tick_until(world, [&] { return messages == 2; }, 20));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return messages == 2; }, 20));
   frames(2);
   EXPECT_FALSE(capture.contains("late@example"));
   ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().raise();
@@ -362,7 +391,8 @@ TEST_F(ServicesStartTest, DestroyedBeforeTheCheckEndsItNeverSubscribes) {
   frames(1);
   engine::Object& check = scene->create_object("Check");
   check.add_component<ServicesDependencyCheck>();
-  ASSERT_TRUE(tick_until(world, [&] { return checked > 0 && worker->busy() == 0; }, 200));
+  ASSERT_TRUE(tick_until(
+      world, [&] { return checked > 0 && worker->busy() == 0; }, 200));
   frames(5);
   EXPECT_FALSE(capture.contains("registration token"));
 }
