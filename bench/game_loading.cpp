@@ -83,7 +83,7 @@ void BM_StartupToLevelsLoaded(benchmark::State& state) {
     Game g;
     bool loaded = false;
     g.Start();
-    g.levels->OnLevelsLoaded.add([&] { loaded = true; });
+    auto connection = g.levels->OnLevelsLoaded.connect([&] { loaded = true; });
     g.Until([&] { return loaded || g.levels->GuessedIconsPackage() != nullptr; });
   }
 }

@@ -56,7 +56,7 @@ class App final : public ScriptHost {
 
   // The back action: the Escape key, or the script's "back" command. The app raises it.
   // Components reach it through the world: world().service<App>()->back_pressed().
-  Event<>& back_pressed() { return back_pressed_; }
+  Event<App>& back_pressed() { return back_pressed_; }
 
   // Keeps `owned` (the game's own services) until the scenes are gone and before the engine's
   // services go, newest first.
@@ -98,7 +98,7 @@ class App final : public ScriptHost {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<Platform> platform_;
   StateDump state_dump_;
-  Event<> back_pressed_;
+  Event<App> back_pressed_;
 
   std::unique_ptr<LineReader> stdin_reader_;
   std::unique_ptr<ScriptDriver> driver_;

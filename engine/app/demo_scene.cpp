@@ -37,12 +37,13 @@ class DemoController : public Component {
  protected:
   void awake() override {
     if (auto* store = world().service<PrefsStore>()) clicks = int(store->get_int(kClicksKey));
-    if (button) button->on_click.add(this, &DemoController::count_click);
+    if (button) clicked_ = button->on_click.connect(this, &DemoController::count_click);
     show_clicks();
   }
 
  private:
   static constexpr const char* kClicksKey = "DemoClicks";
+  Connection clicked_;
 
   // Saved at once, so the count survives a restart (and shows in the dump's store).
   void count_click() {

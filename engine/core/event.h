@@ -1,24 +1,37 @@
-// Multicast events, main thread only.
+// Multicast events, main thread only. The owner raises; everyone else only connects.
 //
-//   Event<const SceneConfig&> on_loaded;
-//   auto token = on_loaded.add([](const SceneConfig& s) { ... });
-//   on_loaded.add(this, &Menu::activate);        // by (object, member function)
-//   on_loaded.remove(this, &Menu::activate);     // removing what is not there does nothing
-//   on_loaded.raise(config);
+//   class Loader : public Component {
+//    public:
+//     Event<Loader, const SceneConfig&> on_loaded;     // only Loader can raise it
+//     void finish() { on_loaded.raise(config_); }
+//   };
 //
-// During a raise the listener list is a snapshot: listeners added meanwhile are first called by
-// the next raise; listeners removed meanwhile and not yet called are skipped. A listener bound
-// to a component is skipped once that component is destroyed (even before its memory goes at
-// the end of the frame), so a screen torn down mid-raise is never called.
+//   class Menu : public Component {
+//     Connection loaded_;                               // disconnects when the Menu goes
+//     void awake() override { loaded_ = loader->on_loaded.connect(this, &Menu::activate); }
+//   };
+//
+// connect() hands back a Connection; dropping it disconnects at once (hence [[nodiscard]]).
+// Keep it as a member of whatever owns the handler, or in a std::vector<Connection> when there
+// are many; destroying the owner cleans up with no bookkeeping. A connection may outlive its
+// event: disconnecting then does nothing.
+//
+// During a raise the listener list is a snapshot: listeners connected meanwhile are first
+// called by the next raise; listeners disconnected meanwhile and not yet called are skipped. A
+// listener bound to a component is skipped once that component is destroyed (even before its
+// memory goes at the end of the frame), so a screen torn down mid-raise is never called.
 #pragma once
 
-#include <cstdint>
-#include <cstring>
+#include <algorithm>
+#include <cassert>
+#include <concepts>
 #include <functional>
 #include <memory>
-#include <typeindex>
+#include <optional>
 #include <utility>
 #include <vector>
+
+#include "engine/core/main_thread.h"
 
 namespace engine {
 
@@ -28,109 +41,144 @@ concept HasLifetime = requires(const T* t) {
   { t->lifetime() } -> std::convertible_to<std::weak_ptr<const bool>>;
 };
 
-template <class... Args>
+namespace detail {
+
+struct Slot {
+  virtual ~Slot() = default;
+  bool removed = false;
+  bool bound = false;  // tied to a lifetime: skipped once that owner is gone
+  std::weak_ptr<const bool> lifetime;
+
+  bool alive() const {
+    if (removed) return false;
+    if (!bound) return true;
+    auto flag = lifetime.lock();
+    return flag && *flag;
+  }
+};
+
+struct SlotList {
+  std::vector<std::shared_ptr<Slot>> slots;
+
+  void remove(const Slot* slot) {
+    for (auto it = slots.begin(); it != slots.end(); ++it) {
+      if (it->get() != slot) continue;
+      (*it)->removed = true;
+      slots.erase(it);
+      return;
+    }
+  }
+  // Bound listeners whose owner is gone are dropped when the next one connects, so an event
+  // that outlives many screens does not grow.
+  void prune() {
+    std::erase_if(slots, [](const auto& s) { return s->bound && !s->alive(); });
+  }
+};
+
+}  // namespace detail
+
+// One listener's place in one event. Move-only; disconnects when destroyed or reassigned.
+class Connection {
+ public:
+  Connection() = default;
+  ~Connection() { disconnect(); }
+  Connection(Connection&& other) noexcept
+      : list_(std::move(other.list_)), slot_(std::move(other.slot_)) {}
+  Connection& operator=(Connection&& other) noexcept {
+    if (this != &other) {
+      disconnect();
+      list_ = std::move(other.list_);
+      slot_ = std::move(other.slot_);
+    }
+    return *this;
+  }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  void disconnect() {
+    auto list = list_.lock();
+    auto slot = slot_.lock();
+    if (list && slot) list->remove(slot.get());
+    list_.reset();
+    slot_.reset();
+  }
+  // Still connected to an event that still exists, and the listener's owner (if bound) lives.
+  bool connected() const {
+    auto slot = slot_.lock();
+    return slot && !list_.expired() && slot->alive();
+  }
+
+ private:
+  template <class Owner, class... Args>
+  friend class Event;
+  Connection(std::weak_ptr<detail::SlotList> list, std::weak_ptr<detail::Slot> slot)
+      : list_(std::move(list)), slot_(std::move(slot)) {}
+
+  std::weak_ptr<detail::SlotList> list_;
+  std::weak_ptr<detail::Slot> slot_;
+};
+
+// An event that only `Owner` can raise or clear.
+template <class Owner, class... Args>
 class Event {
  public:
   using Handler = std::function<void(Args...)>;
-  using Token = uint64_t;
 
   Event() = default;
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
-  Token add(Handler handler) {
-    auto entry = std::make_shared<Entry>();
-    entry->handler = std::move(handler);
-    entry->token = ++last_token_;
-    entries_.push_back(std::move(entry));
-    return last_token_;
-  }
+  [[nodiscard]] Connection connect(Handler handler) { return add(std::move(handler), {}); }
 
+  // The listener is skipped once `target` is destroyed, when it can say so (components can).
   template <class T>
-  Token add(T* target, void (T::*method)(Args...)) {
-    Token token = add([target, method](Args... args) { (target->*method)(args...); });
-    Entry& entry = *entries_.back();
-    entry.key = Key::of(target, method);
-    if constexpr (HasLifetime<T>) {
-      entry.lifetime = target->lifetime();
-      entry.bound = true;
-    }
-    return token;
+  [[nodiscard]] Connection connect(T* target, void (T::*method)(Args...)) {
+    std::weak_ptr<const bool> lifetime;
+    if constexpr (HasLifetime<T>) lifetime = target->lifetime();
+    return add([target, method](Args... args) { (target->*method)(args...); },
+               HasLifetime<T> ? std::optional(lifetime) : std::nullopt);
   }
 
-  // Removes the most recently added matching listener; false when there was none.
-  template <class T>
-  bool remove(T* target, void (T::*method)(Args...)) {
-    Key key = Key::of(target, method);
-    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-      if ((*it)->key == key) return erase(std::next(it).base());
-    }
-    return false;
-  }
+  size_t size() const { return list_->slots.size(); }
+  bool empty() const { return list_->slots.empty(); }
 
-  bool remove(Token token) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if ((*it)->token == token) return erase(it);
+ private:
+  friend Owner;
+
+  struct Listener : detail::Slot {
+    Handler handler;
+  };
+
+  Connection add(Handler handler, std::optional<std::weak_ptr<const bool>> lifetime) {
+    assert(on_main_thread() && "events are main-thread only; post to the main-thread queue");
+    list_->prune();
+    auto listener = std::make_shared<Listener>();
+    listener->handler = std::move(handler);
+    if (lifetime) {
+      listener->bound = true;
+      listener->lifetime = std::move(*lifetime);
     }
-    return false;
+    list_->slots.push_back(listener);
+    return Connection(list_, listener);
   }
 
   void raise(Args... args) {
-    auto snapshot = entries_;
-    for (auto& entry : snapshot) {
-      if (entry->removed || !entry->alive()) continue;
-      entry->handler(args...);
+    assert(on_main_thread() && "events are main-thread only; post to the main-thread queue");
+    // The list itself may go during the raise (a handler destroying the owner).
+    auto list = list_;
+    auto snapshot = list->slots;
+    for (auto& slot : snapshot) {
+      if (!slot->alive()) continue;
+      static_cast<Listener&>(*slot).handler(args...);
     }
   }
 
   void clear() {
-    for (auto& e : entries_) e->removed = true;
-    entries_.clear();
+    for (auto& slot : list_->slots) slot->removed = true;
+    list_->slots.clear();
   }
 
-  size_t size() const { return entries_.size(); }
-  bool empty() const { return entries_.empty(); }
-
- private:
-  struct Key {
-    const void* target = nullptr;
-    std::type_index type = typeid(void);
-    std::vector<unsigned char> method;
-
-    template <class T, class M>
-    static Key of(T* target, M method) {
-      Key k;
-      k.target = target;
-      k.type = typeid(M);
-      k.method.resize(sizeof(M));
-      std::memcpy(k.method.data(), &method, sizeof(M));
-      return k;
-    }
-    bool operator==(const Key&) const = default;
-  };
-
-  struct Entry {
-    Handler handler;
-    Token token = 0;
-    Key key;
-    std::weak_ptr<const bool> lifetime;
-    bool bound = false;  // tied to a lifetime: skipped once that owner is gone
-    bool alive() const {
-      if (!bound) return true;
-      auto flag = lifetime.lock();
-      return flag && *flag;
-    }
-    bool removed = false;
-  };
-
-  bool erase(typename std::vector<std::shared_ptr<Entry>>::iterator it) {
-    (*it)->removed = true;
-    entries_.erase(it);
-    return true;
-  }
-
-  std::vector<std::shared_ptr<Entry>> entries_;
-  Token last_token_ = 0;
+  std::shared_ptr<detail::SlotList> list_ = std::make_shared<detail::SlotList>();
 };
 
 }  // namespace engine

@@ -84,9 +84,10 @@ void HouseVideoOverlay::build(const std::filesystem::path& font) {
   countdown_ = &label(countdown, font, 52, "");
   show_countdown();
 
-  button(root, "Close", {1, 0}, {120, 120}, {-90, 90}, font, "X").on_click.add([this] { close(); });
-  button(root, "LearnMore", {0.5f, 1}, {480, 120}, {0, -160}, font, "Learn more")
-      .on_click.add([this] { learn_more(); });
+  buttons_.push_back(button(root, "Close", {1, 0}, {120, 120}, {-90, 90}, font, "X")
+                         .on_click.connect(this, &HouseVideoOverlay::close));
+  buttons_.push_back(button(root, "LearnMore", {0.5f, 1}, {480, 120}, {0, -160}, font, "Learn more")
+                         .on_click.connect(this, &HouseVideoOverlay::learn_more));
 }
 
 void HouseVideoOverlay::show_countdown() {

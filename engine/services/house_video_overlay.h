@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/core/world.h"
 
@@ -51,6 +53,7 @@ class HouseVideoOverlay : public Component {
   ui::Text* countdown_ = nullptr;
   ui::Image* screen_ = nullptr;
   ui::Image* progress_ = nullptr;
+  std::vector<Connection> buttons_;
 };
 
 }  // namespace engine::services

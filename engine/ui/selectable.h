@@ -7,10 +7,10 @@
 // (by default the Image on its object) multiplied by disabled_color.
 //
 //   auto& play = object.add_component<ui::Button>();
-//   play.on_click.add(this, &MainMenu::play);
+//   play_clicked_ = play.on_click.connect(this, &MainMenu::play);   // an engine::Connection
 //
 //   auto& sound = object.add_component<ui::Toggle>();
-//   sound.on_value_changed.add([](bool on) { ... });
+//   sound_changed_ = sound.on_value_changed.connect([](bool on) { ... });
 //   sound.set_is_on_without_notify(saved);   // restoring state fires nothing
 #pragma once
 
@@ -42,13 +42,13 @@ class Selectable : public Component {
 
 class Button : public Selectable {
  public:
-  Event<> on_click;
+  Event<Button> on_click;
   void on_pointer_click() override { on_click.raise(); }
 };
 
 class Toggle : public Selectable {
  public:
-  Event<bool> on_value_changed;
+  Event<Toggle, bool> on_value_changed;
   // Optional: shown while on, hidden while off.
   Graphic* checkmark = nullptr;
 
@@ -66,7 +66,7 @@ class Toggle : public Selectable {
 // A 0..1 value shown by a fill rectangle whose right anchor follows the value.
 class Slider : public Selectable {
  public:
-  Event<float> on_value_changed;
+  Event<Slider, float> on_value_changed;
   RectTransform* fill_rect = nullptr;
 
   float value() const { return value_; }

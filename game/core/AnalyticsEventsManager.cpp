@@ -71,7 +71,8 @@ engine::services::Analytics* AnalyticsEventsManager::Service() const {
 
 void AnalyticsEventsManager::AfterManagersInit() {
   if (auto* services = GameServicesManager::Instance())
-    services->OnServiceLoggedIn.add(this, &AnalyticsEventsManager::SetServiceUser);
+    serviceLoggedIn =
+        services->OnServiceLoggedIn.connect(this, &AnalyticsEventsManager::SetServiceUser);
   else
     engine::log::error("AnalyticsEventsManager: no GameServicesManager; events carry no user");
   PlayerSaveManager* save = PlayerSaveManager::Instance();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/routine.h"
 #include "engine/services/accounts.h"
 #include "engine/services/analytics.h"
@@ -55,6 +56,7 @@ class AnalyticsEventsManager : public Utils::InitializableSingleton<AnalyticsEve
   };
 
  private:
+  engine::Connection serviceLoggedIn;
   using Params = std::vector<engine::services::EventParameter>;
   static constexpr const char* USER_ID = "userID";
   static constexpr const char* SESSION_ID = "sessionID";

@@ -30,7 +30,7 @@ class GameManager : public Utils::InitializableSingleton<GameManager> {
   const std::shared_ptr<LevelDataInfo>& CurrentLvlDataInfo() const { return currentLvlDataInfo; }
   int CurrentLvlDataLenght() const { return currentLvlDataLenght; }
 
-  engine::Event<GameType> OnGamefinished;
+  engine::Event<GameManager, GameType> OnGamefinished;
 
   // Assembles the current icon and loads its sprites; the caller runs it to its end.
   engine::Routine GetCurrentLvlDataInfo(std::function<void()> OnLvlDataRetrieved);

@@ -24,7 +24,7 @@ class GameServicesManager : public Utils::InitializableSingleton<GameServicesMan
   void GameServicesAuthenticate(bool success);
   engine::Routine ServiceSignIn(std::string authCode);
 
-  engine::Event<const engine::services::AuthUser&> OnServiceLoggedIn;
+  engine::Event<GameServicesManager, const engine::services::AuthUser&> OnServiceLoggedIn;
 
  private:
   engine::services::GameServicesClient* GameServices() const;

@@ -63,7 +63,7 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
     return guessedIconsPackage;
   }
 
-  engine::Event<> OnLevelsLoaded;
+  engine::Event<LevelsDataManager> OnLevelsLoaded;
   bool LevelsLoaded = false;  // set by the main menu, never by the manager
 
   void LoadColorSprites();

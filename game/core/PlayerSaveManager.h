@@ -92,7 +92,7 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   const std::string& MinStr() const { return minStr; }
   const std::string& SecStr() const { return secStr; }
   bool IsCountingDown() const { return isCountingDown; }
-  engine::Event<> OnCountDownFinish;
+  engine::Event<PlayerSaveManager> OnCountDownFinish;
 
   engine::PrefsStore& Store();
 

@@ -133,7 +133,7 @@ engine::Routine RemoteConfigManager::LoadCrossPromotionData() {
   if (!BuildCatalogue(json)) co_return;
   co_await DownloadImages();
   crossPromotionLoaded = true;
-  myAction();
+  myAction.raise();
 }
 
 // Every entry of every group, in document order; nothing is kept unless the whole text is a

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/async.h"
+#include "engine/core/event.h"
 #include "engine/core/routine.h"
 #include "engine/services/remote_config.h"
 #include "game/core/CrossPromotionData.h"
@@ -39,7 +40,8 @@ class RemoteConfigManager : public Utils::InitializableSingleton<RemoteConfigMan
   static bool OpenAppURL(engine::World& world, const CrossPromotionData& entry);
 
   std::vector<CrossPromotionDataWithImage> allCrossPromotiondata;
-  std::function<void()> myAction = [] {};
+  // Raised once, when the catalogue and its pictures are ready.
+  engine::Event<RemoteConfigManager> myAction;
   bool crossPromotionLoaded = false;
 
   const std::vector<std::pair<std::string, engine::services::ConfigDefault>>& ConfigValues() const {

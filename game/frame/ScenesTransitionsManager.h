@@ -45,8 +45,8 @@ class ScenesTransitionsManager : public InitializableSingleton<ScenesTransitions
   engine::fx::Animator* loaderScreenAnimator = nullptr;
   engine::Camera* currentCamera = nullptr;
   std::map<std::string, const SceneLoadingConfig*> nameScenesDict;
-  engine::Event<const SceneLoadingConfig&> OnSceneLoaded;
-  engine::Event<const SceneLoadingConfig&> OnSceneUnloaded;
+  engine::Event<ScenesTransitionsManager, const SceneLoadingConfig&> OnSceneLoaded;
+  engine::Event<ScenesTransitionsManager, const SceneLoadingConfig&> OnSceneUnloaded;
 
   const SceneLoadingConfig* PreviousScene() const { return previousScene; }
   const SceneLoadingConfig* CurrentScene() const { return currentScene; }

@@ -10,12 +10,7 @@ using Utils::ScenesTransitionsManager;
 void ScreenAnnouncer::awake() {
   if (screen) screen->set_active(false);
   if (auto* scenes = ScenesTransitionsManager::Instance())
-    scenes->OnSceneLoaded.add(this, &ScreenAnnouncer::ActivateUI);
-}
-
-void ScreenAnnouncer::on_destroy() {
-  if (auto* scenes = ScenesTransitionsManager::Instance())
-    scenes->OnSceneLoaded.remove(this, &ScreenAnnouncer::ActivateUI);
+    sceneLoaded = scenes->OnSceneLoaded.connect(this, &ScreenAnnouncer::ActivateUI);
 }
 
 void ScreenAnnouncer::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {

@@ -1,10 +1,11 @@
 // Stands in for a screen controller until the real one exists: subscribes to the scene
-// manager's announcements at creation, removes itself at destruction, and opens its canvas when
+// manager's announcements at creation (the connection goes with it), and opens its canvas when
 // the loaded scene is its own.
 #pragma once
 
 #include <string>
 
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "game/configs/SceneLoadingConfig.h"
 
@@ -21,10 +22,10 @@ class ScreenAnnouncer : public engine::Component {
 
  protected:
   void awake() override;
-  void on_destroy() override;
 
  private:
   int opened = 0;
+  engine::Connection sceneLoaded;
 };
 
 }  // namespace Tintwise::Monos

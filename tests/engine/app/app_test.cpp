@@ -41,7 +41,7 @@ TEST_F(AppTest, EscapeRaisesBackOnceAndTheScriptBackToo) {
   engine::App app(options("frames 2\nback\nframes 1\n"));
   ASSERT_EQ(app.world().service<engine::App>(), &app);  // how components find it
   int backs = 0;
-  app.back_pressed().add([&] { ++backs; });
+  auto back = app.back_pressed().connect([&] { ++backs; });
   push_key(SDLK_ESCAPE);
   push_key(SDLK_a);  // other keys are not the back action
   EXPECT_EQ(app.run(), 0);

@@ -16,7 +16,7 @@ class InputTest : public testing_support::UiTest {
   Button& button(const std::string& name, float x, float y, float w, float h) {
     auto& img = image(*canvas_object, name, x, y, w, h, {255, 255, 255, 255});
     auto& b = img.object().add_component<Button>();
-    b.on_click.add([this, name] { clicks.push_back(name); });
+    connections.push_back(b.on_click.connect([this, name] { clicks.push_back(name); }));
     return b;
   }
 
@@ -35,6 +35,7 @@ class InputTest : public testing_support::UiTest {
 
   Input input;
   std::vector<std::string> clicks;
+  std::vector<engine::Connection> connections;
 };
 
 TEST_F(InputTest, RegistersAsTheWorldsService) {

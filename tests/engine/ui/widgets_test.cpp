@@ -110,7 +110,7 @@ TEST_F(WidgetsTest, ToggleNotifiesOnlyOnChangesAndNotWhenSetWithoutNotify) {
   auto& toggle = img.object().add_component<Toggle>();
   toggle.checkmark = &tick;
   std::vector<bool> seen;
-  toggle.on_value_changed.add([&](bool on) { seen.push_back(on); });
+  auto changed = toggle.on_value_changed.connect([&](bool on) { seen.push_back(on); });
 
   toggle.set_is_on(true);  // already on
   toggle.set_is_on(false);
@@ -135,7 +135,7 @@ TEST_F(WidgetsTest, SliderClampsAndStretchesItsFill) {
   fill.add_component<ui::Image>().color = {255, 0, 0, 255};
   slider.fill_rect = &frt;
   std::vector<float> seen;
-  slider.on_value_changed.add([&](float v) { seen.push_back(v); });
+  auto changed = slider.on_value_changed.connect([&](float v) { seen.push_back(v); });
 
   slider.set_value(0.25f);
   EXPECT_NEAR(frt.size().x, 100, 1e-3);

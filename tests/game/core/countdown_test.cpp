@@ -54,7 +54,7 @@ TEST_F(CountdownTest, TicksOncePerSecondAndSavesEachTick) {
   auto& p = Start();
   p.PlayerData().RouletteWaitingTime = 3;
   int finished = 0;
-  p.OnCountDownFinish.add([&] { ++finished; });
+  auto finish = p.OnCountDownFinish.connect([&] { ++finished; });
   auto h = Run(p);
   EXPECT_EQ(Shown(p), "00:03");
   EXPECT_EQ(store->get_int(Keys::WaitingRoulette), 1);
@@ -78,7 +78,7 @@ TEST_F(CountdownTest, LivesGrantedMeanwhileMeanNoAnnouncement) {
   auto& p = Start(/*lifes=*/2);
   p.PlayerData().RouletteWaitingTime = 1;
   int finished = 0;
-  p.OnCountDownFinish.add([&] { ++finished; });
+  auto finish = p.OnCountDownFinish.connect([&] { ++finished; });
   auto h = Run(p);
   frames(130);
   EXPECT_TRUE(h.done());
@@ -89,7 +89,7 @@ TEST_F(CountdownTest, ARewardClearingTheWaitStopsTheTicks) {
   auto& p = Start();
   p.PlayerData().RouletteWaitingTime = 50;
   int finished = 0;
-  p.OnCountDownFinish.add([&] { ++finished; });
+  auto finish = p.OnCountDownFinish.connect([&] { ++finished; });
   auto h = Run(p);
   frames(30);
   p.PlayerData().WaitingRoulette = false;
@@ -120,7 +120,7 @@ TEST_F(CountdownTest, TimeAwayIsTakenOff) {
     auto& p = Start();
     p.PlayerData().RouletteWaitingTime = c.remaining;
     int finished = 0;
-    p.OnCountDownFinish.add([&] { ++finished; });
+    auto finish = p.OnCountDownFinish.connect([&] { ++finished; });
     auto h = Run(p);
     if (c.expected < 0) {
       EXPECT_TRUE(h.done());

@@ -97,7 +97,7 @@ TEST_F(LevelsTest, OnLevelsLoadedComesBeforeTheChallenges) {
   Start();
   size_t xmas_at_event = 99;
   int raised = 0;
-  Levels().OnLevelsLoaded.add([&] {
+  auto loaded = Levels().OnLevelsLoaded.connect([&] {
     ++raised;
     xmas_at_event = Levels().LevelDatasXmasGameInfo.size();
   });
@@ -146,7 +146,7 @@ TEST_F(LevelsTest, StoryIconsAreDeliveredUpToTheLastRecord) {
   Start();
   ASSERT_TRUE(Loaded());
   std::vector<GameType> finished;
-  Game().OnGamefinished.add([&](GameType t) { finished.push_back(t); });
+  auto connection = Game().OnGamefinished.connect([&](GameType t) { finished.push_back(t); });
 
   Save().SetIconNumber(3);
   ASSERT_TRUE(Deliver());

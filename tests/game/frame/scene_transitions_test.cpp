@@ -52,9 +52,9 @@ class TransitionsTest : public testing_support::WorldTest {
               return root;
             })
             .get_component<ScenesTransitionsManager>();
-    manager->OnSceneLoaded.add(
+    loaded = manager->OnSceneLoaded.connect(
         [](const SceneLoadingConfig& c) { g_log.push_back("loaded " + c.sceneName); });
-    manager->OnSceneUnloaded.add(
+    unloaded = manager->OnSceneUnloaded.connect(
         [](const SceneLoadingConfig& c) { g_log.push_back("unloaded->" + c.sceneName); });
     manager->Init();
     return *manager;
@@ -68,6 +68,7 @@ class TransitionsTest : public testing_support::WorldTest {
   engine::SceneManager scenes;
   SceneLoadingConfig menu, game, shop;
   ScenesTransitionsManager* manager = nullptr;
+  engine::Connection loaded, unloaded;
 };
 
 TEST_F(TransitionsTest, StartUpLoadsTheMarkedSceneBehindTheLoader) {

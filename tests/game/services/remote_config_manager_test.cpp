@@ -32,10 +32,10 @@ class RemoteConfigManagerTest : public testing_support::ServicesTest {
       p.useRemoteConfig = true;
       if (tune) tune(p);
     });
-    remote->myAction = [this] {
+    action = remote->myAction.connect([this] {
       ++actions;
       actionOnMain = engine::on_main_thread();
-    };
+    });
   }
 
   // Ends this run of the game (managers, then services) and makes a fresh scene for the next.
@@ -97,6 +97,7 @@ class RemoteConfigManagerTest : public testing_support::ServicesTest {
   LoopbackHttpServer server;
   engine::log::Capture capture;
   int actions = 0;
+  engine::Connection action;
   bool actionOnMain = false;
 };
 
@@ -296,7 +297,7 @@ TEST_F(RemoteConfigManagerTest, ABadSourceLogsAnErrorAndKeepsTheDefaults) {
       p.useRemoteConfig = true;
       p.testHammerAmount = 4;
     });
-    remote->myAction = [this] { ++actions; };
+    action = remote->myAction.connect([this] { ++actions; });
     const int lives = save->PlayerData().DefaultGameLifes;
     ASSERT_TRUE(tick_until(
         world, [&] { return capture.contains_error(c.error); }, 2000))

@@ -23,17 +23,12 @@ using testing_support::tick_until;
 
 class SignInTest : public testing_support::ServicesTest {
  protected:
-  ~SignInTest() override {
-    if (loggedIn && GameServicesManager::Instance())
-      GameServicesManager::Instance()->OnServiceLoggedIn.remove(loggedIn);
-  }
-
   // Starts the game and counts OnServiceLoggedIn (raised in a later frame, never at start).
   void start_counting() {
     start_game();
     manager = GameServicesManager::Instance();
     ASSERT_NE(manager, nullptr);
-    loggedIn = manager->OnServiceLoggedIn.add([this](const AuthUser& user) {
+    loggedIn = manager->OnServiceLoggedIn.connect([this](const AuthUser& user) {
       ++raised;
       raisedOnMain = engine::on_main_thread();
       lastUser = user;
@@ -68,7 +63,7 @@ class SignInTest : public testing_support::ServicesTest {
   GameServicesManager* manager = nullptr;
   GameServicesSignIn* panel = nullptr;
   engine::ui::Text* label = nullptr;
-  engine::Event<const AuthUser&>::Token loggedIn = 0;
+  engine::Connection loggedIn;
   int raised = 0;
   bool raisedOnMain = false;
   AuthUser lastUser;
@@ -231,7 +226,7 @@ TEST_F(SignInTest, AnonymousTokenIsStoredUnderTokenAndNeverLogged) {
   services.reset();
   scene = &world.add_scene("Test", /*persistent=*/true);
   world.activate_scene(*scene);
-  loggedIn = 0;
+  loggedIn.disconnect();
   start_counting();
   add_panel();
   frames(1);
