@@ -163,6 +163,7 @@ void App::pump_events() {
   Platform::Events events = platform_->pump(*renderer_);
   if (events.quit || g_interrupted) quit(0);
   for (int i = 0; i < events.back; ++i) back_pressed_.raise();
+  for (const std::string& name : events.keys) key_pressed_.raise(name);
 }
 
 int App::run() {

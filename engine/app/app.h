@@ -13,8 +13,9 @@
 // folders and the log file, the preferences store, the SceneManager, the renderer (a window, or
 // the headless backend with --headless) and the input and audio services; then calls the setup
 // callback. Each frame: window events, the script driver (--script), world.update_frame(), the
-// draw, world.end_frame(). Escape (and the script's "back") raises back_pressed(). While the
-// window is minimised the loop sleeps in the event queue. On the way out: world.shutdown()
+// draw, world.end_frame(). Escape (and the script's "back") raises back_pressed(); other keys
+// (and the script's "key NAME") raise key_pressed(name). While the window is minimised the
+// loop sleeps in the event queue. On the way out: world.shutdown()
 // (final store commit, workers joined), then everything is released in reverse order.
 #pragma once
 
@@ -57,6 +58,9 @@ class App final : public ScriptHost {
   // The back action: the Escape key, or the script's "back" command. The app raises it.
   // Components reach it through the world: world().service<App>()->back_pressed().
   Event<App>& back_pressed() { return back_pressed_; }
+  // Every other key press, by its name as SDL spells it ("1", "H", "Space"); the script's
+  // "key NAME" raises it too. Escape is the back action instead.
+  Event<App, const std::string&>& key_pressed() { return key_pressed_; }
 
   // Keeps `owned` (the game's own services) until the scenes are gone and before the engine's
   // services go, newest first.
@@ -76,6 +80,7 @@ class App final : public ScriptHost {
   // ScriptHost
   void pointer(bool down, float x, float y) override;
   void back() override { back_pressed_.raise(); }
+  void key(const std::string& name) override { key_pressed_.raise(name); }
   bool has_frame() const override { return frames_drawn_ > 0; }
   bool save_screenshot(const std::string& file, std::string* error) override;
   nlohmann::json dump() override { return state_dump_.build(*world_); }
@@ -99,6 +104,7 @@ class App final : public ScriptHost {
   std::unique_ptr<Platform> platform_;
   StateDump state_dump_;
   Event<App> back_pressed_;
+  Event<App, const std::string&> key_pressed_;
 
   std::unique_ptr<LineReader> stdin_reader_;
   std::unique_ptr<ScriptDriver> driver_;

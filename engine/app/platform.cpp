@@ -70,8 +70,11 @@ Platform::Events Platform::pump(Renderer& renderer) {
     if (input_->handle_event(event, renderer)) continue;
     if (event.type == SDL_QUIT) events.quit = true;
     if (event.type == SDL_WINDOWEVENT) window_event(event.window);
-    if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat)
+    if (event.type != SDL_KEYDOWN || event.key.repeat) continue;
+    if (event.key.keysym.sym == SDLK_ESCAPE)
       ++events.back;
+    else if (const char* name = SDL_GetKeyName(event.key.keysym.sym); name && *name)
+      events.keys.push_back(name);
   }
   return events;
 }

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -32,7 +33,8 @@ class Platform {
 
   struct Events {
     bool quit = false;
-    int back = 0;  // Escape presses
+    int back = 0;                   // Escape presses
+    std::vector<std::string> keys;  // other key presses, by SDL's key name ("3", "H")
   };
   // Drains the window's event queue: pointer events to the input service, F11 and Alt+Enter
   // to the window, quit and Escape to the caller.

@@ -48,6 +48,7 @@ constexpr CommandDef kCommands[] = {
     {"up", CommandKind::Up, "up X Y"},
     {"press", CommandKind::Press, "press NAME"},
     {"back", CommandKind::Back, "back"},
+    {"key", CommandKind::Key, "key NAME"},
     {"screenshot", CommandKind::Screenshot, "screenshot FILE"},
     {"dump", CommandKind::Dump, "dump FILE|-"},
     {"quit", CommandKind::Quit, "quit"},
@@ -84,6 +85,10 @@ std::string read_arguments(ScriptCommand& cmd, const std::vector<std::string_vie
       if (cmd.argument.starts_with('/') || cmd.argument.ends_with('/') ||
           cmd.argument.find("//") != std::string::npos)
         return "expects names separated by single '/', not '" + cmd.argument + "'";
+      return "";
+    case CommandKind::Key:
+      if (!count_is(1)) return "expects one key name, such as 3 or H";
+      cmd.argument = std::string(args[0]);
       return "";
     case CommandKind::Screenshot:
     case CommandKind::Dump:

@@ -7,6 +7,7 @@
 //   up 540 960          pointer up
 //   press Menu/Play     tap the centre of the first visible object "Play" below an object "Menu"
 //   back                the back action (the Escape key)
+//   key 3               a key press, by its name ("3", "H", "Space"), as the window reports it
 //   screenshot out.png  save the last drawn frame
 //   dump state.json     write the state as JSON; "dump -" prints it as one line on stdout
 //   quit                stop with exit status 0
@@ -21,7 +22,7 @@
 
 namespace engine {
 
-enum class CommandKind { Wait, Frames, Tap, Down, Up, Press, Back, Screenshot, Dump, Quit };
+enum class CommandKind { Wait, Frames, Tap, Down, Up, Press, Back, Key, Screenshot, Dump, Quit };
 
 struct ScriptCommand {
   CommandKind kind = CommandKind::Quit;
@@ -29,7 +30,8 @@ struct ScriptCommand {
   double seconds = 0;    // wait
   long frames = 0;       // frames
   float x = 0, y = 0;    // tap, down, up
-  std::string argument;  // press: the name path; screenshot, dump: the file ("-": stdout)
+  std::string argument;  // press: the name path; key: the key's name; screenshot, dump: the file
+                         // ("-": stdout)
 };
 
 struct ParsedLine {

@@ -116,6 +116,10 @@ bool ScriptDriver::start(const ScriptCommand& cmd, ScriptHost& host) {
       host.back();
       frames_left_ = 1;
       return true;
+    case CommandKind::Key:
+      host.key(cmd.argument);
+      frames_left_ = 1;
+      return true;
     case CommandKind::Screenshot: {
       std::string why;
       if (!host.save_screenshot(cmd.argument, &why))

@@ -30,6 +30,8 @@ class ScriptHost {
   // A pointer edge at a logical canvas position, seen by the input system on the next frame.
   virtual void pointer(bool down, float x, float y) = 0;
   virtual void back() = 0;
+  // A key press by name ("3", "H"), seen by the game on the next frame.
+  virtual void key(const std::string& name) = 0;
   // Whether a frame has been drawn yet (a screenshot needs one).
   virtual bool has_frame() const = 0;
   virtual bool save_screenshot(const std::string& file, std::string* error) = 0;

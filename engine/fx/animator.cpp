@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 
 namespace engine::fx {
@@ -169,6 +170,10 @@ void Animator::apply_track(const Track& track, const Value& v) const {
         group->alpha = v[0];
       else if (graphic)
         graphic->color.a = byte(v[0]);
+      break;
+    case Property::Fill:
+      if (auto* image = target->get_component<ui::Image>())
+        image->fill_amount = std::clamp(v[0], 0.f, 1.f);
       break;
     case Property::Active:
       if (target->active_self() != (v[0] >= 0.5f)) target->set_active(v[0] >= 0.5f);

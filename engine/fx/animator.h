@@ -13,8 +13,9 @@
 //
 // Values: Position (x, y: the transform's local position), Size (w, h: the RectTransform's
 // size), Scale (x, y), Rotation (degrees), Color (r, g, b, a in 0..1 on the target's first
-// Graphic), Alpha (the target's CanvasGroup alpha, or its Graphic's alpha without a group) and
-// Active (on when the value is 0.5 or more). A track aims at the animator's object or at a
+// Graphic), Alpha (the target's CanvasGroup alpha, or its Graphic's alpha without a group), Fill
+// (the fill amount of the target's ui::Image, 0..1: a wipe) and Active (on when the value is 0.5
+// or more). A track aims at the animator's object or at a
 // path below it ("Panel/Icon"). Between two keys the value is eased by the later key's easing;
 // before the first and after the last key it holds. A state loops or ends; an ended state holds
 // its last frame and can name a next state to go on with. The first state added plays on the
@@ -32,7 +33,7 @@
 
 namespace engine::fx {
 
-enum class Property { Position, Size, Scale, Rotation, Color, Alpha, Active };
+enum class Property { Position, Size, Scale, Rotation, Color, Alpha, Fill, Active };
 enum class Ease { Linear, Step, InQuad, OutQuad, InOutQuad, OutBack };
 
 float ease(Ease e, float t);

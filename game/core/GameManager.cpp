@@ -62,6 +62,8 @@ engine::Routine GameManager::GetCurrentLvlDataInfo(std::function<void()> OnLvlDa
       co_await engine::wait_for(load);
       layer = load->value();
     }
+    if (!layer)
+      engine::log::error("Layer not found: " + std::to_string(color) + "_" + icon->IconName);
     icon->ResultColors.Set(color, layer);
   }
 

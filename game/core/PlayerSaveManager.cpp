@@ -153,12 +153,20 @@ int* PlayerSaveManager::LifesField(GameType type) {
 }
 
 int PlayerSaveManager::GetIconNumber() const {
-  int* field = const_cast<PlayerSaveManager*>(this)->IconNumberField(CurrentType());
-  return field ? *field : 1;
+  return GetIconNumber(CurrentType());
 }
 
 void PlayerSaveManager::SetIconNumber(int value) {
-  if (int* field = IconNumberField(CurrentType())) *field = value;
+  SetIconNumber(CurrentType(), value);
+}
+
+int PlayerSaveManager::GetIconNumber(GameType type) const {
+  int* field = const_cast<PlayerSaveManager*>(this)->IconNumberField(type);
+  return field ? *field : 1;
+}
+
+void PlayerSaveManager::SetIconNumber(GameType type, int value) {
+  if (int* field = IconNumberField(type)) *field = value;
 }
 
 int PlayerSaveManager::GetLifes() const {

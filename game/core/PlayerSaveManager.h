@@ -72,6 +72,9 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   // ---- Views of the current game (GameManager::CurrentGameType) --------------------------------
   int GetIconNumber() const;
   void SetIconNumber(int value);
+  // The same counter of a named game, for work that must finish in the game it began in.
+  int GetIconNumber(GameType type) const;
+  void SetIconNumber(GameType type, int value);
   int GetLifes() const;
   void SetLifes(int value);
   std::string CurrentSortedIcons() const;

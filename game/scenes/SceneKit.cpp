@@ -4,6 +4,7 @@
 #include "engine/io/data_folder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
 
 namespace Tintwise::Scenes {
 
@@ -52,6 +53,58 @@ engine::ui::Text& AddLabel(engine::Object& parent, std::string name, std::string
   label.color = color;
   label.set_text(std::move(text));
   return label;
+}
+
+engine::ui::Button& AddRoundButton(engine::Object& parent, std::string name,
+                                   const std::string& color, const std::string& glyph,
+                                   engine::Vec2 anchor, engine::Vec2 position, float width) {
+  engine::World& world = parent.world();
+  const engine::Vec2 size{width, width * 192 / 176};
+  auto& body = AddImage(parent, std::move(name), UiSprite(world, "buttons/round_" + color), anchor,
+                        position, size);
+  auto& symbol = AddImage(body.object(), "Glyph", UiSprite(world, "glyphs/" + glyph), {0.5f, 0.45f},
+                          {0, 0}, {width * 0.6f, width * 0.6f});
+  symbol.raycast_target = false;
+  return body.object().add_component<engine::ui::Button>();
+}
+
+engine::ui::Button& AddWideButton(engine::Object& parent, std::string name,
+                                  const std::string& color, const std::string& label,
+                                  engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) {
+  engine::World& world = parent.world();
+  auto& body = AddImage(parent, std::move(name), UiSprite(world, "buttons/button_" + color), anchor,
+                        position, size);
+  auto& text = AddLabel(body.object(), "Label", label, static_cast<int>(size.y * 0.36f),
+                        {0.5f, 0.45f}, {0, 0}, {size.x, size.y * 0.7f});
+  text.object().add_component<engine::ui::DropShadow>().offset = {0, 3};
+  return body.object().add_component<engine::ui::Button>();
+}
+
+engine::ui::Button& AddPictureButton(engine::Object& parent, std::string name,
+                                     const std::string& picture, engine::Vec2 anchor,
+                                     engine::Vec2 position, engine::Vec2 size) {
+  auto& image =
+      AddImage(parent, std::move(name), UiSprite(parent.world(), picture), anchor, position, size);
+  image.preserve_aspect = true;
+  return image.object().add_component<engine::ui::Button>();
+}
+
+engine::ui::Button& AddSwatchButton(engine::Object& row, std::string name, float size) {
+  auto& slot = AddImage(row, std::move(name), nullptr, {0.5f, 0.5f}, {0, 0}, {size, size});
+  slot.preserve_aspect = true;
+  auto& button = slot.object().add_component<engine::ui::Button>();
+  button.disabled_color = {255, 255, 255, 255};  // a spent slot is made invisible instead
+  return button;
+}
+
+engine::Object& AddOverlay(engine::Object& parent, std::string name, int sortingOrder,
+                           uint8_t dim) {
+  engine::Object& overlay = parent.create_child(std::move(name));
+  AddCanvas(overlay, sortingOrder);
+  auto& backdrop = overlay.add_component<engine::ui::Image>();
+  backdrop.color = {20, 24, 48, dim};  // takes the pointer: nothing below is pressed
+  overlay.set_active(false);
+  return overlay;
 }
 
 static const engine::Resources* ResourcesOf(engine::World& world) {

@@ -16,6 +16,7 @@ class World;
 namespace engine::ui {
 class Image;
 class Canvas;
+class Button;
 }  // namespace engine::ui
 
 namespace Tintwise::Scenes {
@@ -32,6 +33,28 @@ engine::ui::Image& AddImage(engine::Object& parent, std::string name, engine::Sp
 engine::ui::Text& AddLabel(engine::Object& parent, std::string name, std::string text, int size,
                            engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 box,
                            engine::Rgba color = {255, 255, 255, 255});
+
+// Buttons, one builder per kind. Each makes the engine button that takes the clicks; the
+// press animation of a kind goes onto the same object here, in one place.
+//   round: a round colored body with a white glyph (back, help, shop, close)
+engine::ui::Button& AddRoundButton(engine::Object& parent, std::string name,
+                                   const std::string& color, const std::string& glyph,
+                                   engine::Vec2 anchor, engine::Vec2 position, float width = 150);
+//   wide: a wide colored body with a label (Play, Next, Back)
+engine::ui::Button& AddWideButton(engine::Object& parent, std::string name,
+                                  const std::string& color, const std::string& label,
+                                  engine::Vec2 anchor, engine::Vec2 position,
+                                  engine::Vec2 size = {420, 154});
+//   picture: a picture that is the button (the power-ups)
+engine::ui::Button& AddPictureButton(engine::Object& parent, std::string name,
+                                     const std::string& picture, engine::Vec2 anchor,
+                                     engine::Vec2 position, engine::Vec2 size);
+//   swatch: a palette slot inside a row; its sprite is set when an icon is laid out
+engine::ui::Button& AddSwatchButton(engine::Object& row, std::string name, float size);
+
+// A full-screen overlay on its own canvas: a dimmed backdrop that takes the pointer, hidden.
+engine::Object& AddOverlay(engine::Object& parent, std::string name, int sortingOrder,
+                           uint8_t dim = 150);
 
 // The shipped assets, found in the world's data folder.
 engine::SpriteRef UiSprite(engine::World& world, const std::string& path);  // Sprites/ui/<path>

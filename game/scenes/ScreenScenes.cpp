@@ -1,5 +1,6 @@
-// The three screen scenes. Each has its camera and a canvas with its screen; the screen opens
-// when the scene manager announces the scene.
+// The main menu and shop scenes, until their screens are built: each has its camera and a
+// canvas with its screen, which opens when the scene manager announces the scene. The main menu
+// already has its play button. The game scene is GameScene.cpp.
 #include "engine/core/world.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/canvas.h"
@@ -7,6 +8,7 @@
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SceneKit.h"
 #include "game/screens/ScreenAnnouncer.h"
+#include "game/screens/StoryPlayButton.h"
 
 namespace Tintwise::Scenes {
 namespace {
@@ -18,7 +20,7 @@ struct ScreenLook {
   engine::ClearColor clear;
 };
 
-void BuildScreen(engine::Scene& scene, const ScreenLook& look) {
+engine::Object& BuildScreen(engine::Scene& scene, const ScreenLook& look) {
   engine::World& world = scene.world();
   engine::Object& camera = scene.create_object("Camera");
   camera.add_component<engine::Camera>().clear_color = look.clear;
@@ -38,15 +40,17 @@ void BuildScreen(engine::Scene& scene, const ScreenLook& look) {
   announcer.sceneName = look.scene;
   announcer.logPrefix = look.logPrefix;
   announcer.screen = &screen;
+  return screen;
 }
 
 }  // namespace
 
 void BuildMainMenuScene(engine::Scene& scene) {
-  BuildScreen(scene, {"MainMenu", "Tintwise [Menu]: ", "Main menu", {250, 170, 120, 255}});
-}
-void BuildGameScene(engine::Scene& scene) {
-  BuildScreen(scene, {"Game", "Tintwise [Game]: ", "Game", {120, 170, 250, 255}});
+  engine::Object& screen =
+      BuildScreen(scene, {"MainMenu", "Tintwise [Menu]: ", "Main menu", {250, 170, 120, 255}});
+  auto& play =
+      AddWideButton(screen, "PlayButton", "green", "PLAY", {0.5f, 0.5f}, {0, 260}, {520, 190});
+  screen.add_component<Monos::StoryPlayButton>().button = &play;
 }
 void BuildShopScene(engine::Scene& scene) {
   BuildScreen(scene, {"Shop", "Tintwise [Tienda]: ", "Shop", {170, 120, 250, 255}});

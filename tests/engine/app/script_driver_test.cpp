@@ -22,6 +22,9 @@ class FakeHost : public engine::ScriptHost {
     events.push_back({down ? "down" : "up", x, y, world_.time().frame_count()});
   }
   void back() override { events.push_back({"back", 0, 0, world_.time().frame_count()}); }
+  void key(const std::string& name) override {
+    events.push_back({"key " + name, 0, 0, world_.time().frame_count()});
+  }
   bool has_frame() const override { return world_.time().frame_count() > 0; }
   bool save_screenshot(const std::string& file, std::string*) override {
     screenshots.push_back({file, world_.time().frame_count()});
@@ -117,8 +120,8 @@ TEST_F(ScriptDriverTest, WaitEndsOnRealTimeWhileTheGameIsPaused) {
 }
 
 TEST_F(ScriptDriverTest, TapIsDownOnOneFrameAndUpOnTheNext) {
-  ASSERT_EQ(play("frames 2\ntap 10 20\ndown 5 6\nframes 3\nup 7 8\nback\nquit"), 0) << error;
-  ASSERT_EQ(host.events.size(), 5u);
+  ASSERT_EQ(play("frames 2\ntap 10 20\ndown 5 6\nframes 3\nup 7 8\nback\nkey H\nquit"), 0) << error;
+  ASSERT_EQ(host.events.size(), 6u);
   EXPECT_EQ(host.events[0].what, "down");
   EXPECT_EQ(host.events[0].frame, 2u);
   EXPECT_EQ(host.events[1].what, "up");
@@ -131,6 +134,8 @@ TEST_F(ScriptDriverTest, TapIsDownOnOneFrameAndUpOnTheNext) {
   EXPECT_EQ(host.events[3].frame, 8u);  // down's frame, then 3
   EXPECT_EQ(host.events[4].what, "back");
   EXPECT_EQ(host.events[4].frame, 9u);
+  EXPECT_EQ(host.events[5].what, "key H");
+  EXPECT_EQ(host.events[5].frame, 10u) << "back had its own frame";
 }
 
 TEST_F(ScriptDriverTest, ScreenshotBeforeAnyFrameDrawsOneFirst) {

@@ -27,6 +27,8 @@ TEST(ScriptParser, ReadsEveryCommand) {
       {"press Play", CommandKind::Press, 0, 0, 0, 0, "Play"},
       {"press Menu/Play Button", CommandKind::Press, 0, 0, 0, 0, "Menu/Play Button"},
       {"back", CommandKind::Back, 0, 0, 0, 0, ""},
+      {"key 3", CommandKind::Key, 0, 0, 0, 0, "3"},
+      {"key Space", CommandKind::Key, 0, 0, 0, 0, "Space"},
       {"screenshot out/a b.png", CommandKind::Screenshot, 0, 0, 0, 0, "out/a b.png"},
       {"dump -", CommandKind::Dump, 0, 0, 0, 0, "-"},
       {"dump state.json", CommandKind::Dump, 0, 0, 0, 0, "state.json"},
@@ -85,6 +87,8 @@ TEST(ScriptParser, MalformedLinesNameTheLineAndTheProblem) {
       {"dump", "dump expects a file name"},
       {"quit now", "quit takes no arguments"},
       {"back 2", "back takes no arguments"},
+      {"key", "key expects one key name"},
+      {"key H P", "key expects one key name"},
   };
   for (const Case& c : cases) {
     engine::ParsedLine parsed = parse_script_line(c.line, 42);

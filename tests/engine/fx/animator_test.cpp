@@ -154,7 +154,7 @@ TEST_F(AnimatorTest, LoopingStateWrapsAndNeverFinishes) {
   EXPECT_NEAR(animator->normalized_time(), 0.5f, 1e-3);
 }
 
-TEST_F(AnimatorTest, TracksReachChildrenColorsAlphaSizeAndActive) {
+TEST_F(AnimatorTest, TracksReachChildrenColorsAlphaSizeFillAndActive) {
   Object& icon = target.create_child("Icon");
   icon.add_component<ui::RectTransform>();
   auto& image = icon.add_component<ui::Image>();
@@ -164,6 +164,7 @@ TEST_F(AnimatorTest, TracksReachChildrenColorsAlphaSizeAndActive) {
   c.track(Property::Color, "Icon").key(0, {1, 1, 1, 1}).key(1, {1, 0, 0, 0.5f});
   c.track(Property::Size, "Icon").key(0, {100, 100}).key(1, {200, 50});
   c.track(Property::Alpha, "Badge").key(0, {1}).key(1, {0});
+  c.track(Property::Fill, "Icon").key(0, {0}).key(1, {1.5f});
   c.track(Property::Active, "Badge").key(0, {1}).key(0.5f, {1}).key(0.51f, {0}, Ease::Step);
   animator->add_state("Show", c);
   frames(30);
@@ -172,8 +173,10 @@ TEST_F(AnimatorTest, TracksReachChildrenColorsAlphaSizeAndActive) {
   EXPECT_NEAR(image.color.a, 191, 1);
   EXPECT_NEAR(icon.get_component<ui::RectTransform>()->size().x, 150, 1e-2);
   EXPECT_NEAR(group.alpha, 0.5f, 1e-3);
+  EXPECT_NEAR(image.fill_amount, 0.75f, 1e-3);
   EXPECT_TRUE(badge.active_self());
   frames(30);
+  EXPECT_FLOAT_EQ(image.fill_amount, 1) << "a fill is clamped to 0..1";
   EXPECT_FALSE(badge.active_self());
   EXPECT_EQ(image.color, (Rgba{255, 0, 0, 128}));
 }

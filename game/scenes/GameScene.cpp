@@ -1,0 +1,254 @@
+// The "Game" scene: the play area of the game screen (top bar, level, picture and layers, cases,
+// the palette in two rows of five, power-ups, waves) and its GameUI. Logical 1080 x 1920.
+#include "engine/core/world.h"
+#include "engine/fx/animator.h"
+#include "engine/scene/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/horizontal_layout.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/core/LevelsDataManager.h"
+#include "game/scenes/GameSceneParts.h"
+#include "game/scenes/GameScenes.h"
+#include "game/scenes/SceneKit.h"
+#include "game/screens/GameUI.h"
+
+namespace Tintwise::Scenes {
+namespace {
+
+using engine::fx::Clip;
+using engine::fx::Property;
+using Monos::GameUI;
+
+constexpr int kHearts = 5;
+constexpr int kLayers = 6;
+constexpr int kSlotsPerRow = 5;
+constexpr float kPictureSize = 680;
+constexpr float kPictureCentreY = 720;
+constexpr float kSlotSize = 168;
+
+void AddWave(engine::Object& screen, GameUI& ui, const char* picture, float bottom, bool front) {
+  engine::World& world = screen.world();
+  auto& wave = AddImage(screen, front ? "WaveFront" : "WaveBack",
+                        UiSprite(world, std::string("backgrounds/") + picture), {0.5f, 1},
+                        {0, bottom}, {1080, 360});
+  wave.raycast_target = false;
+  wave.material = std::make_shared<engine::fx::Material>();
+  (front ? ui.waveOneTransform : ui.waveTwoTransform) = &wave.object();
+  (front ? ui.waveOne : ui.waveTwo) = wave.material;
+}
+
+// A heart shows a life; "Break" swaps it for the broken heart, which pops and fades.
+engine::ui::Image& AddHeart(engine::Object& parent, int index) {
+  engine::World& world = parent.world();
+  auto& heart = AddImage(parent, "Heart" + std::to_string(index), UiSprite(world, "icons/heart"),
+                         {0.5f, 0}, {-208.0f + 104.0f * index, 40}, {96, 96});
+  heart.raycast_target = false;
+  auto& broken = AddImage(heart.object(), "Broken", UiSprite(world, "icons/heart_broken"),
+                          {0.5f, 0.5f}, {0, 0}, {120, 120});
+  broken.object().set_active(false);
+  auto& animator = heart.object().add_component<engine::fx::Animator>();
+  Clip idle;
+  idle.track(Property::Color).key(0, {1, 1, 1, 1});
+  idle.track(Property::Active, "Broken").key(0, {0});
+  animator.add_state("Idle", idle);
+  Clip breaking;
+  breaking.track(Property::Color).key(0, {1, 1, 1, 0});
+  breaking.track(Property::Active, "Broken").key(0, {1});
+  breaking.track(Property::Scale, "Broken")
+      .key(0, {1, 1})
+      .key(0.15f, {1.3f, 1.3f}, engine::fx::Ease::OutQuad)
+      .key(0.5f, {0.7f, 0.7f});
+  breaking.track(Property::Alpha, "Broken").key(0.15f, {1}).key(0.5f, {0});
+  animator.add_state("Break", breaking);
+  animator.add_transition(engine::fx::Animator::kAnyState, "Break", "Break");
+  return heart;
+}
+
+void BuildTopBar(engine::Object& screen, GameUI& ui) {
+  auto& back = AddRoundButton(screen, "BackButton", "blue", "home", {0, 0}, {40, 40});
+  ui.Keep(back.on_click.connect(&ui, &GameUI::BackToMain));
+  auto& shop = AddRoundButton(screen, "ShopButton", "orange", "shop", {1, 0}, {-40, 40});
+  ui.Keep(shop.on_click.connect(&ui, &GameUI::Shop));
+
+  engine::Object& hearts = screen.create_child("Hearts");
+  Stretch(hearts);
+  for (int i = 0; i < kHearts; ++i) ui.lifeHearts.push_back(&AddHeart(hearts, i));
+  ui.lifesHeartsAmountText =
+      &AddLabel(hearts, "LifesAmount", "x 5", 56, {0.5f, 0}, {-80, 50}, {200, 80});
+  ui.lifesHeartsAmountText->alignment = engine::ui::Alignment::MiddleLeft;
+  ui.lifesHeartsAmountText->object().set_active(false);
+
+  auto& offer = AddRoundButton(screen, "ChanceRoulette", "green", "video", {1, 0}, {-40, 400}, 130);
+  ui.Keep(offer.on_click.connect(&ui, &GameUI::PressChanceRouletteButton));
+  ui.chanceRouletteButton = &offer.object();
+  offer.object().set_active(false);
+}
+
+// The level badge, its text and the progress slider; a nested canvas keeps it above the win
+// screen. The icon counter sits on the right.
+void BuildLevelGroup(engine::Object& screen, GameUI& ui) {
+  engine::World& world = screen.world();
+  engine::Object& group = screen.create_child("LevelGroup");
+  AddCanvas(group, kLevelGroupOrder);
+  ui.playerLvlProgressImg = &AddImage(group, "LevelBadge", UiSprite(world, "badges/level_00"),
+                                      {0, 0}, {40, 215}, {150, 150});
+  ui.playerLvlProgressImg->raycast_target = false;
+  for (int level = 0; level < 12; ++level) {
+    char name[32];
+    std::snprintf(name, sizeof name, "badges/level_%02d", level);
+    ui.playerLevelBGs.push_back(UiSprite(world, name));
+  }
+  ui.lvlNumberText = &AddLabel(group, "LevelText", "Level 1", 50, {0, 0}, {215, 228}, {480, 64});
+  ui.lvlNumberText->alignment = engine::ui::Alignment::MiddleLeft;
+  ui.lvlNumberText->object().add_component<engine::ui::DropShadow>().offset = {0, 3};
+
+  auto& track = AddImage(group, "LevelSlider", UiSprite(world, "panels/slider_track"), {0, 0},
+                         {215, 302}, {520, 52});
+  track.raycast_target = false;
+  auto& fill = AddImage(track.object(), "Fill", UiSprite(world, "panels/slider_fill"), {0, 0.5f},
+                        {0, 0}, {520, 52});
+  fill.raycast_target = false;
+  auto& slider = track.object().add_component<engine::ui::Slider>();
+  slider.set_interactable(false);
+  slider.disabled_color = {255, 255, 255, 255};
+  auto* fillRect = fill.object().get_component<engine::ui::RectTransform>();
+  fillRect->set_anchors({0, 0}, {0, 1});
+  fillRect->pivot = {0, 0.5f};
+  fillRect->set_size_delta({0, 0});
+  slider.fill_rect = fillRect;
+  slider.set_value_without_notify(0);
+  ui.lvlSlider = &slider;
+
+  ui.iconNumberText =
+      &AddLabel(screen, "IconNumber", "Icon<br>1", 50, {1, 0}, {-40, 225}, {260, 130});
+  ui.iconNumberText->alignment = engine::ui::Alignment::MiddleRight;
+  ui.iconNumberText->object().add_component<engine::ui::DropShadow>().offset = {0, 3};
+}
+
+void BuildPicture(engine::Object& screen, GameUI& ui) {
+  engine::World& world = screen.world();
+  auto& card = AddImage(screen, "PictureCard", UiSprite(world, "panels/case"), {0.5f, 0},
+                        {0, kPictureCentreY - kPictureSize / 2 - 30},
+                        {kPictureSize + 60, kPictureSize + 60});
+  card.raycast_target = false;
+  engine::Object& picture = screen.create_child("Picture");
+  Place(picture, {0.5f, 0}, {0, kPictureCentreY - kPictureSize / 2}, {kPictureSize, kPictureSize});
+  ui.iconGuessed = &picture.add_component<engine::ui::Image>();
+  ui.iconGuessed->preserve_aspect = true;
+  ui.iconGuessed->raycast_target = false;
+  for (int i = 0; i < kLayers; ++i) {
+    auto& layer = AddImage(picture, "Layer" + std::to_string(i), nullptr, {0.5f, 0.5f}, {0, 0},
+                           {kPictureSize, kPictureSize});
+    layer.preserve_aspect = true;
+    layer.raycast_target = false;
+    layer.type = engine::ui::ImageType::Filled;
+    auto& animator = layer.object().add_component<engine::fx::Animator>();
+    Clip shown, reveal;
+    shown.track(Property::Fill).key(0, {1});
+    reveal.track(Property::Fill).key(0, {0}).key(0.45f, {1}, engine::fx::Ease::OutQuad);
+    animator.add_state("Shown", shown);
+    animator.add_state("Reveal", reveal);
+    layer.object().set_active(false);
+    ui.iconLayers.push_back(&layer);
+  }
+}
+
+void BuildCases(engine::Object& screen, GameUI& ui) {
+  engine::World& world = screen.world();
+  engine::Object& row = screen.create_child("Cases");
+  Place(row, {0.5f, 0}, {0, 1112}, {1000, 136});
+  auto& layout = row.add_component<engine::ui::HorizontalLayout>();
+  layout.spacing = 18;
+  layout.child_alignment = engine::ui::Alignment::MiddleCenter;
+  for (int i = 0; i < kLayers; ++i) {
+    auto& box = AddImage(row, "Case" + std::to_string(i), UiSprite(world, "panels/case"),
+                         {0.5f, 0.5f}, {0, 0}, {136, 136});
+    box.raycast_target = false;
+    auto& fill = AddImage(box.object(), "Color", nullptr, {0.5f, 0.5f}, {0, 0}, {104, 104});
+    fill.preserve_aspect = true;
+    fill.raycast_target = false;
+    fill.object().set_active(false);
+    ui.guessedColorCases.push_back(&box);
+  }
+}
+
+engine::ui::HorizontalLayout& AddPaletteRow(engine::Object& palette, GameUI& ui, int row) {
+  engine::Object& object = palette.create_child(row == 0 ? "FirstRow" : "SecondRow");
+  Place(object, {0.5f, 0}, {0, row * (kSlotSize + 22)}, {1000, kSlotSize});
+  auto& layout = object.add_component<engine::ui::HorizontalLayout>();
+  layout.spacing = 24;
+  layout.child_alignment = engine::ui::Alignment::MiddleCenter;
+  layout.set_enabled(false);  // the screen places the slots when it lays an icon out
+  for (int i = 0; i < kSlotsPerRow; ++i) {
+    const int index = row * kSlotsPerRow + i;
+    auto& button = AddSwatchButton(object, "Slot" + std::to_string(index), kSlotSize);
+    auto* slot = button.get_component<engine::ui::Image>();
+    ui.Keep(button.on_click.connect([&ui, slot] { ui.PressColor(slot); }));
+    ui.availableColors.push_back(slot);
+    const std::string key = std::to_string((index + 1) % 10);
+    auto& label =
+        AddLabel(button.object(), "Key", key, 40, {1, 0}, {-4, 4}, {48, 48}, {40, 40, 60, 255});
+    label.object().set_active(false);
+    ui.slotKeyLabels.push_back(&label);
+  }
+  return layout;
+}
+
+void BuildPalette(engine::Object& screen, GameUI& ui) {
+  engine::Object& palette = screen.create_child("Palette");
+  Place(palette, {0.5f, 0}, {0, 1272}, {1000, 2 * kSlotSize + 22});
+  ui.firstRowOfAvaibleColors = &AddPaletteRow(palette, ui, 0);
+  ui.secondRowOfAvaibleColors = &AddPaletteRow(palette, ui, 1);
+}
+
+void BuildPowerUps(engine::Object& screen, GameUI& ui) {
+  struct PowerUp {
+    const char* name;
+    const char* picture;
+    float x;
+    void (GameUI::*use)();
+    engine::ui::Text* GameUI::*counter;
+  };
+  const PowerUp powerUps[] = {
+      {"Hammer", "icons/hammer", -230, &GameUI::UseHammer, &GameUI::hammersAmountText},
+      {"Paintbrush", "icons/paintbrush", 230, &GameUI::UsePaintbrush,
+       &GameUI::paintBrushesAmountText}};
+  auto& help = AddRoundButton(screen, "HelpButton", "purple", "help", {0.5f, 0}, {0, 1680}, 130);
+  ui.Keep(help.on_click.connect(&ui, &GameUI::Help));
+  for (const PowerUp& p : powerUps) {
+    auto& button = AddPictureButton(screen, p.name, p.picture, {0.5f, 0}, {p.x, 1664}, {180, 180});
+    ui.Keep(button.on_click.connect(&ui, p.use));
+    auto& count = AddLabel(button.object(), "Amount", "0", 52, {1, 1}, {10, 10}, {90, 70});
+    count.object().add_component<engine::ui::DropShadow>().offset = {0, 3};
+    ui.*p.counter = &count;
+  }
+}
+
+}  // namespace
+
+void BuildGameScene(engine::Scene& scene) {
+  engine::World& world = scene.world();
+  scene.create_object("Camera").add_component<engine::Camera>().clear_color = {120, 170, 250, 255};
+  engine::Object& canvas = scene.create_object("GameCanvas");
+  AddCanvas(canvas, 0);
+  auto& ui = canvas.add_component<GameUI>();
+
+  auto& background = canvas.add_component<engine::ui::Image>();
+  background.sprite = UiSprite(world, "backgrounds/gradient");
+  background.raycast_target = false;
+  AddWave(canvas, ui, "wave_back", 60, false);
+  AddWave(canvas, ui, "wave_front", 110, true);
+
+  BuildTopBar(canvas, ui);
+  BuildLevelGroup(canvas, ui);
+  BuildPicture(canvas, ui);
+  BuildCases(canvas, ui);
+  BuildPalette(canvas, ui);
+  BuildPowerUps(canvas, ui);
+  BuildWinScreen(canvas, ui);
+  BuildGameOverlays(canvas, ui);
+}
+
+}  // namespace Tintwise::Scenes

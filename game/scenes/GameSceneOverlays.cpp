@@ -1,0 +1,147 @@
+// The game screen's overlays: the win screen, help, no lives left, a lost challenge, and the
+// congratulations at the end of a list.
+#include "engine/core/world.h"
+#include "engine/fx/particle_effect.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/scenes/GameSceneParts.h"
+#include "game/scenes/SceneKit.h"
+#include "game/screens/GameUI.h"
+
+namespace Tintwise::Scenes {
+namespace {
+
+using Monos::GameUI;
+
+constexpr int kLayers = 6;
+constexpr float kWinPicture = 520;
+
+engine::ui::Image& AddPanel(engine::Object& overlay, const char* picture, float centreY,
+                            engine::Vec2 size) {
+  auto& panel = AddImage(overlay, "Panel", UiSprite(overlay.world(), picture), {0.5f, 0},
+                         {0, centreY - size.y / 2}, size);
+  return panel;
+}
+
+engine::ui::Text& AddRibbon(engine::Object& panel, const std::string& title) {
+  auto& ribbon = AddImage(panel, "Ribbon", UiSprite(panel.world(), "panels/ribbon"), {0.5f, 0},
+                          {0, -70}, {760, 200});
+  ribbon.raycast_target = false;
+  auto& text = AddLabel(ribbon.object(), "Title", title, 70, {0.5f, 0.42f}, {0, 0}, {700, 110});
+  text.object().add_component<engine::ui::DropShadow>().offset = {0, 4};
+  return text;
+}
+
+// Particles burst from the top of the win panel: one emitter per picture.
+engine::Object& AddParticles(engine::Object& panel, const char* name,
+                             const std::vector<std::string>& pictures, float size) {
+  engine::Object& group = panel.create_child(name);
+  Place(group, {0.5f, 0}, {0, 130}, {10, 10});
+  for (const std::string& picture : pictures) {
+    engine::Object& emitter = group.create_child(picture);
+    Place(emitter, {0.5f, 0.5f}, {0, 0}, {10, 10});
+    auto& effect = emitter.add_component<engine::fx::ParticleEffect>();
+    effect.sprite = UiSprite(panel.world(), picture);
+    effect.emit_on_start = false;
+    effect.lifetime = 1.6f;
+    effect.speed = {500, 1100};
+    effect.direction = -90;
+    effect.spread = 150;
+    effect.gravity = 1100;
+    effect.start_size = {size * 0.6f, size};
+    effect.start_color = {255, 255, 255, 255};
+    effect.end_color = {255, 255, 255, 0};
+  }
+  group.set_active(false);
+  return group;
+}
+
+void BuildWinParticles(engine::Object& panel, GameUI& ui) {
+  std::vector<std::string> confetti;
+  for (int i = 1; i <= 8; ++i) confetti.push_back("confetti/confetti_" + std::to_string(i));
+  ui.confettiParticles = &AddParticles(panel, "Confetti", confetti, 48);
+  ui.startsParticles = &AddParticles(panel, "Stars", {"icons/star"}, 70);
+}
+
+}  // namespace
+
+void BuildWinScreen(engine::Object& screen, GameUI& ui) {
+  engine::Object& overlay = AddOverlay(screen, "WinScreen", kWinOrder, 170);
+  ui.winScreenCanvas = &overlay;
+  engine::Object& panel = AddPanel(overlay, "panels/panel_large", 1110, {900, 1200}).object();
+  ui.greatJobText = &AddRibbon(panel, "GREAT JOB!");
+
+  engine::Object& picture = panel.create_child("WinPicture");
+  Place(picture, {0.5f, 0}, {0, 150}, {kWinPicture, kWinPicture});
+  ui.iconGuessedWin = &picture.add_component<engine::ui::Image>();
+  ui.iconGuessedWin->preserve_aspect = true;
+  for (int i = 0; i < kLayers; ++i) {
+    auto& layer = AddImage(picture, "Layer" + std::to_string(i), nullptr, {0.5f, 0.5f}, {0, 0},
+                           {kWinPicture, kWinPicture});
+    layer.preserve_aspect = true;
+    layer.object().set_active(false);
+    ui.iconLayersWin.push_back(&layer);
+  }
+  ui.iconWinNameText =
+      &AddLabel(panel, "IconName", "", 60, {0.5f, 0}, {0, 680}, {860, 140}, {70, 60, 120, 255});
+  ui.iconWinNumberText =
+      &AddLabel(panel, "IconNumber", "", 46, {0.5f, 0}, {0, 830}, {600, 70}, {120, 110, 160, 255});
+  auto& next = AddWideButton(panel, "NextButton", "green", "NEXT", {0.5f, 0}, {0, 950});
+  ui.Keep(next.on_click.connect(&ui, &GameUI::NextIcon));
+  ui.winNextButton = &next.object();
+  BuildWinParticles(panel, ui);
+}
+
+void BuildGameOverlays(engine::Object& screen, GameUI& ui) {
+  engine::World& world = screen.world();
+  {
+    engine::Object& help = AddOverlay(screen, "HelpScreen", kOverlayOrder);
+    ui.helpScreenCanvas = &help;
+    engine::Object& panel = AddPanel(help, "panels/panel_large", 1000, {900, 1100}).object();
+    AddRibbon(panel, "HOW TO PLAY");
+    AddLabel(panel, "Text",
+             "Press the colors<br>of the icon, in any order.<br><br>A wrong color<br>costs a "
+             "life.<br><br>The hammer removes<br>a wrong color,<br>the paintbrush places<br>a "
+             "right one.",
+             46, {0.5f, 0}, {0, 170}, {820, 700}, {70, 60, 120, 255});
+    auto& close = AddWideButton(panel, "CloseButton", "blue", "GOT IT", {0.5f, 0}, {0, 880});
+    ui.Keep(close.on_click.connect(&ui, &GameUI::CloseHelp));
+  }
+  {
+    engine::Object& noLifes = AddOverlay(screen, "NoLifes", kOverlayOrder);
+    ui.noLifesCanvas = &noLifes;
+    engine::Object& panel = AddPanel(noLifes, "panels/panel_small", 960, {880, 720}).object();
+    AddImage(panel, "BrokenHeart", UiSprite(world, "icons/heart_broken"), {0.5f, 0}, {0, 60},
+             {180, 180});
+    AddLabel(panel, "Text", "No lives left", 64, {0.5f, 0}, {0, 260}, {800, 100},
+             {70, 60, 120, 255});
+    auto& back =
+        AddWideButton(panel, "BackButton", "blue", "MENU", {0.5f, 0}, {-215, 440}, {380, 140});
+    ui.Keep(back.on_click.connect(&ui, &GameUI::BackToMain));
+    auto& shop =
+        AddWideButton(panel, "ShopButton", "orange", "SHOP", {0.5f, 0}, {215, 440}, {380, 140});
+    ui.Keep(shop.on_click.connect(&ui, &GameUI::Shop));
+  }
+  {
+    engine::Object& lost = AddOverlay(screen, "LoseChallenge", kOverlayOrder);
+    ui.loseChallengePanel = &lost;
+    engine::Object& panel = AddPanel(lost, "panels/panel_small", 960, {880, 640}).object();
+    AddImage(panel, "BrokenHeart", UiSprite(world, "icons/heart_broken"), {0.5f, 0}, {0, 80},
+             {200, 200});
+    AddLabel(panel, "Text", "Challenge lost!<br>It starts over, shuffled.", 54, {0.5f, 0}, {0, 330},
+             {820, 200}, {70, 60, 120, 255});
+  }
+  {
+    engine::Object& done = AddOverlay(screen, "Congrats", kOverlayOrder);
+    ui.congratsCanvas = &done;
+    engine::Object& panel = AddPanel(done, "panels/panel_small", 960, {880, 720}).object();
+    AddImage(panel, "Star", UiSprite(world, "icons/star"), {0.5f, 0}, {0, 50}, {180, 180});
+    AddLabel(panel, "Text", "Congratulations!<br>Every icon is colored.", 54, {0.5f, 0}, {0, 250},
+             {820, 180}, {70, 60, 120, 255});
+    auto& back = AddWideButton(panel, "BackButton", "green", "MENU", {0.5f, 0}, {0, 470});
+    ui.Keep(back.on_click.connect(&ui, &GameUI::BackToMain));
+  }
+}
+
+}  // namespace Tintwise::Scenes

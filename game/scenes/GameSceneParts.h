@@ -1,0 +1,23 @@
+// The pieces of the "Game" scene's builder (GameScene.cpp): the play area there, the overlays
+// and the win screen in GameSceneOverlays.cpp. Each fills the GameUI fields of what it makes and
+// binds its controls.
+#pragma once
+
+#include "engine/core/object.h"
+
+namespace Tintwise::Monos {
+class GameUI;
+}
+
+namespace Tintwise::Scenes {
+
+// Sorting orders of the game screen's canvases: the play area, its overlays, and the level
+// group, which stays above the win screen so a level-up is seen.
+inline constexpr int kWinOrder = 10;
+inline constexpr int kOverlayOrder = 20;
+inline constexpr int kLevelGroupOrder = 15;
+
+void BuildWinScreen(engine::Object& screen, Monos::GameUI& ui);
+void BuildGameOverlays(engine::Object& screen, Monos::GameUI& ui);
+
+}  // namespace Tintwise::Scenes

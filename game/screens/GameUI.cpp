@@ -1,0 +1,354 @@
+// The game screen's life (creation, frame, destruction) and the layout of one icon.
+#include "game/screens/GameUI.h"
+
+#include <algorithm>
+#include <set>
+
+#include "engine/app/app.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/fx/animator.h"
+#include "engine/ui/horizontal_layout.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/core/AnalyticsEventsManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelsDataManager.h"
+#include "game/core/PlayerSaveManager.h"
+#include "game/core/SoundManager.h"
+#include "game/frame/ScenesTransitionsManager.h"
+
+namespace Tintwise::Monos {
+
+using Core::LevelDataInfo;
+
+// ---- Life ------------------------------------------------------------------------------------
+
+void GameUI::awake() {
+  sceneTransitionsManager = Utils::ScenesTransitionsManager::Instance();
+  gameManager = Core::GameManager::Instance();
+  levelsDataManager = Core::LevelsDataManager::Instance();
+  playerSaveManager = Core::PlayerSaveManager::Instance();
+  adsManager = Core::AdsManager::Instance();
+  analyticsManager = Core::AnalyticsEventsManager::Instance();
+  ResetGameUIInfo();
+  if (sceneTransitionsManager)
+    sceneLoaded = sceneTransitionsManager->OnSceneLoaded.connect(this, &GameUI::ActivateUI);
+  if (gameManager) gameFinished = gameManager->OnGamefinished.connect(this, &GameUI::GameFinished);
+  if (auto* app = world().service<engine::App>()) {
+    backPressed = app->back_pressed().connect([this] { BackToMain(); });
+    keyPressed = app->key_pressed().connect(this, &GameUI::OnKey);
+  }
+  RegisterAdListeners();
+  if (!lifeHearts.empty() && lifeHearts[0]) lifeHeartDefaultSprite = lifeHearts[0]->sprite;
+  if (gameManager && gameManager->ItIsChallenge()) Show(lvlNumberText, false);
+}
+
+void GameUI::start() {
+  auto rest = [](engine::Object* wave) {
+    auto* rect = wave ? wave->get_component<engine::ui::RectTransform>() : nullptr;
+    return rect ? rect->world_position() : engine::Vec2{};
+  };
+  waveOneOriginalPosition = rest(waveOneTransform);
+  waveTwoOriginalPosition = rest(waveTwoTransform);
+  const bool ready = adsManager && adsManager->VideoRewardIsLoaded();
+  if (videoBonusButton) videoBonusButton->set_interactable(ready);
+  SetVideoButtonsReady(ready);
+}
+
+void GameUI::update() {
+  if (moveColorToCase) MoveColor();
+  ShowHoveredKey();
+  UpdateWaves();
+}
+
+void GameUI::on_destroy() {
+  // The connections go with their members; the ad service is not an engine event.
+  RemoveAdListeners();
+}
+
+void GameUI::RegisterAdListeners() {
+  if (!adsManager || adListenersRegistered) return;
+  // The service calls these on its own thread: they only hand the work to the main thread,
+  // where it runs only if the screen still exists.
+  engine::MainThreadQueue* queue = &world().main_queue();
+  std::weak_ptr<const bool> alive = lifetime();
+  auto later = [queue, alive, this](void (GameUI::*work)()) {
+    queue->post([alive, this, work] {
+      if (auto flag = alive.lock(); flag && *flag) (this->*work)();
+    });
+  };
+  rewardToken = adsManager->AddListenerToVideoReward(
+      [later](const engine::services::Reward&) { later(&GameUI::OnAdRewardWork); });
+  loadedToken = adsManager->AddListenerToVideoLoaded([later] { later(&GameUI::OnAdLoadWork); });
+  closedToken =
+      adsManager->AddListenerToVideoRewardClosed([later] { later(&GameUI::OnAdClosedWork); });
+  adListenersRegistered = true;
+}
+
+void GameUI::RemoveAdListeners() {
+  if (!adsManager || !adListenersRegistered) return;
+  if (Core::AdsManager::Instance() == adsManager) {
+    adsManager->RemoveListenerToVideoReward(rewardToken);
+    adsManager->RemoveListenerToVideoLoaded(loadedToken);
+    adsManager->RemoveListenerToVideoRewardClosed(closedToken);
+  }
+  adListenersRegistered = false;
+}
+
+// ---- Opening ---------------------------------------------------------------------------------
+
+void GameUI::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {
+  if (sceneConfig.sceneName != "Game" || !gameManager || leaving) return;
+  start_routine(gameManager->GetCurrentLvlDataInfo([this] { StartGame(); }));
+}
+
+void GameUI::StartGame() {
+  auto icon = Icon();
+  if (!icon || !PlayableOrSkipped(*icon)) return;
+  playedGameType = gameManager->CurrentGameType();
+  if (lvlSlider)
+    if (auto* image = lvlSlider->get_component<engine::ui::Image>())
+      image->color.a = gameManager->ItIsChallenge() ? 0 : 255;
+  NextIconProcess();
+  RefreshPlayerLevelInfo(/*completedIcon=*/false);
+  // Every color placed before the screen was left: the icon is won as it stands.
+  if (layerCounter == static_cast<int>(icon->ResultColors.Count())) {
+    inputAllowed = false;
+    CheckForWonGame();
+  }
+}
+
+// What keeps an icon from being shown on this screen, or "".
+std::string GameUI::UnplayableReason(const LevelDataInfo& icon) const {
+  const std::vector<int>& candidates = *icon.AvailableColors;
+  std::string reason;
+  for (int color : icon.ResultColors.Keys())
+    if (std::find(candidates.begin(), candidates.end(), color) == candidates.end())
+      reason = "result color " + std::to_string(color) + " is not among its candidates";
+  const std::set<int> distinct(candidates.begin(), candidates.end());
+  if (distinct.size() > availableColors.size())
+    reason = std::to_string(distinct.size()) + " candidate colors for " +
+             std::to_string(availableColors.size()) + " palette slots";
+  const size_t results = icon.ResultColors.Count();
+  if (results > iconLayers.size() || results > guessedColorCases.size())
+    reason = std::to_string(results) + " result colors for " +
+             std::to_string(std::min(iconLayers.size(), guessedColorCases.size())) + " cases";
+  return reason;
+}
+
+// An icon the screen cannot show is passed over with an error line, never left half-made.
+bool GameUI::PlayableOrSkipped(const LevelDataInfo& icon) {
+  std::string reason = UnplayableReason(icon);
+  if (reason.empty()) return true;
+  start_routine(SkipIcon("icon " + std::to_string(playerSaveManager->GetIconNumber()) + " (" +
+                         icon.IconName + ") skipped: " + reason));
+  return false;
+}
+
+engine::Routine GameUI::SkipIcon(std::string reason) {
+  engine::log::error(kLogPrefix + reason);
+  inputAllowed = false;
+  playerSaveManager->SetIconNumber(playerSaveManager->GetIconNumber() + 1);
+  playerSaveManager->UpdatePlayerData();
+  co_await gameManager->GetCurrentLvlDataInfo([this] { StartGame(); });
+}
+
+void GameUI::NextIconProcess() {
+  auto icon = Icon();
+  if (!icon || !PlayableOrSkipped(*icon)) return;
+  iconCompleted = winSequenceRunning = nextRequested = pendingLevelUp = false;
+  challengeLost = false;
+  if (++numberOfIconsWithoutFails == 5 && playerSaveManager->GetLifes() < 8)
+    ShowChanceRouletteButton();
+  ResetGameUIInfo();
+  StartLifeCheck();
+  RefreshPowersInfo();
+  if (iconNumberText) {
+    std::string text = "Icon<br>" + std::to_string(playerSaveManager->GetIconNumber());
+    if (playerSaveManager->testIcons)
+      text += "/" + std::to_string(gameManager->CurrentLvlDataLenght());
+    iconNumberText->set_text(text);
+  }
+  for (auto* layer : iconLayers) Show(layer, false);
+  ShowEarnedColors();
+  for (size_t i = 0; i < icon->ResultColors.Count() && i < guessedColorCases.size(); ++i)
+    Show(guessedColorCases[i], true);
+  if (iconGuessed) iconGuessed->sprite = icon->Bn_Icon;
+  ShowPalette(PaletteOrder());
+  inputAllowed = HasLives();
+}
+
+// The result colors already placed, in the icon's own order, on the first layers and cases.
+void GameUI::ShowEarnedColors() {
+  auto icon = Icon();
+  layerCounter = 0;
+  for (const auto& [color, layer] : icon->ResultColors) {
+    if (ColorSelectable(color)) continue;
+    const size_t i = static_cast<size_t>(layerCounter++);
+    if (i >= iconLayers.size() || i >= guessedColorCases.size()) break;
+    iconLayers[i]->sprite = layer;
+    iconLayers[i]->fill_amount = 1;
+    Show(iconLayers[i], true);
+    engine::Object& caseObject = guessedColorCases[i]->object();
+    if (caseObject.child_count() == 0) continue;
+    if (auto* fill = caseObject.child(0).get_component<engine::ui::Image>()) {
+      const auto& sprites = levelsDataManager->ColorSprites();
+      auto it = sprites.find(color);
+      fill->sprite = it != sprites.end() ? it->second : nullptr;
+      Show(fill, true);
+    }
+  }
+}
+
+// The selectable colors in a random order (the world's generator: a seeded run repeats).
+std::vector<int> GameUI::PaletteOrder() const {
+  auto icon = Icon();
+  std::vector<int> colors;
+  for (int color : *icon->AvailableColors)
+    if (ColorSelectable(color) && std::find(colors.begin(), colors.end(), color) == colors.end())
+      colors.push_back(color);
+  std::shuffle(colors.begin(), colors.end(), world().random().generator());
+  return colors;
+}
+
+void GameUI::ShowPalette(const std::vector<int>& order) {
+  for (auto* slot : availableColors) Show(slot, false);
+  const auto& sprites = levelsDataManager->ColorSprites();
+  for (size_t i = 0; i < order.size() && i < availableColors.size(); ++i) {
+    engine::ui::Image* slot = availableColors[i];
+    const int color = order[i];
+    Show(slot, true);
+    auto it = sprites.find(color);
+    slot->sprite = it != sprites.end() ? it->second : nullptr;
+    slot->object().set_name(std::to_string(color));
+    slot->color.a = 255;
+    if (auto* button = slot->get_component<engine::ui::Button>()) button->set_interactable(true);
+  }
+  // The rows place the slots once; while the icon is played they stay off so flights hold.
+  for (auto* row : {firstRowOfAvaibleColors, secondRowOfAvaibleColors})
+    if (row) row->apply();
+}
+
+void GameUI::ResetGameUIInfo() {
+  for (auto* overlay :
+       {winScreenCanvas, helpScreenCanvas, rouletteCanvas, noLifesCanvas, congratsCanvas})
+    Show(overlay, false);
+  for (auto* heart : lifeHearts) Show(heart, false);
+  for (auto* caseImage : guessedColorCases) {
+    if (!caseImage) continue;
+    if (caseImage->object().child_count() > 0) caseImage->object().child(0).set_active(false);
+    Show(caseImage, false);
+  }
+  for (auto* slot : availableColors) {
+    if (!slot) continue;
+    slot->object().transform().scale_x = slot->object().transform().scale_y = 1;
+    Show(slot, false);
+  }
+}
+
+void GameUI::RefreshPowersInfo() {
+  const auto& data = playerSaveManager->PlayerData();
+  if (hammersAmountText) hammersAmountText->set_text(std::to_string(data.EraserAmount));
+  if (paintBrushesAmountText)
+    paintBrushesAmountText->set_text(std::to_string(data.PaintbrushAmount));
+}
+
+void GameUI::RefreshLifeHearts() {
+  const int lives = std::max(playerSaveManager->GetLifes(), 0);
+  for (size_t i = 0; i < lifeHearts.size(); ++i) {
+    engine::ui::Image* heart = lifeHearts[i];
+    if (!heart) continue;
+    heart->sprite = lifeHeartDefaultSprite;
+    if (auto* animator = heart->get_component<engine::fx::Animator>();
+        animator && animator->has_state("Idle"))
+      animator->play("Idle");
+    Show(heart, static_cast<int>(i) < lives);
+  }
+}
+
+void GameUI::UpdateLifes() {
+  const int lives = playerSaveManager->GetLifes();
+  if (lives < 6) {
+    Show(lifesHeartsAmountText, false);
+    RefreshLifeHearts();
+    return;
+  }
+  RefreshLifeHearts();
+  for (size_t i = 1; i < lifeHearts.size(); ++i) Show(lifeHearts[i], false);
+  if (lifesHeartsAmountText) lifesHeartsAmountText->set_text("x " + std::to_string(lives));
+  Show(lifesHeartsAmountText, true);
+}
+
+void GameUI::AddLifesToPlayer(int lifes) {
+  playerSaveManager->SetLifes(std::max(playerSaveManager->GetLifes(), 0) + lifes);
+  playerSaveManager->UpdatePlayerData();
+}
+
+void GameUI::DisableUI() {
+  object().set_active(false);
+}
+
+// ---- Shared helpers --------------------------------------------------------------------------
+
+std::shared_ptr<LevelDataInfo> GameUI::Icon() const {
+  return gameManager ? gameManager->CurrentLvlDataInfo() : nullptr;
+}
+
+bool GameUI::HasLives() const {
+  return playerSaveManager && playerSaveManager->GetLifes() > 0;
+}
+
+bool GameUI::OverlayShown() const {
+  for (auto* overlay : {winScreenCanvas, helpScreenCanvas, rouletteCanvas, noLifesCanvas,
+                        congratsCanvas, loseChallengePanel})
+    if (overlay && overlay->active_self()) return true;
+  return false;
+}
+
+// A color is still on the palette while it occurs in PressedColors.
+bool GameUI::ColorSelectable(int color) const {
+  auto icon = Icon();
+  if (!icon || color < 0) return false;
+  const auto& pressed = icon->PressedColors;
+  return std::find(pressed.begin(), pressed.end(), color) != pressed.end();
+}
+
+int GameUI::SlotColor(const engine::ui::Image* slot) {
+  if (!slot) return 0;
+  const std::string& name = slot->object().name();
+  int color = 0;
+  for (char ch : name) {
+    if (ch < '0' || ch > '9') return 0;
+    color = color * 10 + (ch - '0');
+    if (color > 1000) return 0;
+  }
+  return color;
+}
+
+void GameUI::Show(engine::Object* object, bool on) {
+  if (object && object->active_self() != on) object->set_active(on);
+}
+
+void GameUI::PlaySound(Core::Sounds sound) const {
+  if (auto* sounds = Core::SoundManager::Instance()) sounds->PlaySound(sound);
+}
+
+void GameUI::RiseGameplayEvent(Core::AnalyticsEventTypes type, const char* name,
+                               Core::AnalyticsPowerUpType powerUp, const std::string& currencyType,
+                               int currencyValue, int previousCurrencyValue) {
+  if (!analyticsManager) return;
+  const auto& data = playerSaveManager->PlayerData();
+  const int icon = playerSaveManager->GetIconNumber();
+  analyticsManager->RiseCustomEvent(type, name, icon, analyticsManager->MissionType(),
+                                    analyticsManager->LifesResources(), data.EraserAmount,
+                                    data.PaintbrushAmount, icon, powerUp, "", 0, 0, currencyType,
+                                    currencyValue, previousCurrencyValue);
+}
+
+void GameUI::SetScreenName(const char* name) {
+  if (analyticsManager) analyticsManager->SetCurrentScreenName(name);
+}
+
+}  // namespace Tintwise::Monos

@@ -1,0 +1,265 @@
+// The game screen: one icon at a time, from its black-and-white picture to the win screen.
+//
+// The "Game" scene's builder fills the public fields (widgets, tuning values) and binds the
+// controls to the public operations; the screen opens when the scene manager announces "Game"
+// (ActivateUI), asks GameManager for the current icon and lays it out (StartGame). Its behaviour
+// is split by subject over several files:
+//   GameUI.cpp            creation, frame, destruction, icon layout, hearts and counters
+//   GameUIGuessing.cpp    palette presses, the flight into the case, completion
+//   GameUILives.cpp       the life check, a lost challenge, running out of story lives
+//   GameUIPowerUps.cpp    hammer and paintbrush
+//   GameUIWin.cpp         win sequence, Next, player level, a finished list
+//   GameUINavigation.cpp  back, shop, help, keys, the advertising notices, the waves
+//
+// Every player action goes through ActionsAllowed(): nothing is pressed while a color flies,
+// while the win sequence runs, while an overlay is up or once the screen has started to leave.
+// Work that can outlive the screen (ad notices, scene switches, fades) never reaches it: the
+// routines are hosted by the screen, and anything handed to a manager checks the screen's
+// lifetime first.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "engine/fx/material.h"
+#include "engine/media/texture.h"
+#include "game/configs/SceneLoadingConfig.h"
+#include "game/core/AdsManager.h"
+#include "game/core/AnalyticsTypes.h"
+#include "game/core/GameType.h"
+#include "game/core/Sounds.h"
+
+namespace engine::ui {
+class Button;
+class Image;
+class Text;
+class Slider;
+class HorizontalLayout;
+}  // namespace engine::ui
+
+namespace Tintwise::Core {
+class GameManager;
+class LevelsDataManager;
+class PlayerSaveManager;
+class AnalyticsEventsManager;
+struct LevelDataInfo;
+}  // namespace Tintwise::Core
+namespace Tintwise::Utils {
+class ScenesTransitionsManager;
+}
+
+namespace Tintwise::Monos {
+
+class GameUI : public engine::Component {
+ public:
+  static constexpr const char* kLogPrefix = "Tintwise [Game]: ";
+
+  // ---- Widgets of the play area (scene data) ---------------------------------------------------
+  engine::ui::Text* lvlNumberText = nullptr;
+  engine::ui::Text* iconNumberText = nullptr;
+  engine::ui::Text* hammersAmountText = nullptr;
+  engine::ui::Text* paintBrushesAmountText = nullptr;
+  engine::ui::Text* lifesHeartsAmountText = nullptr;
+  std::vector<engine::ui::Image*> lifeHearts;       // each with an animator that has "Break"
+  std::vector<engine::ui::Image*> availableColors;  // the palette slots, each with a Button
+  std::vector<engine::ui::Text*> slotKeyLabels;     // per slot: its key, shown on hover
+  engine::ui::Image* iconGuessed = nullptr;
+  std::vector<engine::ui::Image*> iconLayers;  // each with an animator whose "Reveal" wipes it in
+  std::vector<engine::ui::Image*> guessedColorCases;  // child 0 of each shows the placed color
+  engine::ui::Slider* lvlSlider = nullptr;
+  engine::ui::Image* playerLvlProgressImg = nullptr;
+  std::vector<engine::SpriteRef> playerLevelBGs;
+  engine::ui::HorizontalLayout* firstRowOfAvaibleColors = nullptr;
+  engine::ui::HorizontalLayout* secondRowOfAvaibleColors = nullptr;
+
+  // ---- Overlays ----------------------------------------------------------------------------
+  engine::Object* winScreenCanvas = nullptr;
+  engine::Object* helpScreenCanvas = nullptr;
+  engine::Object* rouletteCanvas = nullptr;  // the spin wheel; none until it is built
+  engine::Object* noLifesCanvas = nullptr;
+  engine::Object* congratsCanvas = nullptr;
+  engine::Object* loseChallengePanel = nullptr;
+  engine::Object* chanceRouletteButton = nullptr;  // the offer; a Button among its children
+  engine::ui::Button* videoBonusButton = nullptr;  // on the no-lives overlay, when it has one
+
+  // ---- Win screen ----------------------------------------------------------------------------
+  engine::ui::Image* iconGuessedWin = nullptr;
+  std::vector<engine::ui::Image*> iconLayersWin;
+  engine::ui::Text* iconWinNameText = nullptr;
+  engine::ui::Text* iconWinNumberText = nullptr;
+  engine::Object* winNextButton = nullptr;
+  engine::ui::Text* greatJobText = nullptr;
+  engine::Object* confettiParticles = nullptr;  // children carry particle effects
+  engine::Object* startsParticles = nullptr;
+
+  // ---- Background waves ----------------------------------------------------------------------
+  engine::Object* waveOneTransform = nullptr;
+  engine::Object* waveTwoTransform = nullptr;
+  std::shared_ptr<engine::fx::Material> waveOne, waveTwo;
+  float waveOnePeriod = 8, waveTwoPeriod = 12;
+  float y_offset_waveOne = 30, y_offset_waveTwo = 20;
+  float waveOneUpAndDownSpeed = 12, waveTwoUpAndDownSpeed = 8;
+  float waveOneRightAndLeftSpeed = 1, waveTwoRightAndLeftSpeed = -1;
+
+  // ---- Tuning --------------------------------------------------------------------------------
+  float movingToCaseSpeedMod = 1.0f;
+
+  // ---- Operations bound to the controls ----------------------------------------------------
+  void PressColor(engine::ui::Image* slot);
+  void UseHammer();
+  void UsePaintbrush();
+  void NextIcon();
+  void BackToMain();
+  void Shop();
+  void Help();
+  void CloseHelp();
+  void PressChanceRouletteButton();
+  void UpdateLifes();
+  void AddLifesToPlayer(int lifes);
+
+  // Keeps the connection of a control bound by the scene data for as long as the screen lives.
+  void Keep(engine::Connection connection) { bindings.push_back(std::move(connection)); }
+
+  // ---- Called by the managers' events ------------------------------------------------------
+  void ActivateUI(const Configs::SceneLoadingConfig& sceneConfig);
+  void GameFinished(Core::GameType gameType);
+  // The digit keys press the palette slots in reading order ("1" the first, "0" the tenth);
+  // H uses the hammer, P the paintbrush.
+  void OnKey(const std::string& key);
+
+  // ---- State, for the state dump and tests ---------------------------------------------------
+  bool InputAllowed() const { return inputAllowed; }
+  int LayerCounter() const { return layerCounter; }
+  bool MovingColor() const { return moveColorToCase; }
+  bool Leaving() const { return leaving; }
+  bool WinSequenceRunning() const { return winSequenceRunning; }
+  int NumberOfIconsWithoutFails() const { return numberOfIconsWithoutFails; }
+
+ protected:
+  void awake() override;
+  void start() override;
+  void update() override;
+  void on_destroy() override;
+
+ private:
+  // GameUI.cpp: layout
+  void StartGame();
+  void NextIconProcess();
+  void ResetGameUIInfo();
+  void RefreshPowersInfo();
+  void RefreshLifeHearts();
+  void DisableUI();
+  void ShowPalette(const std::vector<int>& order);
+  void ShowEarnedColors();
+  std::vector<int> PaletteOrder() const;
+  std::string UnplayableReason(const Core::LevelDataInfo& icon) const;
+  bool PlayableOrSkipped(const Core::LevelDataInfo& icon);
+  engine::Routine SkipIcon(std::string reason);
+  void RegisterAdListeners();
+  void RemoveAdListeners();
+  // The advertising notices' work, on the main thread (GameUINavigation.cpp).
+  void OnAdRewardWork();
+  void OnAdLoadWork();
+  void OnAdClosedWork();
+
+  // GameUIGuessing.cpp
+  bool PressedCorrectColor(engine::ui::Image* slot);
+  void WrongPress(engine::ui::Image* slot);
+  void MoveColor();
+  void ColorArrived();
+  void CheckForWonGame();
+  engine::Routine TestIcon();
+
+  // GameUILives.cpp
+  void StartLifeCheck();
+  engine::Routine CheckPlayerLife();
+  void BookChallengeLoss();
+  engine::Routine LoseChallenge();
+  engine::Routine RunOutOfStoryLives();
+  void ShowChanceRouletteButton();
+  void SetVideoButtonsReady(bool ready);
+
+  // GameUIPowerUps.cpp
+  std::vector<int> DecoysLeft() const;
+  std::vector<int> ColorsToPlace() const;
+  void StrikeColor(int color);
+  void RiseSpentEvent(Core::AnalyticsPowerUpType type, const char* currency, int now);
+
+  // GameUIWin.cpp
+  void RefreshPlayerLevelInfo(bool completedIcon);
+  void PlayParticles(engine::Object* group);
+  engine::Routine ShowWinScreen();
+  void ShowCompletedIcon(int iconNumber);
+  engine::Routine NextIconRoutine();
+  void LaunchLevelStartEvent();
+
+  // GameUINavigation.cpp
+  engine::Routine BackToMainRoutine();
+  void Leave(const char* target);
+  void UpdateWaves();
+  void UpdateWave(engine::Object* wave, engine::fx::Material* material, engine::Vec2 rest, float y,
+                  float u, float r, float P, float& c);
+  void ShowHoveredKey();
+
+  // Shared helpers (GameUI.cpp)
+  bool ActionsAllowed() const { return inputAllowed && !leaving; }
+  bool HasLives() const;
+  bool OverlayShown() const;
+  bool ColorSelectable(int color) const;
+  static int SlotColor(const engine::ui::Image* slot);
+  static void Show(engine::Object* object, bool on);
+  template <class W>
+  static void Show(W* widget, bool on) {
+    if (widget) Show(&widget->object(), on);
+  }
+  void PlaySound(Core::Sounds sound) const;
+  void RiseGameplayEvent(Core::AnalyticsEventTypes type, const char* name,
+                         Core::AnalyticsPowerUpType powerUp = Core::AnalyticsPowerUpType::NONE,
+                         const std::string& currencyType = "", int currencyValue = 0,
+                         int previousCurrencyValue = 0);
+  void SetScreenName(const char* name);
+  std::shared_ptr<Core::LevelDataInfo> Icon() const;
+
+  // Managers, looked up at creation.
+  Utils::ScenesTransitionsManager* sceneTransitionsManager = nullptr;
+  Core::GameManager* gameManager = nullptr;
+  Core::LevelsDataManager* levelsDataManager = nullptr;
+  Core::PlayerSaveManager* playerSaveManager = nullptr;
+  Core::AdsManager* adsManager = nullptr;
+  Core::AnalyticsEventsManager* analyticsManager = nullptr;
+
+  // Per icon.
+  int layerCounter = 0;
+  bool inputAllowed = false;
+  int numberOfIconsWithoutFails = 0;
+  bool moveColorToCase = false;
+  engine::ui::Image* movingColorObj = nullptr;
+  engine::ui::Image* goalColorCaseObj = nullptr;
+  bool usedPaintbrush = false;
+  bool iconCompleted = false;       // the win was taken: completion is tested once
+  bool winSequenceRunning = false;  // from completion until the next icon is laid out
+  bool nextRequested = false;       // Next acts once per icon
+  bool pendingLevelUp = false;      // saved with the advanced icon number, in one write
+  bool challengeLost = false;       // booked at the press; the life check shows it
+  Core::GameType playedGameType = Core::GameType::DEFAULT;
+
+  // Leaving.
+  bool routineISActive = false;  // a return to the main menu is waiting for its tween
+  bool leaving = false;          // a scene switch has started: everything is refused
+
+  engine::SpriteRef lifeHeartDefaultSprite;
+  engine::RoutineHandle lifeCheck;
+  std::vector<engine::Connection> bindings;
+  engine::Connection sceneLoaded, gameFinished, countDownFinish, backPressed, keyPressed;
+  Core::AdsManager::ListenerToken rewardToken = 0, loadedToken = 0, closedToken = 0;
+  bool adListenersRegistered = false;
+
+  // Waves.
+  engine::Vec2 waveOneOriginalPosition{}, waveTwoOriginalPosition{};
+  float counterWaveOne = 0, counterWaveTwo = 0;
+};
+
+}  // namespace Tintwise::Monos

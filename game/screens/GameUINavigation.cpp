@@ -1,0 +1,139 @@
+// Leaving the game screen (back to the menu, on to the shop), the help overlay, the keyboard,
+// and the two waves drifting behind everything.
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/input.h"
+#include "engine/ui/text.h"
+#include "game/core/AnalyticsEventsManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/PlayerSaveManager.h"
+#include "game/frame/ScenesTransitionsManager.h"
+#include "game/screens/GameUI.h"
+
+namespace Tintwise::Monos {
+
+using Core::AnalyticsScreenNames;
+
+void GameUI::BackToMain() {
+  if (routineISActive || leaving) return;
+  routineISActive = true;
+  start_routine(BackToMainRoutine());
+}
+
+// After the button's 0.3 seconds the screen leaves, unless a video is playing. (A flight or
+// the win sequence does not hold it: progress already made is kept.)
+engine::Routine GameUI::BackToMainRoutine() {
+  co_await engine::wait_seconds(0.3);
+  routineISActive = false;
+  if (leaving || (adsManager && adsManager->adIsPlaying())) co_return;
+  Show(loseChallengePanel, false);
+  if (gameManager->ItIsChallenge()) {
+    playerSaveManager->UpdatePlayerData();
+    ResetGameUIInfo();
+    gameManager->SetItIsChallenge(false);
+    gameManager->SetCurrentGameType(Core::GameType::DEFAULT);
+  }
+  Leave("MainMenu");
+}
+
+void GameUI::Shop() {
+  if (!inputAllowed || leaving) return;
+  Leave("Shop");
+  if (leaving) DisableUI();
+}
+
+// Starts the one switch this screen makes: load `target` beside it, then unload "Game". The
+// scene manager hosts both steps; they capture no part of the screen.
+void GameUI::Leave(const char* target) {
+  if (!sceneTransitionsManager) return;
+  auto& scenes = sceneTransitionsManager->nameScenesDict;
+  auto from = scenes.find("Game"), to = scenes.find(target);
+  if (from == scenes.end() || to == scenes.end()) {
+    engine::log::error(std::string(kLogPrefix) + "no scene record for Game or " + target);
+    return;
+  }
+  leaving = true;
+  inputAllowed = false;
+  RemoveAdListeners();
+  const Configs::SceneLoadingConfig* game = from->second;
+  const Configs::SceneLoadingConfig* next = to->second;
+  // Back takes the game scene's load mode, the shop its own.
+  const engine::LoadMode mode = std::string(target) == "Shop" ? next->loadMode : game->loadMode;
+  Utils::ScenesTransitionsManager* manager = sceneTransitionsManager;
+  manager->start_routine(manager->LoadScene(
+      next, mode,
+      [manager, game, next](engine::AsyncOperation&) {
+        manager->start_routine(manager->UnloadScene(game, next));
+      },
+      /*showLoaderObj=*/false, /*autoClear=*/true));
+}
+
+void GameUI::Help() {
+  if (!ActionsAllowed() || OverlayShown()) return;
+  Show(helpScreenCanvas, true);
+  SetScreenName(AnalyticsScreenNames::HELP);
+}
+
+void GameUI::CloseHelp() {
+  Show(helpScreenCanvas, false);
+  SetScreenName(playedGameType != Core::GameType::DEFAULT ? AnalyticsScreenNames::CHALLENGE_GAME
+                                                          : AnalyticsScreenNames::STORY_GAME);
+}
+
+// ---- Keys ------------------------------------------------------------------------------------
+
+void GameUI::OnKey(const std::string& key) {
+  if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
+    const size_t slot = key[0] == '0' ? 9 : static_cast<size_t>(key[0] - '1');
+    if (slot < availableColors.size() && availableColors[slot] &&
+        availableColors[slot]->object().active_in_hierarchy())
+      PressColor(availableColors[slot]);
+  } else if (key == "H") {
+    UseHammer();
+  } else if (key == "P") {
+    UsePaintbrush();
+  }
+}
+
+// The slot under the pointer shows the key that presses it.
+void GameUI::ShowHoveredKey() {
+  const auto* input = world().service<engine::ui::Input>();
+  for (size_t i = 0; i < slotKeyLabels.size() && i < availableColors.size(); ++i) {
+    engine::ui::Image* slot = availableColors[i];
+    bool hovered = false;
+    if (input && slot && slot->object().active_in_hierarchy() && slot->color.a > 0)
+      if (auto* rect = slot->get_component<engine::ui::RectTransform>())
+        hovered = rect->contains(input->pointer_position());
+    Show(slotKeyLabels[i], hovered);
+  }
+}
+
+// ---- Waves -----------------------------------------------------------------------------------
+
+void GameUI::UpdateWaves() {
+  UpdateWave(waveOneTransform, waveOne.get(), waveOneOriginalPosition, y_offset_waveOne,
+             waveOneUpAndDownSpeed, waveOneRightAndLeftSpeed, waveOnePeriod, counterWaveOne);
+  UpdateWave(waveTwoTransform, waveTwo.get(), waveTwoOriginalPosition, y_offset_waveTwo,
+             waveTwoUpAndDownSpeed, waveTwoRightAndLeftSpeed, waveTwoPeriod, counterWaveTwo);
+}
+
+// Bobs between its rest height and y / 2 below it (canvas y grows downward) and scrolls its
+// texture by r over each period P.
+void GameUI::UpdateWave(engine::Object* wave, engine::fx::Material* material, engine::Vec2 rest,
+                        float y, float u, float r, float P, float& c) {
+  if (!wave) return;
+  c += static_cast<float>(world().time().delta_time());
+  if (y > 0)
+    if (auto* rect = wave->get_component<engine::ui::RectTransform>()) {
+      const float q = std::fmod(static_cast<float>(world().time().time()) * u, y);
+      const float b = y / 2 - std::abs(q - y / 2);
+      rect->set_world_position({rest.x, rest.y + (y / 2 - b)});
+    }
+  if (material && P > 0) material->set_main_texture_offset({r * c / P, 0});
+  if (c > P) c = 0;
+}
+
+}  // namespace Tintwise::Monos
