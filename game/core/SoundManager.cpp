@@ -23,6 +23,9 @@ void SoundManager::Init() {
 }
 
 void SoundManager::PlaySound(Sounds sound) {
+  constexpr size_t kKept = 32;
+  if (played.size() == kKept) played.erase(played.begin());
+  played.push_back(sound);
   for (const SoundData& data : soundsData) {
     if (data.sound != sound) continue;
     if (data.audioClip && audioSource) audioSource->play_one_shot(data.audioClip, 1.0f);

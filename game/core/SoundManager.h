@@ -33,10 +33,13 @@ class SoundManager : public Utils::InitializableSingleton<SoundManager> {
   void Mute();
   void Unmute();
   bool Muted() const { return muted; }
+  // The sounds asked for lately, oldest first (the state dump shows them; muted ones too).
+  const std::vector<Sounds>& Played() const { return played; }
 
  private:
   engine::AudioSource* audioSource = nullptr;
   bool muted = false;
+  std::vector<Sounds> played;
 };
 
 }  // namespace Tintwise::Core

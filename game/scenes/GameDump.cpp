@@ -3,6 +3,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/LevelsDataManager.h"
 #include "game/core/PlayerSaveManager.h"
+#include "game/core/SoundManager.h"
 #include "game/core/StoreKeys.h"
 
 namespace Tintwise::Scenes {
@@ -54,6 +55,11 @@ nlohmann::json GameDumpSection() {
     out["waitingRoulette"] = d.WaitingRoulette;
     out["rouletteWaitingTime"] = d.RouletteWaitingTime;
     out["countingDown"] = save->IsCountingDown();
+  }
+  if (const auto* sounds = Core::SoundManager::Instance()) {
+    nlohmann::json played = nlohmann::json::array();
+    for (Core::Sounds sound : sounds->Played()) played.push_back(std::string(SoundName(sound)));
+    out["soundsPlayed"] = played;
   }
   if (levels) {
     out["levelsLoaded"] = {{"story", levels->LevelDatas().size()},

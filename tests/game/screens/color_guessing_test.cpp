@@ -1,0 +1,190 @@
+// Playing one icon on the game screen: layout, press orders, duplicates, wrong presses, a press
+// during a flight, the keys, and icons the screen cannot show.
+#include "tests/game/screens/game_screen_fixture.h"
+
+namespace game_screen_test {
+namespace {
+
+const GameScreenTest::Level kThreeOfEight{"tri", {3, 7, 12}, {3, 7, 12, 20, 21, 22, 23, 24}};
+
+TEST_F(GameScreenTest, LayoutShowsCasesAndAShuffledPalette) {
+  WriteContent({kThreeOfEight});
+  Start();
+  OpenGame();
+  EXPECT_EQ(ShownCases(), 3);
+  EXPECT_EQ(UI()->LayerCounter(), 0);
+  std::vector<int> shown = ShownSlots();
+  EXPECT_EQ(shown.size(), 8u);
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<int>{3, 7, 12, 20, 21, 22, 23, 24}));
+  for (auto* layer : UI()->iconLayers) EXPECT_FALSE(Shown(&layer->object()));
+  EXPECT_EQ(UI()->iconNumberText->text(), "Icon<br>1");
+  Wait(0.6);
+  int hearts = 0;
+  for (auto* heart : UI()->lifeHearts) hearts += Shown(&heart->object());
+  EXPECT_EQ(hearts, 5) << "the hearts come back half a second after the layout";
+}
+
+// Any order completes the icon; the order decides which layer and case each color takes. A
+// second press of a placed color, or of a struck decoy, counts nothing.
+struct PressOrder {
+  std::vector<int> presses;
+  std::vector<int> layersInOrder;  // the colors of layers 0, 1, 2
+  int livesLost;
+};
+class PressOrderTest : public GameScreenTest, public testing::WithParamInterface<PressOrder> {};
+
+TEST_P(PressOrderTest, CompletesOnceWithEveryColor) {
+  const PressOrder& c = GetParam();
+  WriteContent({kThreeOfEight, kThreeOfEight});
+  Start();
+  OpenGame();
+  for (int color : c.presses) {
+    if (Slot(color)) UI()->PressColor(Slot(color));
+    Until([&] { return UI()->InputAllowed() || UI()->WinSequenceRunning(); });
+  }
+  ASSERT_TRUE(UI()->WinSequenceRunning());
+  auto icon = Game().CurrentLvlDataInfo();
+  for (size_t i = 0; i < c.layersInOrder.size(); ++i)
+    EXPECT_EQ(UI()->iconLayers[i]->sprite, icon->ResultColors.Get(c.layersInOrder[i])) << i;
+  EXPECT_EQ(save->GetLifes(), 5 - c.livesLost);
+  EXPECT_EQ(SoundCount(Core::Sounds::COLOR_MOVE), 3);
+  EXPECT_EQ(SoundCount(Core::Sounds::COLOR_RIGHT), 3);
+  EXPECT_EQ(SoundCount(Core::Sounds::COLOR_FAIL) + SoundCount(Core::Sounds::COLOR_FAIL2),
+            c.livesLost);
+  ASSERT_TRUE(Until([&] { return Shown(UI()->winScreenCanvas); }));
+  EXPECT_EQ(save->GetIconNumber(), 2);
+  EXPECT_EQ(Stored(Core::Keys::IconNumber), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, PressOrderTest,
+                         testing::Values(PressOrder{{3, 7, 12}, {3, 7, 12}, 0},
+                                         PressOrder{{12, 3, 7}, {12, 3, 7}, 0},
+                                         PressOrder{{7, 20, 12, 3}, {7, 12, 3}, 1},
+                                         PressOrder{{3, 3, 20, 20, 7, 12}, {3, 7, 12}, 1}));
+
+TEST_F(GameScreenTest, ADuplicateCandidateIsOneSlotAndOnePressStrikesBoth) {
+  WriteContent({{"dup", {5}, {5, 9, 9, 5}}});
+  Start();
+  OpenGame();
+  std::vector<int> shown = ShownSlots();
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<int>{5, 9}));
+  Press(9);
+  EXPECT_EQ(Game().CurrentLvlDataInfo()->PressedColors, (std::vector<int>{5, -1, -1, 5}));
+  Wait(0.6);
+  Press(5);
+  EXPECT_EQ(Game().CurrentLvlDataInfo()->PressedColors, (std::vector<int>{-1, -1, -1, -1}));
+  EXPECT_TRUE(Until([&] { return UI()->WinSequenceRunning(); }));
+  EXPECT_EQ(save->GetLifes(), 4);
+}
+
+// With L lives left after the loss the heart that breaks is heart L (L up to 4), else the one
+// heart standing for them all; the offer comes with the last story life.
+struct WrongPress {
+  int lives;
+  size_t brokenHeart;
+  bool offer;
+};
+class WrongPressTest : public GameScreenTest, public testing::WithParamInterface<WrongPress> {};
+
+TEST_P(WrongPressTest, BreaksTheHeartJustLost) {
+  const WrongPress& c = GetParam();
+  WriteContent({kThreeOfEight});
+  Start(c.lives);
+  OpenGame();
+  Wait(0.6);
+  Press(20);
+  EXPECT_EQ(Stored(Core::Keys::Lifes), c.lives - 1);
+  auto* animator = UI()->lifeHearts[c.brokenHeart]->get_component<engine::fx::Animator>();
+  frames(1);
+  EXPECT_EQ(animator->current_state(), "Break");
+  EXPECT_EQ(Shown(UI()->chanceRouletteButton), c.offer);
+  EXPECT_EQ(Stored(Core::Keys::WaitingRoulette), c.lives == 1 ? 1 : 0);
+  EXPECT_FALSE(UI()->InputAllowed());
+  Wait(0.6);
+  EXPECT_EQ(UI()->InputAllowed(), c.lives > 1);
+  if (c.lives == 1) {
+    EXPECT_TRUE(Until([&] { return Shown(UI()->noLifesCanvas); }));
+  }
+  const std::vector<std::string> events = EventNames();
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events[events.size() - 2], "loseLive");
+  EXPECT_EQ(events.back(), "spent_virtual_currency");
+}
+
+INSTANTIATE_TEST_SUITE_P(Lives, WrongPressTest,
+                         testing::Values(WrongPress{7, 0, false}, WrongPress{6, 0, false},
+                                         WrongPress{5, 4, false}, WrongPress{3, 2, false},
+                                         WrongPress{2, 1, true}, WrongPress{1, 0, false}));
+
+TEST_F(GameScreenTest, StoredLivesBelowZeroAreNoLives) {
+  WriteContent({kThreeOfEight});
+  Start(-3);
+  Game().SetCurrentGameType(Core::GameType::DEFAULT);
+  transitions->start_routine(transitions->LoadScene(&game, game.loadMode, nullptr, false, true));
+  ASSERT_TRUE(Until([&] { return UI() && Shown(UI()->noLifesCanvas); }));
+  UI()->PressColor(Slot(3));
+  EXPECT_FALSE(UI()->MovingColor());
+  EXPECT_EQ(save->GetLifes(), -3);
+  for (auto* heart : UI()->lifeHearts) EXPECT_FALSE(Shown(&heart->object()));
+}
+
+// The life check of the layout ends during a long flight: it must not let a second press in.
+TEST_F(GameScreenTest, APressDuringALongFlightIsIgnored) {
+  WriteContent({kThreeOfEight});
+  Start();
+  OpenGame();
+  UI()->movingToCaseSpeedMod = 0.1f;  // about four seconds to the case
+  Press(3);
+  Wait(1.0);
+  ASSERT_TRUE(UI()->MovingColor());
+  EXPECT_FALSE(UI()->InputAllowed());
+  UI()->PressColor(Slot(7));
+  UI()->OnKey("1");
+  EXPECT_EQ(UI()->LayerCounter(), 1);
+  EXPECT_EQ(save->GetLifes(), 5);
+  ASSERT_TRUE(Until([&] { return !UI()->MovingColor(); }));
+  EXPECT_TRUE(UI()->InputAllowed());
+  EXPECT_TRUE(Shown(&UI()->guessedColorCases[0]->object().child(0)));
+}
+
+TEST_F(GameScreenTest, DigitKeysPressTheSlotsInReadingOrder) {
+  WriteContent({{"ten", {1}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}}});
+  Start();
+  OpenGame();
+  const int tenth = std::stoi(UI()->availableColors[9]->object().name());
+  UI()->OnKey("0");
+  EXPECT_EQ(Game().CurrentLvlDataInfo()->PressedColors[static_cast<size_t>(tenth - 1)], -1);
+  EXPECT_EQ(UI()->slotKeyLabels[9]->text(), "0");
+  EXPECT_EQ(UI()->slotKeyLabels[0]->text(), "1");
+}
+
+TEST_F(GameScreenTest, MissingArtIsLoggedAndTheIconStillPlays) {
+  engine::log::Capture capture;
+  WriteContent({{"gap", {4, 6}, {4, 6, 9}}}, {}, {"bn_gap", "6_gap"});
+  Start();
+  OpenGame();
+  EXPECT_TRUE(capture.contains_error("BNIcon not found: gap"));
+  EXPECT_TRUE(capture.contains_error("Layer not found: 6_gap"));
+  Press(6);
+  ASSERT_TRUE(Until([&] { return UI()->InputAllowed(); }));
+  Press(4);
+  EXPECT_TRUE(Until([&] { return Shown(UI()->winScreenCanvas); }));
+}
+
+TEST_F(GameScreenTest, AnIconTheScreenCannotShowIsSkippedWithItsName) {
+  engine::log::Capture capture;
+  WriteContent({{"stray", {4, 30}, {4, 9}},
+                {"crowd", {1}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+                {"fine", {2}, {2, 3}}});
+  Start();
+  OpenGame();
+  EXPECT_EQ(Game().CurrentLvlDataInfo()->IconName, "fine");
+  EXPECT_EQ(save->GetIconNumber(), 3);
+  EXPECT_TRUE(capture.contains_error("icon 1 (stray) skipped: result color 30"));
+  EXPECT_TRUE(capture.contains_error("icon 2 (crowd) skipped: 11 candidate colors"));
+}
+
+}  // namespace
+}  // namespace game_screen_test

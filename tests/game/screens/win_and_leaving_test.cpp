@@ -1,0 +1,235 @@
+// Power-ups, completion and the player level, Next, challenges, leaving the screen, and a
+// screen destroyed with work still pending.
+#include "tests/game/screens/game_screen_fixture.h"
+
+namespace game_screen_test {
+namespace {
+
+const GameScreenTest::Level kIcon{"tri", {3, 7, 12}, {3, 7, 12, 20, 21}};
+const GameScreenTest::Level kOne{"one", {4}, {4, 9}};
+
+std::vector<GameScreenTest::Level> Story(int count, const GameScreenTest::Level& each) {
+  std::vector<GameScreenTest::Level> levels;
+  for (int i = 0; i < count; ++i)
+    levels.push_back({each.frame + std::to_string(i), each.result, each.available});
+  return levels;
+}
+
+// ---- Power-ups -------------------------------------------------------------------------------
+
+TEST_F(GameScreenTest, TheHammerStrikesADecoyAndSpendsOnlyWhenItCan) {
+  WriteContent({{"dup", {3}, {3, 20, 20}}});
+  Start(5, [](Core::PlayerSaveManager& s) {
+    s.testPowerUps = true;
+    s.testHammerAmount = 2;
+  });
+  OpenGame();
+  UI()->OnKey("H");
+  EXPECT_EQ(Game().CurrentLvlDataInfo()->PressedColors, (std::vector<int>{3, -1, -1}))
+      << "every entry of the decoy goes";
+  EXPECT_EQ(Stored(Core::Keys::Hammers), 1);
+  EXPECT_EQ(Slot(20), nullptr);
+  EXPECT_EQ(SoundCount(Core::Sounds::HAMMER), 1);
+  UI()->UseHammer();  // only the icon's own color is left
+  EXPECT_EQ(Stored(Core::Keys::Hammers), 1);
+  EXPECT_TRUE(UI()->InputAllowed());
+  const auto events = EventNames();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "usePowerUp"), 1);
+}
+
+TEST_F(GameScreenTest, ThePaintbrushPlacesAColorThreeTimesFaster) {
+  WriteContent({kOne});
+  Start(5, [](Core::PlayerSaveManager& s) {
+    s.testPowerUps = true;
+    s.testPaintbrushAmount = 1;
+  });
+  OpenGame();
+  UI()->OnKey("P");
+  EXPECT_EQ(Stored(Core::Keys::PaintBrushes), 0);
+  EXPECT_TRUE(UI()->MovingColor());
+  ASSERT_TRUE(Until([&] { return UI()->WinSequenceRunning(); }));
+  EXPECT_EQ(save->GetLifes(), 5);
+}
+
+TEST_F(GameScreenTest, AnEmptyStockLeavesForTheShopOnce) {
+  WriteContent({kIcon});
+  Start(5, [](Core::PlayerSaveManager& s) {
+    s.testPowerUps = true;
+    s.testHammerAmount = 0;
+    s.testPaintbrushAmount = 0;
+  });
+  OpenGame();
+  scenesLoaded.clear();
+  UI()->UseHammer();
+  UI()->UsePaintbrush();
+  ASSERT_TRUE(Until([&] { return !UI(); }));
+  EXPECT_EQ(scenesLoaded, (std::vector<std::string>{"Shop"}));
+  EXPECT_EQ(Stored(Core::Keys::Hammers), 0);
+}
+
+// ---- Completion and the player level ---------------------------------------------------------
+
+// Opening on the tenth icon only shows the level; completing it raises the level once, saved in
+// the same frame as the advanced icon number.
+TEST_F(GameScreenTest, TheTenthStoryIconRaisesTheLevelOnceInOneWrite) {
+  WriteContent(Story(12, kOne));
+  store->set_int(Core::Keys::IconNumber, 10);
+  Start();
+  OpenGame();
+  EXPECT_EQ(save->PlayerData().Level, 0);
+  EXPECT_EQ(UI()->lvlNumberText->text(), "Level 1");
+  Press(4);
+  ASSERT_TRUE(Until([&] { return UI()->WinSequenceRunning(); }));
+  EXPECT_EQ(UI()->greatJobText->text(), "LEVEL UP!");
+  EXPECT_EQ(UI()->lvlNumberText->text(), "Level 2");
+  EXPECT_EQ(SoundCount(Core::Sounds::LEVEL_UP), 1);
+  bool sameWrite = false;
+  for (int i = 0; i < 120 && Stored(Core::Keys::IconNumber) == 10; ++i) {
+    EXPECT_EQ(Stored(Core::Keys::Level), 0);
+    frames(1);
+    sameWrite = Stored(Core::Keys::IconNumber) == 11 && Stored(Core::Keys::Level) == 1;
+  }
+  EXPECT_TRUE(sameWrite);
+  ASSERT_TRUE(Until([&] { return Shown(UI()->winNextButton); }));
+  UI()->NextIcon();
+  UI()->NextIcon();  // a second press while the first one's tween runs
+  ASSERT_TRUE(Until([&] { return UI()->InputAllowed(); }));
+  EXPECT_EQ(UI()->NumberOfIconsWithoutFails(), 2) << "Next acts once per icon";
+  Press(4);
+  ASSERT_TRUE(Until([&] { return Shown(UI()->winScreenCanvas); }));
+  EXPECT_EQ(save->PlayerData().Level, 1);
+  EXPECT_EQ(UI()->greatJobText->text(), "GREAT JOB!");
+  const auto events = EventNames();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "levelStart"), 2);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "levelEnd"), 2);
+}
+
+TEST_F(GameScreenTest, TheLastIconOfTheListCongratulatesAndStartsOver) {
+  WriteContent(Story(2, kOne));
+  store->set_int(Core::Keys::IconNumber, 2);
+  Start();
+  OpenGame();
+  Press(4);
+  ASSERT_TRUE(Until([&] { return Shown(UI()->congratsCanvas); }));
+  ASSERT_TRUE(Until([&] { return Shown(UI()->winScreenCanvas); }));
+  EXPECT_FALSE(Shown(UI()->winNextButton));
+  EXPECT_EQ(Stored(Core::Keys::IconNumber), 1);
+  scenesLoaded.clear();
+  UI()->BackToMain();
+  ASSERT_TRUE(Until([&] { return !UI(); }));
+  EXPECT_EQ(scenesLoaded, (std::vector<std::string>{"MainMenu"}));
+}
+
+// ---- Challenges ------------------------------------------------------------------------------
+
+TEST_F(GameScreenTest, AChallengeLossIsBookedOnThePressItself) {
+  WriteContent({kOne}, Story(3, kIcon));
+  Start(5, [](Core::PlayerSaveManager& s) { s.startingChallengeLifes = 4; });
+  save->SetLifes(5);
+  Game().SetCurrentGameType(Core::GameType::XMAS);
+  save->SetIconNumber(2);
+  save->SetLifes(1);
+  save->UpdatePlayerData();
+  const std::string order = store->get_string("XmasSortedIcons");
+  OpenGame(Core::GameType::XMAS);
+  Press(20);
+  // Booked at once: quitting now cannot escape it.
+  EXPECT_EQ(Stored("XmasLifesNumber"), 4);
+  EXPECT_EQ(Stored("XmasIconNumber"), 1);
+  EXPECT_EQ(EventNames().back(), "challengeEnd");
+  UI()->BackToMain();
+  ASSERT_TRUE(Until([&] { return !UI(); }));
+  EXPECT_EQ(Game().CurrentGameType(), Core::GameType::DEFAULT);
+  EXPECT_FALSE(Game().ItIsChallenge());
+  EXPECT_EQ(Stored("XmasLifesNumber"), 4);
+}
+
+TEST_F(GameScreenTest, BackWhileAChallengesLastColorFliesAdvancesThatChallenge) {
+  WriteContent({kOne}, Story(3, kOne));
+  Start();
+  OpenGame(Core::GameType::XMAS);
+  UI()->movingToCaseSpeedMod = 0.5f;
+  Press(4);
+  UI()->BackToMain();
+  ASSERT_TRUE(Until([&] { return !UI(); }));
+  EXPECT_EQ(Stored("XmasIconNumber"), 2) << "the win completed during the switch";
+  EXPECT_EQ(Stored(Core::Keys::IconNumber), 1) << "the story is untouched";
+  EXPECT_EQ(Game().CurrentGameType(), Core::GameType::DEFAULT);
+}
+
+TEST_F(GameScreenTest, AFinishedChallengeReplayedStartsWithFreshColors) {
+  WriteContent({kOne}, Story(1, {"x", {4, 6}, {4, 6, 9}}));
+  Start();
+  OpenGame(Core::GameType::XMAS);
+  Press(4);
+  ASSERT_TRUE(Until([&] { return UI()->InputAllowed(); }));
+  Press(6);
+  ASSERT_TRUE(Until([&] { return Shown(UI()->congratsCanvas); }));
+  UI()->BackToMain();
+  ASSERT_TRUE(Until([&] { return !UI(); }));
+  OpenGame(Core::GameType::XMAS);
+  std::vector<int> shown = ShownSlots();
+  std::sort(shown.begin(), shown.end());
+  EXPECT_EQ(shown, (std::vector<int>{4, 6, 9}));
+  EXPECT_EQ(UI()->LayerCounter(), 0);
+}
+
+TEST_F(GameScreenTest, AnIconWithEveryColorPlacedCompletesWhenOpened) {
+  WriteContent({kOne}, Story(2, kOne));
+  Start();
+  Game().SetCurrentGameType(Core::GameType::XMAS);
+  for (auto& [key, icon] : Levels().LevelDatasXmasGameInfo) icon->PressedColors = {-1, 9};
+  Game().SetItIsChallenge(true);
+  transitions->start_routine(transitions->LoadScene(&game, game.loadMode, nullptr, false, true));
+  ASSERT_TRUE(Until([&] { return UI() && Shown(UI()->winScreenCanvas); }));
+  EXPECT_EQ(Stored("XmasIconNumber"), 2);
+}
+
+// ---- Leaving ---------------------------------------------------------------------------------
+
+// Once a switch has started, every action on the screen is refused until it is gone.
+class OneSwitchTest : public GameScreenTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(OneSwitchTest, BackTwiceOrBackThenShopMakesExactlyOneSwitch) {
+  const bool thenShop = GetParam();
+  WriteContent({kIcon});
+  Start();
+  OpenGame();
+  scenesLoaded.clear();
+  UI()->BackToMain();
+  if (thenShop) UI()->Shop();
+  UI()->BackToMain();
+  Wait(0.4);
+  ASSERT_TRUE(UI()->Leaving());
+  UI()->BackToMain();
+  UI()->Shop();
+  UI()->OnKey("1");
+  EXPECT_FALSE(UI()->MovingColor());
+  ASSERT_TRUE(Until([&] { return !UI(); }));
+  frames(60);
+  EXPECT_EQ(scenesLoaded, (std::vector<std::string>{thenShop ? "Shop" : "MainMenu"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(BackThen, OneSwitchTest, testing::Bool());
+
+TEST_F(GameScreenTest, AScreenDestroyedWithWorkPendingIsNeverTouched) {
+  WriteContent({kOne, kOne});
+  Start();
+  OpenGame();
+  // The win sequence under way, a life check, and ad notices queued for the screen.
+  Press(4);
+  ASSERT_TRUE(Until([&] { return UI()->WinSequenceRunning(); }));
+  auto& video = world.service<engine::services::AdsService>()->rewarded_video();
+  video.loaded.raise();
+  video.closed.raise();
+  ASSERT_GT(world.main_queue().pending(), 0u);
+  world.remove_scene(*world.find_scene("Game"));
+  frames(120);
+  EXPECT_EQ(UI(), nullptr);
+  EXPECT_EQ(save->GetIconNumber(), 1) << "left before the win was booked: played again";
+  video.loaded.raise();  // no listener of the screen is left
+  EXPECT_EQ(world.main_queue().pending(), 0u);
+}
+
+}  // namespace
+}  // namespace game_screen_test
