@@ -1,0 +1,146 @@
+// A player's first twelve story icons, end to end through the game binary: from a fresh data
+// folder, the menu's play button, the right colors of each icon (read from the state dump), one
+// wrong press, a hammer and a paintbrush; then a restart over the same folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "support/process.h"
+
+namespace {
+
+using nlohmann::json;
+
+// Few frames per wait: 20 steps a second is enough for every flight and tween.
+const std::vector<std::string> kArgs = {"--headless", "--fixed-step", "0.05",     "--seed", "11",
+                                        "--window",   "270x480",      "--script", "-"};
+
+class Player {
+ public:
+  explicit Player(const app_test::TempDir& user) : child_(WithData(user)) {}
+
+  json Dump() {
+    child_.send("dump -\n");
+    json state = json::parse(child_.read_line(), nullptr, false);
+    EXPECT_FALSE(state.is_discarded()) << child_.err().substr(0, 2000);
+    return state;
+  }
+  void Do(const std::string& commands) { child_.send(commands); }
+  json Game() { return Dump()["sections"]["game"]; }
+  void Quit() {
+    child_.send("quit\n");
+    child_.close_input();
+    EXPECT_EQ(child_.wait(), 0) << child_.err();
+  }
+
+ private:
+  static std::vector<std::string> WithData(const app_test::TempDir& user) {
+    std::vector<std::string> args = kArgs;
+    args.insert(args.end(), {"--data-dir", user.path().string()});
+    return args;
+  }
+  app_test::Child child_;
+};
+
+bool Placed(const json& icon, int color) {
+  const auto& pressed = icon["pressedColors"];
+  return std::find(pressed.begin(), pressed.end(), color) == pressed.end();
+}
+
+// Presses every color of icon `name` not placed yet, then Next once the win screen offers it.
+// (When a power-up finished the icon, the next one is already prepared behind the win screen.)
+void PlaceTheRest(Player& player, const std::string& name) {
+  const json icon = player.Game()["icon"];
+  if (icon["name"] == name)
+    for (int color : icon["resultColors"])
+      if (!Placed(icon, color))
+        player.Do("press Palette/" + std::to_string(color) + "\nwait 0.6\n");
+  player.Do("wait 0.8\npress NextButton\nwait 0.5\n");
+}
+
+int Decoy(const json& icon) {
+  for (int color : icon["candidates"]) {
+    const auto& result = icon["resultColors"];
+    if (std::find(result.begin(), result.end(), color) == result.end() && !Placed(icon, color))
+      return color;
+  }
+  return 0;
+}
+
+std::vector<json> Events(const json& state, const std::string& name) {
+  std::vector<json> out;
+  for (const json& e : state["sections"]["analytics"])
+    if (e.value("name", "") == name) out.push_back(e);
+  return out;
+}
+
+int Param(const json& event, const std::string& name) {
+  for (const json& p : event["params"])
+    if (p["name"] == name && p["value"].is_number()) return p["value"];
+  return -1;
+}
+
+std::string TextParam(const json& event, const std::string& name) {
+  for (const json& p : event["params"])
+    if (p["name"] == name && p["value"].is_string()) return p["value"];
+  return "";
+}
+
+TEST(StoryPlay, TwelveIconsWithAMistakeAHammerAndAPaintbrush) {
+  if (!TINTWISE_HAS_CONTENT) GTEST_SKIP() << "this build does not make the data folder";
+  app_test::TempDir user;
+  Player player(user);
+  player.Do("wait 1.5\npress PlayButton\nwait 2.5\n");
+  ASSERT_EQ(player.Game()["iconNumber"], 1);
+
+  for (int n = 1; n <= 12; ++n) {
+    SCOPED_TRACE("icon " + std::to_string(n));
+    json icon = player.Game()["icon"];
+    ASSERT_TRUE(icon.is_object());
+    if (n == 2) player.Do("press Palette/" + std::to_string(Decoy(icon)) + "\nwait 0.7\n");
+    if (n == 3) player.Do("key H\nwait 0.2\n");
+    if (n == 4) player.Do("key P\nwait 0.8\n");
+    PlaceTheRest(player, icon["name"]);
+    EXPECT_EQ(player.Game()["iconNumber"], n + 1);
+  }
+
+  const json state = player.Dump();
+  const json& game = state["sections"]["game"];
+  EXPECT_EQ(state["errors"], json::array());
+  EXPECT_EQ(game["lifes"], 4);
+  EXPECT_EQ(game["hammers"], 1);
+  EXPECT_EQ(game["paintbrushes"], 1);
+  EXPECT_EQ(game["level"], 1) << "the tenth icon raised the level once";
+  const json& sounds = game["soundsPlayed"];
+  EXPECT_NE(std::find(sounds.begin(), sounds.end(), "COLOR_RIGHT"), sounds.end());
+
+  const auto lose = Events(state, "loseLive");
+  ASSERT_EQ(lose.size(), 1u);
+  EXPECT_EQ(Param(lose[0], "missionLevel"), 2);
+  EXPECT_EQ(Param(lose[0], "resourceBalanceLives"), 4);
+  EXPECT_EQ(TextParam(lose[0], "missionType"), "STORY");
+  const auto powerUps = Events(state, "usePowerUp");
+  ASSERT_EQ(powerUps.size(), 2u);
+  EXPECT_EQ(TextParam(powerUps[0], "powerUpType"), "HAMMER");
+  EXPECT_EQ(Param(powerUps[0], "resourceBalanceHammer"), 1);
+  EXPECT_EQ(TextParam(powerUps[1], "powerUpType"), "BRUSH");
+  const auto ends = Events(state, "levelEnd");
+  ASSERT_EQ(ends.size(), 12u);
+  EXPECT_EQ(Param(ends.back(), "missionLevel"), 13) << "raised with the icon number advanced";
+  EXPECT_EQ(Events(state, "levelStart").size(), 12u);
+  EXPECT_EQ(Events(state, "spent_virtual_currency").size(), 3u);
+  player.Quit();
+
+  Player again(user);
+  again.Do("wait 1\n");
+  const json store = again.Dump()["store"];
+  EXPECT_EQ(store["IconNumber"], 13);
+  EXPECT_EQ(store["Level"], 1);
+  EXPECT_EQ(store["Lifes"], 4);
+  EXPECT_EQ(store["Hammers"], 1);
+  EXPECT_EQ(store["PaintBrushes"], 1);
+  again.Quit();
+}
+
+}  // namespace
