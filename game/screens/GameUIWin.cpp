@@ -58,8 +58,10 @@ void GameUI::RefreshPlayerLevelInfo(bool completedIcon) {
       completedIcon && playedGameType == Core::GameType::DEFAULT && n > 0 && n % 10 == 0;
   const int level = playerSaveManager->PlayerData().Level + (levelUp ? 1 : 0);
   if (lvlSlider) lvlSlider->set_value(levelUp ? 0.0f : n / 10.0f - std::floor(n / 10.0f));
-  if (playerLvlProgressImg && level >= 0 && level < static_cast<int>(playerLevelBGs.size()))
-    playerLvlProgressImg->sprite = playerLevelBGs[static_cast<size_t>(level)];
+  // Past the last picture the badge keeps the last one.
+  if (playerLvlProgressImg && level >= 0 && !playerLevelBGs.empty())
+    playerLvlProgressImg->sprite =
+        playerLevelBGs[std::min(static_cast<size_t>(level), playerLevelBGs.size() - 1)];
   if (lvlNumberText) lvlNumberText->set_text("Level " + std::to_string(level + 1));
   if (!completedIcon) return;
   pendingLevelUp = levelUp;
