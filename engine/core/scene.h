@@ -52,7 +52,13 @@ class Scene {
 
 template <class Fn>
 bool engine::Scene::visit(Fn&& fn, bool include_inactive) const {
-  for (auto& root : roots_)
-    if (!root->visit(fn, include_inactive)) return false;
-  return true;
+  // One walk over every root, as Object::visit() over one subtree.
+  bool finished = true;
+  {
+    Object::WalkScope walk(world_);
+    for (size_t i = 0; finished && i < roots_.size(); ++i)
+      finished = roots_[i]->visit_subtree(fn, include_inactive);
+  }
+  Object::end_of_walk(world_);
+  return finished;
 }

@@ -64,7 +64,8 @@ class World {
   Scene* find_scene(const std::string& name) const;
   Scene* active_scene() const { return active_scene_; }
   void set_active_scene(Scene* scene) { active_scene_ = scene; }
-  // Moves a root object into the first persistent scene, so it survives scene switches.
+  // Moves a root object into the first persistent scene, so it survives scene switches. During a
+  // walk over the hierarchy the move is made when the walk ends, as Object::set_parent().
   void keep_alive(Object& root);
 
   // Creates a root object in the active scene (the first scene when none is active).
@@ -96,6 +97,12 @@ class World {
   void component_disabled(Component& component);
   void queue_destroy(Object& object);
   void queue_removal(Component& component);
+  // Walks over the hierarchy (Object::visit) nest; moves made meanwhile wait for the last to end.
+  bool walking() const { return walks_ > 0; }
+  void begin_walk() { ++walks_; }
+  void end_walk() { --walks_; }
+  void defer_move(std::function<void()> move) { deferred_moves_.push_back(std::move(move)); }
+  void apply_deferred_moves();
 
  private:
   void run_hooks(FramePhase phase);
@@ -106,8 +113,8 @@ class World {
   template <class Call>
   void for_live(Call call);
   void destroy_pending();
-  void tear_down(Object& object);
-  void tear_down(Component& component);
+  bool tear_down(Object& object);
+  bool tear_down(Component& component);
 
   Time time_;
   Random random_;
@@ -117,6 +124,8 @@ class World {
   std::vector<std::unique_ptr<Scene>> scenes_;
   Scene* active_scene_ = nullptr;
   int holding_ = 0;
+  int walks_ = 0;
+  std::vector<std::function<void()>> deferred_moves_;
   bool shut_down_ = false;
 
   struct Hook {
