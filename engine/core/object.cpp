@@ -98,6 +98,7 @@ void Object::set_active(bool active) {
 
 Object& Object::create_child(std::string name) {
   children_.push_back(std::unique_ptr<Object>(new Object(std::move(name), scene_, this)));
+  world().object_created(*children_.back());
   return *children_.back();
 }
 
@@ -247,6 +248,7 @@ Scene::~Scene() {
 
 Object& Scene::create_object(std::string name) {
   roots_.push_back(std::unique_ptr<Object>(new Object(std::move(name), this, nullptr)));
+  world_.object_created(*roots_.back());
   return *roots_.back();
 }
 

@@ -32,7 +32,7 @@ void World::shutdown() {
 // ---- Scenes ------------------------------------------------------------------------------------
 
 Scene& World::add_scene(std::string name, bool persistent) {
-  scenes_.push_back(std::unique_ptr<Scene>(new Scene(*this, std::move(name))));
+  scenes_.push_back(std::unique_ptr<Scene>(new Scene(*this, ++last_scene_id_, std::move(name))));
   scenes_.back()->persistent_ = persistent;
   return *scenes_.back();
 }
@@ -81,6 +81,12 @@ Scene* World::find_scene(const std::string& name) const {
   return nullptr;
 }
 
+Scene* World::find_scene(SceneId id) const {
+  for (auto& s : scenes_)
+    if (s->id() == id) return s.get();
+  return nullptr;
+}
+
 void World::keep_alive(Object& root) {
   if (walking()) {
     defer_move([this, &root, memory = std::weak_ptr<const bool>(root.memory_)] {
@@ -112,10 +118,36 @@ Object& World::create_object(std::string name) {
 }
 
 Object& World::instantiate(const std::function<Object&()>& build) {
+  const size_t first = made_while_holding_.size();
   ++holding_;
-  Object& result = build();
-  if (--holding_ == 0) deliver_creation();
-  return result;
+  try {
+    Object& result = build();
+    end_hold();
+    return result;
+  } catch (...) {
+    discard_made_since(first);
+    end_hold();
+    throw;
+  }
+}
+
+void World::end_hold() {
+  if (--holding_ > 0) return;
+  made_while_holding_.clear();
+  deliver_creation();
+}
+
+void World::discard_made_since(size_t first) {
+  // A half-built template must not come alive with half its fields: it goes, unawoken.
+  for (size_t i = first; i < made_while_holding_.size(); ++i) {
+    const Made& made = made_while_holding_[i];
+    if (made.memory.expired()) continue;
+    if (made.object)
+      made.object->destroy();
+    else if (!made.component->object().destroyed())
+      made.component->destroy();
+  }
+  made_while_holding_.resize(first);
 }
 
 // ---- Lifecycle ---------------------------------------------------------------------------------
@@ -136,8 +168,15 @@ void World::bring_alive(Component& c) {
   }
 }
 
+void World::object_created(Object& object) {
+  if (holding_) made_while_holding_.push_back({&object, nullptr, object.memory_});
+}
+
 void World::component_added(Component& component) {
-  if (!holding_) bring_alive(component);
+  if (holding_)
+    made_while_holding_.push_back({nullptr, &component, component.alive_});
+  else
+    bring_alive(component);
 }
 
 void World::hierarchy_activated(Object& object) {

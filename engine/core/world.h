@@ -62,6 +62,7 @@ class World {
   void remove_scene(Scene& scene);
   const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
   Scene* find_scene(const std::string& name) const;
+  Scene* find_scene(SceneId id) const;  // null once that scene is removed
   Scene* active_scene() const { return active_scene_; }
   void set_active_scene(Scene* scene) { active_scene_ = scene; }
   // Moves a root object into the first persistent scene, so it survives scene switches. During a
@@ -72,7 +73,9 @@ class World {
   Object& create_object(std::string name);
 
   // Builds objects from a template with creation calls held back, then delivers them in
-  // hierarchy order, so awake() sees every field the template set.
+  // hierarchy order, so awake() sees every field the template set. If `build` throws, nothing
+  // it made comes alive: its objects, and components it added elsewhere, are destroyed at the
+  // end of the frame; the hold ends all the same and the exception goes on to the caller.
   Object& instantiate(const std::function<Object&()>& build);
 
   // ---- Frame -----------------------------------------------------------------------------------
@@ -90,6 +93,7 @@ class World {
   void shutdown();
 
   // ---- Called by Object and Component ----------------------------------------------------------
+  void object_created(Object& object);
   void component_added(Component& component);
   void hierarchy_activated(Object& object);
   void hierarchy_deactivated(Object& object);
@@ -106,6 +110,8 @@ class World {
 
  private:
   void run_hooks(FramePhase phase);
+  void end_hold();
+  void discard_made_since(size_t first);
   void deliver_creation();
   void bring_alive(Component& component);
   void start_pending();
@@ -122,8 +128,15 @@ class World {
   RoutineScheduler routines_;
   std::unordered_map<std::type_index, void*> services_;
   std::vector<std::unique_ptr<Scene>> scenes_;
+  SceneId last_scene_id_ = 0;
   Scene* active_scene_ = nullptr;
   int holding_ = 0;
+  struct Made {  // an object created or a component added while holding; one of the two is set
+    Object* object;
+    Component* component;
+    std::weak_ptr<const bool> memory;
+  };
+  std::vector<Made> made_while_holding_;
   int walks_ = 0;
   std::vector<std::function<void()>> deferred_moves_;
   bool shut_down_ = false;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -85,6 +86,37 @@ TEST_F(LifecycleTest, InstantiateDefersCreationUntilTheTemplateIsBuilt) {
   EXPECT_EQ(seen_field, 42);
   EXPECT_EQ(take(), (Calls{"r.awake", "r.enable", "c.awake", "c.enable"}))
       << "hierarchy order: the object's own components, then its children";
+}
+
+TEST_F(LifecycleTest, ATemplateThatThrowsHoldsNothingBackAndLeavesNothingBehind) {
+  EXPECT_THROW(world.instantiate([&]() -> Object& {
+    scene->create_object("half").add_component<Probe>("h");
+    throw std::runtime_error("broken template");
+  }),
+               std::runtime_error);
+  scene->create_object("next").add_component<Probe>("n");
+  EXPECT_EQ(take(), (Calls{"n.awake", "n.enable"})) << "creation calls are no longer held";
+
+  // A nested template that throws takes only its own objects with it.
+  world.instantiate([&]() -> Object& {
+    Object& root = scene->create_object("outer");
+    root.add_component<Probe>("o");
+    try {
+      world.instantiate([&]() -> Object& {
+        root.create_child("inner").add_component<Probe>("i");
+        scene->find("next")->add_component<Probe>("x");
+        throw std::runtime_error("broken part");
+      });
+    } catch (const std::runtime_error&) {
+    }
+    return root;
+  });
+  EXPECT_EQ(take(), (Calls{"o.awake", "o.enable"}));
+  frames(1);
+  EXPECT_EQ(scene->find("half"), nullptr);
+  EXPECT_EQ(scene->find("outer/inner"), nullptr);
+  EXPECT_EQ(scene->find("next")->components().size(), 1u);
+  for (const std::string& call : take()) EXPECT_TRUE(call[0] == 'n' || call[0] == 'o') << call;
 }
 
 TEST_F(LifecycleTest, InactiveObjectsWaitForActivationAndStopUpdating) {
