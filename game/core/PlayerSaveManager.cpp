@@ -237,7 +237,20 @@ void PlayerSaveManager::UpdateTimeStrings(int t) {
   secStr = (seconds < 10 ? "0" : "") + std::to_string(seconds);
 }
 
-engine::Routine PlayerSaveManager::CountDownWaitingTime() {
+engine::RoutineHandle PlayerSaveManager::CountDownWaitingTime() {
+  if (countDown.done()) countDown = start_routine(CountDown());
+  return countDown;
+}
+
+engine::Routine PlayerSaveManager::CountDown() {
+  // A countdown stopped early (its object deactivated) must not leave "counting" set for good.
+  struct CountingGuard {
+    PlayerSaveManager* manager;
+    std::weak_ptr<const bool> alive;
+    ~CountingGuard() {
+      if (auto flag = alive.lock(); flag && *flag) manager->isCountingDown = false;
+    }
+  } guard{this, lifetime()};
   auto& store = Store();
   const std::string stored = store.get_string(Keys::LastTimeOpened);
   if (!stored.empty()) {

@@ -87,8 +87,9 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   // ---- Spin-wheel countdown --------------------------------------------------------------------
   void ResetRouletteWaitingTime();
   bool CountingAndUpdateRouletteWaiting(int newTime);
-  // The countdown; the caller hosts it (a manager, so it outlives screens). One at a time.
-  engine::Routine CountDownWaitingTime();
+  // Starts the countdown on this manager, so it outlives the screen that asks for it. Its start
+  // step runs at once; while a countdown runs, asking again returns that one.
+  engine::RoutineHandle CountDownWaitingTime();
   const std::string& MinStr() const { return minStr; }
   const std::string& SecStr() const { return secStr; }
   bool IsCountingDown() const { return isCountingDown; }
@@ -106,12 +107,14 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   void ApplyFirstRunDefaults();
   int StoreInt(const char* key, int value);  // write, then read back
   void UpdateTimeStrings(int t);
+  engine::Routine CountDown();
 
   Pocos::PlayerSaveData playerData;
   int introTutorialDone = 0;
   std::array<bool, 4> unlockedChallenges{};
   std::string minStr = "00", secStr = "00";
   bool isCountingDown = false;
+  engine::RoutineHandle countDown;
   GameManager* gameManager = nullptr;
   LevelsDataManager* levelsDataManager = nullptr;
 };

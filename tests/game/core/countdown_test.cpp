@@ -11,8 +11,6 @@ namespace {
 
 class CountdownTest : public testing_support::GameTest {
  protected:
-  class Host : public engine::Component {};
-
   PlayerSaveManager& Start(int lifes = 0) {
     store->set_int(Keys::Lifes, lifes);
     PlayerSaveManager* save = nullptr;
@@ -25,17 +23,15 @@ class CountdownTest : public testing_support::GameTest {
       // The time of day follows the world's clock from a chosen moment.
       save->clockOfDay = [this] { return TimeOfDay::FromSeconds(dayStart + world.time().time()); };
     });
-    host = &scene->create_object("host").add_component<Host>();
     return *save;
   }
   engine::RoutineHandle Run(PlayerSaveManager& p) {
     p.PlayerData().WaitingRoulette = true;
-    return host->start_routine(p.CountDownWaitingTime());
+    return p.CountDownWaitingTime();
   }
   std::string Shown(PlayerSaveManager& p) { return p.MinStr() + ":" + p.SecStr(); }
 
   double dayStart = 12 * 3600;
-  Host* host = nullptr;
 };
 
 TEST_F(CountdownTest, FormatsMinutesAndSeconds) {
@@ -46,7 +42,7 @@ TEST_F(CountdownTest, FormatsMinutesAndSeconds) {
     auto h = Run(p);
     EXPECT_EQ(Shown(p), shown) << seconds;
     EXPECT_TRUE(p.IsCountingDown());
-    host->stop_routine(h);
+    p.stop_routine(h);
   }
 }
 
@@ -72,6 +68,33 @@ TEST_F(CountdownTest, TicksOncePerSecondAndSavesEachTick) {
   EXPECT_EQ(store->get_int(Keys::WaitingRoulette), 0);
   EXPECT_EQ(p.PlayerData().RouletteWaitingTime, 10) << "a fresh wait is stored";
   EXPECT_EQ(finished, 1) << "no lives left: the wheel is announced";
+}
+
+// The game screen asks for the countdown when the last life goes; leaving the screen must not
+// take the countdown with it.
+TEST_F(CountdownTest, OutlivesTheScreenThatAskedForIt) {
+  class Screen : public engine::Component {
+   protected:
+    void start() override { PlayerSaveManager::Instance()->CountDownWaitingTime(); }
+  };
+  auto& p = Start();
+  p.PlayerData().RouletteWaitingTime = 2;
+  p.PlayerData().WaitingRoulette = true;
+  int finished = 0;
+  p.OnCountDownFinish.add([&] { ++finished; });
+  engine::Object& screen = scene->create_object("GameScreen");
+  screen.add_component<Screen>();
+  frames(30);
+  ASSERT_TRUE(p.IsCountingDown());
+  p.CountDownWaitingTime();  // a second ask while it runs starts nothing
+  screen.destroy();
+  frames(60);
+  EXPECT_EQ(Shown(p), "00:01") << "still ticking without the screen";
+  frames(150);
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(p.IsCountingDown());
+  EXPECT_FALSE(p.PlayerData().WaitingRoulette);
+  EXPECT_EQ(store->get_int(Keys::WaitingRoulette), 0);
 }
 
 TEST_F(CountdownTest, LivesGrantedMeanwhileMeanNoAnnouncement) {
@@ -131,7 +154,7 @@ TEST_F(CountdownTest, TimeAwayIsTakenOff) {
       EXPECT_EQ(p.PlayerData().RouletteWaitingTime, c.expected);
       EXPECT_EQ(store->get_int(Keys::RouletteWaitingTime), c.expected);
     }
-    host->stop_routine(h);
+    p.stop_routine(h);
     scene->find("Managers")->destroy();
     world.tick();
   }
