@@ -28,7 +28,7 @@ void LevelsDataManager::Init() {
   dataFolder = folders ? folders->app_data : engine::default_app_data_folder();
   ClearCatalogue();
   LoadColorSprites();
-  start_routine(LoadLevelsData());
+  loading = start_routine(LoadLevelsData());
 }
 
 void LevelsDataManager::ClearCatalogue() {
@@ -91,9 +91,11 @@ engine::Routine LevelsDataManager::ReadLevelFile(std::string fileName,
 }
 
 engine::Routine LevelsDataManager::LoadLevelsData() {
+  const int load = ++loadsStarted;
   co_await ReadLevelFile(LEVELS_DATA_FILE_NAME, levelDatas);
   co_await LoadAssetsBundle();
   OnLevelsLoaded.raise();
+  if (load != loadsStarted) co_return;  // a handler reloaded the catalogue; that load goes on
   co_await LoadChristmasData();
   co_await LoadMotorData();
   co_await LoadUsaSportsData();
@@ -105,18 +107,23 @@ engine::Routine LevelsDataManager::LoadLevelsData() {
 }
 
 engine::Routine LevelsDataManager::LoadAssetsBundle() {
-  if (bnIconsPackage) co_return;
+  // Each package on its own: a reload may have stopped a load between the two.
+  if (bnIconsPackage && guessedIconsPackage) co_return;
   engine::Worker* worker = Worker();
   if (!worker) {
     engine::log::error("No worker thread is set up; the icon packages cannot be opened.");
     co_return;
   }
-  auto bn = engine::AssetPackage::open(*worker, ASSET_PACKAGES_BN_ICONS_PATH());
-  co_await engine::wait_for(bn);
-  bnIconsPackage = bn->value();
-  auto parts = engine::AssetPackage::open(*worker, ASSET_PACKAGES_GUESSED_ICONS_PARTS_PATH());
-  co_await engine::wait_for(parts);
-  guessedIconsPackage = parts->value();
+  if (!bnIconsPackage) {
+    auto bn = engine::AssetPackage::open(*worker, ASSET_PACKAGES_BN_ICONS_PATH());
+    co_await engine::wait_for(bn);
+    bnIconsPackage = bn->value();
+  }
+  if (!guessedIconsPackage) {
+    auto parts = engine::AssetPackage::open(*worker, ASSET_PACKAGES_GUESSED_ICONS_PARTS_PATH());
+    co_await engine::wait_for(parts);
+    guessedIconsPackage = parts->value();
+  }
 }
 
 engine::Routine LevelsDataManager::LoadChallenge(std::string fileName,
@@ -189,9 +196,11 @@ void LevelsDataManager::ResetCurrentLvlDataPressedColors() {
 }
 
 void LevelsDataManager::ResetLevelsData() {
+  // A load still under way would fill the emptied lists a second time: the new one replaces it.
+  stop_routine(loading);
   ClearCatalogue();
   LoadColorSprites();
-  start_routine(LoadLevelsData());
+  loading = start_routine(LoadLevelsData());
 }
 
 // ---- Challenge order -------------------------------------------------------------------------

@@ -79,6 +79,7 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   std::shared_ptr<LevelDataInfo> BuildAndGetLevelDataInfoByIndex(int lvlDataIndex) const;
   LevelTable& CurrentLevelDatasInfo();
   void ResetCurrentLvlDataPressedColors();
+  // Empties the catalogue and loads it again; a load still under way is stopped, not doubled.
   void ResetLevelsData();
 
   // Challenge order.
@@ -101,6 +102,8 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   std::map<int, engine::SpriteRef> colorSprites;
   std::shared_ptr<engine::AssetPackage> bnIconsPackage, guessedIconsPackage;
   LevelTable otherTable;  // what an unknown game type sees: always empty
+  engine::RoutineHandle loading;
+  int loadsStarted = 0;
 };
 
 // The name of palette sprite n among the built-in resources.
