@@ -1,4 +1,6 @@
 // The spin-wheel waiting countdown, on the fixed clock with a controlled time of day.
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerSaveManager.h"
@@ -20,8 +22,11 @@ class CountdownTest : public testing_support::GameTest {
       save->testIconNumbers = false;
       save->testTutorial = false;
       save->rouletteInitialWaitingTime = 10;
-      // The time of day follows the world's clock from a chosen moment.
-      save->clockOfDay = [this] { return TimeOfDay::FromSeconds(dayStart + world.time().time()); };
+      // The wall clock follows the world's clock from a chosen moment; local time is UTC here.
+      save->clockUtc = [this] { return UtcTime{nowTicks + WorldTicks()}; };
+      save->clockOfDay = [this] {
+        return TimeOfDay{(nowTicks + WorldTicks()) % TimeOfDay::kTicksPerDay};
+      };
     });
     return *save;
   }
@@ -31,7 +36,13 @@ class CountdownTest : public testing_support::GameTest {
   }
   std::string Shown(PlayerSaveManager& p) { return p.MinStr() + ":" + p.SecStr(); }
 
-  double dayStart = 12 * 3600;
+  static constexpr int64_t kMarch9 = 1'709'942'400;  // 2024-03-09T00:00:00Z
+  static constexpr int64_t kTicks = UtcTime::kTicksPerSecond;
+  int64_t WorldTicks() { return std::llround(world.time().time() * kTicks); }
+  // The wall clock reads `secondsSinceEpoch` now, and runs on with the world's clock.
+  void SetNow(int64_t secondsSinceEpoch) { nowTicks = secondsSinceEpoch * kTicks - WorldTicks(); }
+
+  int64_t nowTicks = (kMarch9 + 12 * 3600) * kTicks;
 };
 
 TEST_F(CountdownTest, FormatsMinutesAndSeconds) {
@@ -58,6 +69,7 @@ TEST_F(CountdownTest, TicksOncePerSecondAndSavesEachTick) {
   EXPECT_EQ(Shown(p), "00:02");
   EXPECT_EQ(store->get_int(Keys::RouletteWaitingTime), 2);
   EXPECT_EQ(store->get_string(Keys::LastTimeOpened), "12:00:01.0000000");
+  EXPECT_EQ(store->get_string(Keys::LastTimeOpenedUtc), "2024-03-09T12:00:01.0000000Z");
   frames(120);
   EXPECT_EQ(Shown(p), "00:00") << "zero is shown for a whole second";
   EXPECT_FALSE(h.done());
@@ -126,24 +138,41 @@ TEST_F(CountdownTest, ARewardClearingTheWaitStopsTheTicks) {
 TEST_F(CountdownTest, TimeAwayIsTakenOff) {
   struct Case {
     const char* name;
-    const char* stored;
-    double now;
-    int remaining;  // before the start
-    int expected;   // shown after the start, -1: the wait had run out
+    const char* ofDay;  // "lastTimeOpened"
+    const char* utc;    // "lastTimeOpenedUtc"; null: absent (a store from an older build)
+    int64_t now;        // seconds since 1970
+    int remaining;      // before the start
+    int expected;       // after the start; -1: the wait had run out
+    const char* error;  // expected in an error line, or null for none
   };
+  const int64_t noon = kMarch9 + 12 * 3600;
   const std::vector<Case> cases = {
-      {"30 s away", "11:59:30.0000000", 12 * 3600, 100, 70},
-      {"across midnight", "23:59:50.5000000", 20, 100, 71},
-      {"longer than the wait", "11:00:00.0000000", 12 * 3600, 100, -1},
+      {"30 s away", "11:59:30.0000000", "2024-03-09T11:59:30.0000000Z", noon, 100, 70, nullptr},
+      {"across midnight", "23:59:50.5000000", "2024-03-08T23:59:50.5000000Z", kMarch9 + 20, 100, 71,
+       nullptr},
+      {"longer than the wait", "11:00:00.0000000", "2024-03-09T11:00:00.0000000Z", noon, 100, -1,
+       nullptr},
+      {"two days and 30 s away", "11:59:30.0000000", "2024-03-07T11:59:30.0000000Z", noon, 100, -1,
+       nullptr},
+      {"clock set back 5 s", "12:00:05.0000000", "2024-03-09T12:00:05.0000000Z", noon, 100, 100,
+       nullptr},
+      {"only the time of day", "11:59:30.0000000", nullptr, noon, 100, 70, nullptr},
+      {"unreadable date and time", "11:59:30.0000000", "last tuesday", noon, 100, 70,
+       "last tuesday"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    store->set_string(Keys::LastTimeOpened, c.stored);
-    dayStart = c.now - world.time().time();
+    store->set_string(Keys::LastTimeOpened, c.ofDay);
+    if (c.utc)
+      store->set_string(Keys::LastTimeOpenedUtc, c.utc);
+    else
+      store->delete_key(Keys::LastTimeOpenedUtc);
+    SetNow(c.now);
     auto& p = Start();
     p.PlayerData().RouletteWaitingTime = c.remaining;
     int finished = 0;
     p.OnCountDownFinish.add([&] { ++finished; });
+    engine::log::Capture capture;
     auto h = Run(p);
     if (c.expected < 0) {
       EXPECT_TRUE(h.done());
@@ -153,6 +182,11 @@ TEST_F(CountdownTest, TimeAwayIsTakenOff) {
     } else {
       EXPECT_EQ(p.PlayerData().RouletteWaitingTime, c.expected);
       EXPECT_EQ(store->get_int(Keys::RouletteWaitingTime), c.expected);
+    }
+    if (c.error) {
+      EXPECT_TRUE(capture.contains_error(c.error));
+    } else {
+      EXPECT_TRUE(capture.errors().empty()) << capture.errors()[0];
     }
     p.stop_routine(h);
     scene->find("Managers")->destroy();

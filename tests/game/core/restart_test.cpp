@@ -29,6 +29,9 @@ struct GameRun {
       save->clockOfDay = [this, dayStart] {
         return TimeOfDay::FromSeconds(dayStart + world.time().time());
       };
+      save->clockUtc = [this, dayStart] {
+        return UtcTime::FromSeconds(dayStart + world.time().time());
+      };
       root.add_component<Tintwise::Utils::ManagersInit>();
       return root;
     });
