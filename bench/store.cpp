@@ -1,13 +1,17 @@
 // Preferences store: the cost of one frame's commit. A frame that saves progress writes the 21
-// integer keys of the progress record, which commit as one transaction (WAL, synchronous=FULL:
-// one fsync of the journal per frame). Runs in the system's temporary folder unless
-// TINTWISE_BENCH_DIR names another (to measure a real disk rather than a tmpfs).
+// integer keys of the progress record, which commit as one transaction (WAL, synchronous=NORMAL:
+// the journal is written, not synced; checkpoints run on the store's own thread). Runs in the
+// system's temporary folder unless TINTWISE_BENCH_DIR names another (to measure a real disk rather
+// than a tmpfs).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -71,6 +75,41 @@ void BM_CommitOf21IntegerWrites(benchmark::State& state) {
   fs::remove_all(folder);
 }
 BENCHMARK(BM_CommitOf21IntegerWrites)->Unit(benchmark::kMicrosecond);
+
+// The longest time a frame's end-of-frame commit holds the main thread, over a long run of
+// frames that each save the progress record: the hitch a player would see. Frames are 2 ms
+// apart (untimed), as the store's background work has between real frames; the journal is
+// folded into the file several times over the run. Reported as counters in microseconds: the
+// longest commit, the 99th percentile and the mean.
+void BM_LongestCommitStall(benchmark::State& state) {
+  fs::path folder = bench_folder();
+  {
+    engine::World world(std::make_unique<engine::FixedStepClock>(1.0 / 60));
+    engine::PrefsStore store(folder / "prefs.sqlite");
+    store.attach(world);
+    std::vector<double> stalls;
+    long long value = 0;
+    for (auto _ : state) {
+      ++value;
+      for (const std::string& key : keys()) store.set_int(key, value);
+      auto begin = std::chrono::steady_clock::now();
+      world.tick();
+      std::chrono::duration<double> stall = std::chrono::steady_clock::now() - begin;
+      state.SetIterationTime(stall.count());
+      stalls.push_back(stall.count() * 1e6);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (store.has_pending()) state.SkipWithError("a commit failed");
+    std::sort(stalls.begin(), stalls.end());
+    double sum = 0;
+    for (double s : stalls) sum += s;
+    state.counters["max_us"] = stalls.back();
+    state.counters["p99_us"] = stalls[stalls.size() * 99 / 100];
+    state.counters["mean_us"] = sum / double(stalls.size());
+  }
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_LongestCommitStall)->Iterations(3000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // A frame with no writes: what the end-of-frame hook costs when nothing changed.
 void BM_FrameWithNoWrites(benchmark::State& state) {

@@ -98,6 +98,7 @@ void Object::set_active(bool active) {
 
 Object& Object::create_child(std::string name) {
   children_.push_back(std::unique_ptr<Object>(new Object(std::move(name), scene_, this)));
+  world().object_created(*children_.back());
   return *children_.back();
 }
 
@@ -118,7 +119,28 @@ void Object::set_scene(Scene* scene) {
   for (auto& child : children_) child->set_scene(scene);
 }
 
+Object::WalkScope::WalkScope(World& world) : world_(world) {
+  world_.begin_walk();
+}
+
+Object::WalkScope::~WalkScope() {
+  world_.end_walk();
+}
+
+void Object::end_of_walk(World& world) {
+  world.apply_deferred_moves();
+}
+
 void Object::set_parent(Object* parent, int index) {
+  if (world().walking()) {
+    world().defer_move(
+        [self = std::weak_ptr<const bool>(memory_), this,
+         to = parent ? std::weak_ptr<const bool>(parent->memory_) : std::weak_ptr<const bool>(),
+         parent, index] {
+          if (!self.expired() && (!parent || !to.expired())) set_parent(parent, index);
+        });
+    return;
+  }
   for (Object* p = parent; p; p = p->parent_) {
     if (p == this) {
       log::error("Cannot move '" + path() +
@@ -127,6 +149,7 @@ void Object::set_parent(Object* parent, int index) {
     }
   }
   const bool was = active_in_hierarchy();
+  const bool doomed = destroyed();
   std::unique_ptr<Object> self;
   detach_from_parent(self);
   parent_ = parent;
@@ -134,6 +157,12 @@ void Object::set_parent(Object* parent, int index) {
   auto& list = siblings();
   if (index < 0 || index > static_cast<int>(list.size())) index = static_cast<int>(list.size());
   list.insert(list.begin() + index, std::move(self));
+  // Its components may already be marked dead, and the subtree it joins is freed at the end of
+  // the frame: either way it goes with the frame's destruction, torn down before anything is freed.
+  if (doomed || destroyed()) {
+    destroy();
+    return;
+  }
   const bool now = active_in_hierarchy();
   if (was != now) {
     if (now)
@@ -151,6 +180,12 @@ int Object::sibling_index() const {
 }
 
 void Object::set_sibling_index(int index) {
+  if (world().walking()) {
+    world().defer_move([self = std::weak_ptr<const bool>(memory_), this, index] {
+      if (!self.expired()) set_sibling_index(index);
+    });
+    return;
+  }
   auto& list = siblings();
   std::unique_ptr<Object> self;
   detach_from_parent(self);
@@ -187,10 +222,12 @@ void Object::attach(std::unique_ptr<Component> component) {
 void Object::destroy() {
   if (destroy_requested_) return;
   destroy_requested_ = true;
+  // Stopping a routine runs its clean-up guards, which may add components: walk by index.
   visit([](const Object& o) {
-    for (auto& c : o.components_) {
-      *c->alive_ = false;
-      c->stop_all_routines();
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      Component& c = *o.components_[i];
+      *c.alive_ = false;
+      c.stop_all_routines();
     }
     return true;
   });
@@ -211,6 +248,7 @@ Scene::~Scene() {
 
 Object& Scene::create_object(std::string name) {
   roots_.push_back(std::unique_ptr<Object>(new Object(std::move(name), this, nullptr)));
+  world_.object_created(*roots_.back());
   return *roots_.back();
 }
 

@@ -4,7 +4,8 @@
 // Components get the lifecycle calls below, all on the main thread. Structural changes that
 // could upset a traversal are deferred: destroy() takes effect at the end of the frame, after
 // every per-frame call; the frame's update pass walks a snapshot, so objects created during it
-// get their first update on the next frame.
+// get their first update on the next frame; moves in the hierarchy made during a walk (visit(),
+// and so every on_disable() and on_destroy() call) are made when the walk ends.
 #pragma once
 
 #include <cassert>
@@ -72,9 +73,12 @@ class Component {
   virtual void update() {}
   // Each frame after every update() and every routine of the frame.
   virtual void late_update() {}
-  // When it stops being active and enabled (also right before on_destroy()).
+  // When it stops being active and enabled (also right before on_destroy()). Runs inside a walk
+  // over the hierarchy: objects may be created at once, but a set_parent() or sibling move made
+  // here happens when the walk is over.
   virtual void on_disable() {}
-  // Once, at the end of the frame it was destroyed in; only if awake() ran.
+  // Once, at the end of the frame it was destroyed in; only if awake() ran. Inside a walk, as
+  // on_disable(). Objects moved out of a destroyed subtree are destroyed all the same.
   virtual void on_destroy() {}
 
  private:
@@ -109,7 +113,10 @@ class Object {
   Object& child(size_t index) const { return *children_[index]; }
   Object& create_child(std::string name);
   // Moves this object under `parent` (null: to the root of its scene), at `index` among the
-  // new siblings (-1: last). Keeps the local transform.
+  // new siblings (-1: last). Keeps the local transform. During a walk (visit(), on_disable(),
+  // on_destroy()) the move, like set_sibling_index(), is queued and made when the walk ends.
+  // An object that is being destroyed stays destroyed wherever it goes; one moved below a
+  // destroyed object is destroyed with it.
   void set_parent(Object* parent, int index = -1);
   int sibling_index() const;
   void set_sibling_index(int index);
@@ -181,13 +188,17 @@ class Object {
   bool destroyed() const;
 
   // Depth-first walk in hierarchy order; `fn` returns false to stop. Returns false if stopped.
+  // `fn` may create objects (those below a part not yet walked are walked too) and move them;
+  // the moves are made once the outermost walk is over.
   template <class Fn>
   bool visit(Fn&& fn, bool include_inactive = true) const {
-    if (!include_inactive && !active_in_hierarchy()) return true;
-    if (!fn(*this)) return false;
-    for (auto& child : children_)
-      if (!child->visit(fn, include_inactive)) return false;
-    return true;
+    bool finished;
+    {
+      WalkScope walk(world());
+      finished = visit_subtree(fn, include_inactive);
+    }
+    end_of_walk(world());
+    return finished;
   }
 
  private:
@@ -195,6 +206,30 @@ class Object {
   friend class World;
   friend class Component;
   Object(std::string name, Scene* scene, Object* parent);
+
+  // Marks a walk as under way for as long as it lives, even when `fn` throws.
+  class WalkScope {
+   public:
+    explicit WalkScope(World& world);
+    ~WalkScope();
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+
+   private:
+    World& world_;
+  };
+  // Makes the moves queued during the walk, once no walk is under way any more.
+  static void end_of_walk(World& world);
+
+  template <class Fn>
+  bool visit_subtree(Fn& fn, bool include_inactive) const {
+    if (!include_inactive && !active_in_hierarchy()) return true;
+    if (!fn(*this)) return false;
+    // By index: a child created meanwhile is appended (and walked), and moves wait for the end.
+    for (size_t i = 0; i < children_.size(); ++i)
+      if (!children_[i]->visit_subtree(fn, include_inactive)) return false;
+    return true;
+  }
 
   void attach(std::unique_ptr<Component> component);
   void detach_from_parent(std::unique_ptr<Object>& out);

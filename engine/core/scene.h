@@ -3,6 +3,7 @@
 // SceneManager (engine/scene) loads scenes by name; the World keeps them in load order.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,11 @@ namespace engine {
 class Object;
 class World;
 
+// Names a scene for the whole run: a scene loaded again gets a new id, so whatever holds an id
+// can tell that its scene has gone (World::find_scene(id) is null) even when a new one takes its
+// memory. 0 is no scene.
+using SceneId = uint64_t;
+
 class Scene {
  public:
   ~Scene();
@@ -19,6 +25,7 @@ class Scene {
   Scene& operator=(const Scene&) = delete;
 
   const std::string& name() const { return name_; }
+  SceneId id() const { return id_; }
   World& world() const { return world_; }
   bool activated() const { return activated_; }
   // Persistent scenes (the start-up scene) are never unloaded by a single-mode load.
@@ -37,9 +44,11 @@ class Scene {
  private:
   friend class World;
   friend class Object;
-  Scene(World& world, std::string name) : world_(world), name_(std::move(name)) {}
+  Scene(World& world, SceneId id, std::string name)
+      : world_(world), id_(id), name_(std::move(name)) {}
 
   World& world_;
+  SceneId id_;
   std::string name_;
   bool activated_ = false;
   bool persistent_ = false;
@@ -52,7 +61,13 @@ class Scene {
 
 template <class Fn>
 bool engine::Scene::visit(Fn&& fn, bool include_inactive) const {
-  for (auto& root : roots_)
-    if (!root->visit(fn, include_inactive)) return false;
-  return true;
+  // One walk over every root, as Object::visit() over one subtree.
+  bool finished = true;
+  {
+    Object::WalkScope walk(world_);
+    for (size_t i = 0; finished && i < roots_.size(); ++i)
+      finished = roots_[i]->visit_subtree(fn, include_inactive);
+  }
+  Object::end_of_walk(world_);
+  return finished;
 }

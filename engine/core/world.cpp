@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <ctime>
+#include <utility>
 
 #include "engine/core/log.h"
 
@@ -31,7 +32,7 @@ void World::shutdown() {
 // ---- Scenes ------------------------------------------------------------------------------------
 
 Scene& World::add_scene(std::string name, bool persistent) {
-  scenes_.push_back(std::unique_ptr<Scene>(new Scene(*this, std::move(name))));
+  scenes_.push_back(std::unique_ptr<Scene>(new Scene(*this, ++last_scene_id_, std::move(name))));
   scenes_.back()->persistent_ = persistent;
   return *scenes_.back();
 }
@@ -48,10 +49,15 @@ void World::activate_scene(Scene& scene) {
 }
 
 void World::remove_scene(Scene& scene) {
-  for (size_t i = 0; i < scene.roots_.size(); ++i) {
-    Object& root = *scene.roots_[i];
-    root.destroy_requested_ = true;
-    tear_down(root);
+  // Teardown calls may create objects in the scene or move objects into it (moves out leave
+  // the scene for good but stay destroyed): pass over the roots until one finds nothing alive.
+  for (bool busy = true; busy;) {
+    busy = false;
+    for (size_t i = 0; i < scene.roots_.size(); ++i) {
+      Object& root = *scene.roots_[i];
+      root.destroy();
+      busy |= tear_down(root);
+    }
   }
   if (active_scene_ == &scene) active_scene_ = nullptr;
   auto it =
@@ -75,7 +81,19 @@ Scene* World::find_scene(const std::string& name) const {
   return nullptr;
 }
 
+Scene* World::find_scene(SceneId id) const {
+  for (auto& s : scenes_)
+    if (s->id() == id) return s.get();
+  return nullptr;
+}
+
 void World::keep_alive(Object& root) {
+  if (walking()) {
+    defer_move([this, &root, memory = std::weak_ptr<const bool>(root.memory_)] {
+      if (!memory.expired()) keep_alive(root);
+    });
+    return;
+  }
   if (root.parent()) {
     log::error("keep_alive() takes a root object; '" + root.path() + "' has a parent.");
     return;
@@ -100,16 +118,43 @@ Object& World::create_object(std::string name) {
 }
 
 Object& World::instantiate(const std::function<Object&()>& build) {
+  const size_t first = made_while_holding_.size();
   ++holding_;
-  Object& result = build();
-  if (--holding_ == 0) deliver_creation();
-  return result;
+  try {
+    Object& result = build();
+    end_hold();
+    return result;
+  } catch (...) {
+    discard_made_since(first);
+    end_hold();
+    throw;
+  }
+}
+
+void World::end_hold() {
+  if (--holding_ > 0) return;
+  made_while_holding_.clear();
+  deliver_creation();
+}
+
+void World::discard_made_since(size_t first) {
+  // A half-built template must not come alive with half its fields: it goes, unawoken.
+  for (size_t i = first; i < made_while_holding_.size(); ++i) {
+    const Made& made = made_while_holding_[i];
+    if (made.memory.expired()) continue;
+    if (made.object)
+      made.object->destroy();
+    else if (!made.component->object().destroyed())
+      made.component->destroy();
+  }
+  made_while_holding_.resize(first);
 }
 
 // ---- Lifecycle ---------------------------------------------------------------------------------
 
 void World::bring_alive(Component& c) {
-  if (c.destroyed() || !c.object().active_in_hierarchy()) return;
+  // Nothing comes alive below an object that is being destroyed: it would never be torn down.
+  if (c.destroyed() || c.object().destroyed() || !c.object().active_in_hierarchy()) return;
   if (!c.awoken_) {
     c.awoken_ = true;
     c.awake();
@@ -123,8 +168,15 @@ void World::bring_alive(Component& c) {
   }
 }
 
+void World::object_created(Object& object) {
+  if (holding_) made_while_holding_.push_back({&object, nullptr, object.memory_});
+}
+
 void World::component_added(Component& component) {
-  if (!holding_) bring_alive(component);
+  if (holding_)
+    made_while_holding_.push_back({nullptr, &component, component.alive_});
+  else
+    bring_alive(component);
 }
 
 void World::hierarchy_activated(Object& object) {
@@ -149,6 +201,8 @@ void World::hierarchy_activated(Object& object) {
 void World::hierarchy_deactivated(Object& object) {
   object.visit([&](const Object& o) {
     for (size_t i = 0; i < o.components_.size(); ++i) {
+      // A disable call may have switched the hierarchy back on: what is active stays enabled.
+      if (o.active_in_hierarchy()) break;
       Component& c = *o.components_[i];
       // Deactivating an object stops its routines, as a player would expect of a closed screen.
       routines_.stop_all(&c);
@@ -266,7 +320,8 @@ void World::queue_removal(Component& component) {
   pending_removal_.push_back({&component, component.alive_});
 }
 
-void World::tear_down(Component& c) {
+bool World::tear_down(Component& c) {
+  const bool was_alive = c.enable_called_ || c.awoken_;
   routines_.stop_all(&c);
   if (c.enable_called_) {
     c.enable_called_ = false;
@@ -277,18 +332,31 @@ void World::tear_down(Component& c) {
     c.on_destroy();
   }
   *c.alive_ = false;
+  return was_alive;
 }
 
-void World::tear_down(Object& object) {
-  // Parents before children, components in order; then free the whole subtree at once.
+bool World::tear_down(Object& object) {
+  // Parents before children, components in order. True if any lifecycle call ran.
+  bool called = false;
   object.visit([&](const Object& o) {
-    for (size_t i = 0; i < o.components_.size(); ++i) tear_down(*o.components_[i]);
+    for (size_t i = 0; i < o.components_.size(); ++i) called |= tear_down(*o.components_[i]);
     return true;
   });
+  return called;
+}
+
+void World::apply_deferred_moves() {
+  // A move may start walks that queue further moves; those are made as their own walk ends.
+  while (!walking() && !deferred_moves_.empty()) {
+    auto moves = std::exchange(deferred_moves_, {});
+    for (auto& move : moves) move();
+  }
 }
 
 void World::destroy_pending() {
-  // Teardown calls may destroy more objects; loop until nothing is left.
+  // Teardown calls may destroy more objects, or move objects below destroyed ones: tear down
+  // until nothing is left, and only then free, so nothing is freed without its teardown.
+  std::vector<PendingObject> doomed;
   while (!pending_destroy_.empty() || !pending_removal_.empty()) {
     auto removals = std::move(pending_removal_);
     pending_removal_.clear();
@@ -304,12 +372,13 @@ void World::destroy_pending() {
     for (auto& p : batch) {
       if (p.memory.expired()) continue;
       tear_down(*p.object);
+      doomed.push_back(std::move(p));
     }
-    for (auto& p : batch) {
-      if (p.memory.expired()) continue;
-      std::unique_ptr<Object> owned;
-      p.object->detach_from_parent(owned);
-    }
+  }
+  for (auto& p : doomed) {
+    if (p.memory.expired()) continue;  // freed with a destroyed parent
+    std::unique_ptr<Object> owned;
+    p.object->detach_from_parent(owned);
   }
 }
 

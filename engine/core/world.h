@@ -62,16 +62,20 @@ class World {
   void remove_scene(Scene& scene);
   const std::vector<std::unique_ptr<Scene>>& scenes() const { return scenes_; }
   Scene* find_scene(const std::string& name) const;
+  Scene* find_scene(SceneId id) const;  // null once that scene is removed
   Scene* active_scene() const { return active_scene_; }
   void set_active_scene(Scene* scene) { active_scene_ = scene; }
-  // Moves a root object into the first persistent scene, so it survives scene switches.
+  // Moves a root object into the first persistent scene, so it survives scene switches. During a
+  // walk over the hierarchy the move is made when the walk ends, as Object::set_parent().
   void keep_alive(Object& root);
 
   // Creates a root object in the active scene (the first scene when none is active).
   Object& create_object(std::string name);
 
   // Builds objects from a template with creation calls held back, then delivers them in
-  // hierarchy order, so awake() sees every field the template set.
+  // hierarchy order, so awake() sees every field the template set. If `build` throws, nothing
+  // it made comes alive: its objects, and components it added elsewhere, are destroyed at the
+  // end of the frame; the hold ends all the same and the exception goes on to the caller.
   Object& instantiate(const std::function<Object&()>& build);
 
   // ---- Frame -----------------------------------------------------------------------------------
@@ -89,6 +93,7 @@ class World {
   void shutdown();
 
   // ---- Called by Object and Component ----------------------------------------------------------
+  void object_created(Object& object);
   void component_added(Component& component);
   void hierarchy_activated(Object& object);
   void hierarchy_deactivated(Object& object);
@@ -96,9 +101,17 @@ class World {
   void component_disabled(Component& component);
   void queue_destroy(Object& object);
   void queue_removal(Component& component);
+  // Walks over the hierarchy (Object::visit) nest; moves made meanwhile wait for the last to end.
+  bool walking() const { return walks_ > 0; }
+  void begin_walk() { ++walks_; }
+  void end_walk() { --walks_; }
+  void defer_move(std::function<void()> move) { deferred_moves_.push_back(std::move(move)); }
+  void apply_deferred_moves();
 
  private:
   void run_hooks(FramePhase phase);
+  void end_hold();
+  void discard_made_since(size_t first);
   void deliver_creation();
   void bring_alive(Component& component);
   void start_pending();
@@ -106,8 +119,8 @@ class World {
   template <class Call>
   void for_live(Call call);
   void destroy_pending();
-  void tear_down(Object& object);
-  void tear_down(Component& component);
+  bool tear_down(Object& object);
+  bool tear_down(Component& component);
 
   Time time_;
   Random random_;
@@ -115,8 +128,17 @@ class World {
   RoutineScheduler routines_;
   std::unordered_map<std::type_index, void*> services_;
   std::vector<std::unique_ptr<Scene>> scenes_;
+  SceneId last_scene_id_ = 0;
   Scene* active_scene_ = nullptr;
   int holding_ = 0;
+  struct Made {  // an object created or a component added while holding; one of the two is set
+    Object* object;
+    Component* component;
+    std::weak_ptr<const bool> memory;
+  };
+  std::vector<Made> made_while_holding_;
+  int walks_ = 0;
+  std::vector<std::function<void()>> deferred_moves_;
   bool shut_down_ = false;
 
   struct Hook {

@@ -2,7 +2,11 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/log.h"
 
@@ -38,7 +42,121 @@ bool query_text(sqlite3* db, const char* sql, std::string* out, std::string* err
   return ok;
 }
 
+// Log pages after which the log is folded back into the file (SQLite's own default).
+constexpr int kCheckpointPages = 1000;
+
 }  // namespace
+
+// ---- Checkpoints ---------------------------------------------------------------------------
+
+// Runs checkpoints when asked, on its own thread and connection. Passive checkpoints never take
+// the write lock, so the main thread's commits go on meanwhile.
+class PrefsStore::Checkpointer {
+ public:
+  Checkpointer(fs::path file, std::mutex& writes, const std::atomic<int>& log_pages)
+      : file_(std::move(file)),
+        writes_(writes),
+        log_pages_(log_pages),
+        thread_([this] { run(); }) {}
+  // Lets a checkpoint under way finish, then closes the connection.
+  ~Checkpointer() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_one();
+    thread_.join();
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  void request() {
+    {
+      std::lock_guard lock(mutex_);
+      requested_ = true;
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void run() {
+    sqlite3* db = nullptr;
+    std::string error;
+    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        !exec(db, "PRAGMA synchronous=NORMAL", &error)) {
+      log::error("preferences store: cannot open " + file_.string() + " to checkpoint it (" +
+                 (error.empty() ? sqlite_error(db, "open") : error) +
+                 "); its journal is folded in when the game closes");
+      sqlite3_close(db);
+      return;
+    }
+    sqlite3_wal_autocheckpoint(db, 0);  // never inside restart_log's commit, under writes_
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return requested_ || stopping_; });
+      if (stopping_) break;
+      requested_ = false;
+      lock.unlock();
+      checkpoint(db);
+      lock.lock();
+    }
+    lock.unlock();
+    sqlite3_close(db);
+  }
+
+  void checkpoint(sqlite3* db) {
+    int in_log = 0, folded = 0;
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &in_log, &folded);
+    if (rc == SQLITE_BUSY) return;  // a commit was under way; the next one asks again
+    if (rc != SQLITE_OK) {
+      // One line per failing streak; the next commit asks again.
+      if (failures_++ == 0)
+        log::error("preferences store: checkpoint of " + file_.string() + " failed (" +
+                   sqlite_error(db, "checkpoint") + "); retrying after the next commits");
+      return;
+    }
+    failures_ = 0;
+    if (in_log > 0 && folded == in_log) restart_log(db, in_log);
+  }
+
+  // The first commit into a folded log starts it anew, and SQLite syncs the new log header
+  // then: make that commit here, with a write that changes nothing, so the sync is not the
+  // main thread's. Skipped while the main thread commits, or when it has committed since the
+  // checkpoint (the log is no longer all folded); it then restarts the log itself.
+  void restart_log(sqlite3* db, int folded) {
+    std::unique_lock writing(writes_, std::try_to_lock);
+    if (!writing || log_pages_.load() != folded) return;
+    std::string version, error;
+    bool ok = exec(db, "BEGIN IMMEDIATE", &error) &&
+              query_text(db, "PRAGMA user_version", &version, &error) &&
+              exec(db, ("PRAGMA user_version=" + version).c_str(), &error) &&
+              exec(db, "COMMIT", &error);
+    if (!ok && !sqlite3_get_autocommit(db)) exec(db, "ROLLBACK", &error);
+  }
+
+  const fs::path file_;
+  std::mutex& writes_;                 // held by whoever writes to the store in this process
+  const std::atomic<int>& log_pages_;  // the log's length after the main thread's last commit
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool requested_ = false, stopping_ = false;
+  int failures_ = 0;
+  std::thread thread_;  // last: starts once the members above exist
+};
+
+int PrefsStore::on_wal_commit(void* store, sqlite3*, const char*, int pages) {
+  auto* self = static_cast<PrefsStore*>(store);
+  self->log_pages_.store(pages);
+  if (pages < kCheckpointPages) return SQLITE_OK;
+  if (!self->checkpointer_)
+    self->checkpointer_ =
+        std::make_unique<Checkpointer>(self->file_, self->writes_, self->log_pages_);
+  self->checkpointer_->request();
+  return SQLITE_OK;
+}
+
+// ---- Opening -------------------------------------------------------------------------------
 
 PrefsStore::PrefsStore(fs::path file, int busy_timeout_ms)
     : file_(std::move(file)), busy_timeout_ms_(busy_timeout_ms) {
@@ -88,7 +206,7 @@ bool PrefsStore::open_file(std::string* error) {
     return false;
   }
   std::string check;
-  if (!exec(db_, "PRAGMA synchronous=FULL", error) ||
+  if (!exec(db_, "PRAGMA synchronous=NORMAL", error) ||
       !exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)",
             error) ||
       !query_text(db_, "PRAGMA quick_check", &check, error))
@@ -104,6 +222,8 @@ bool PrefsStore::open_file(std::string* error) {
     *error = sqlite_error(db_, "prepare");
     return false;
   }
+  // Replaces SQLite's checkpoint inside the commit, which would fsync on the main thread.
+  if (!in_memory) sqlite3_wal_hook(db_, &PrefsStore::on_wal_commit, this);
   return true;
 }
 
@@ -132,6 +252,7 @@ bool PrefsStore::load(std::string* error) {
 }
 
 void PrefsStore::close() {
+  checkpointer_.reset();  // its connection goes first, so closing ours folds in the whole log
   sqlite3_finalize(upsert_);
   sqlite3_finalize(erase_);
   upsert_ = erase_ = nullptr;
@@ -264,7 +385,10 @@ bool PrefsStore::write_pending(std::string* error) {
 bool PrefsStore::commit() {
   if (!has_pending()) return true;
   std::string error = "the store is not open";
-  if (db_ && write_pending(&error)) {
+  std::unique_lock writing(writes_);
+  const bool written = db_ && write_pending(&error);
+  writing.unlock();
+  if (written) {
     if (failed_commits_ > 0)
       log::info("preferences store: saved after " + std::to_string(failed_commits_) +
                 " failed attempts");

@@ -1,21 +1,31 @@
 // The key-value preferences store: string keys, integer or text values, in one SQLite file
-// (WAL journal, synchronous=FULL).
+// (WAL journal, synchronous=NORMAL).
 //
 // Reads come from an in-memory copy, so they see writes at once. Writes are collected and
-// committed as one transaction at the end of the frame (and at shutdown), so a crash loses at
-// most the frame in flight and never leaves half of a frame's writes on disk:
+// committed as one transaction at the end of the frame (and at shutdown), so a killed process
+// loses at most the frame in flight and never leaves half of a frame's writes on disk:
 //
 //   PrefsStore store(folders.user_data / "prefs.sqlite");
 //   store.attach(world);                 // commits each frame; world.service<PrefsStore>()
 //   store.set_int("Lifes", 4);           // store.get_int("Lifes") == 4 right away
+//
+// A commit only appends the frame's pages to the write-ahead log, with no fsync: the log is in
+// the operating system's hands once written, so it survives the process being killed; only a
+// power cut may roll back the last commits, never half of one. The syncs happen on a thread of
+// the store's own, with its own connection: folding the log back into the file (a checkpoint)
+// and starting the folded log anew. A commit waits for that thread only if it comes while the
+// log is being started anew (one small sync). Closing the store folds in and syncs everything.
 //
 // A file SQLite cannot read is logged, moved aside as <file>.corrupt-<n> (with its -wal and
 // -shm) for inspection, and replaced by a fresh store. A commit that fails is logged; its writes
 // stay pending and are retried next frame. Main thread only.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -73,6 +83,8 @@ class PrefsStore {
   int recovered_files() const { return recovered_; }
 
  private:
+  class Checkpointer;
+  static int on_wal_commit(void* store, sqlite3* db, const char* name, int pages);
   bool open_file(std::string* error);
   bool load(std::string* error);
   void close();
@@ -90,6 +102,9 @@ class PrefsStore {
   bool clear_all_ = false;
   int failed_commits_ = 0;
   int recovered_ = 0;
+  std::mutex writes_;  // this process's writers: commits here, the checkpointer's log restart
+  std::atomic<int> log_pages_{0};               // the log's length after the last commit here
+  std::unique_ptr<Checkpointer> checkpointer_;  // started when the log first needs folding
   World* world_ = nullptr;
   World::HookToken end_hook_ = 0, shutdown_hook_ = 0;
 };

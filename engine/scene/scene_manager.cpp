@@ -28,25 +28,47 @@ bool SceneManager::is_registered(const std::string& name) const {
 }
 
 Scene* SceneManager::load_startup(const std::string& name) {
-  auto it = builders_.find(name);
-  if (it == builders_.end()) {
+  if (!builders_.count(name)) {
     log::error("No scene named '" + name + "' is registered; register it before loading it.");
     return nullptr;
   }
   Scene& scene = world_.add_scene(name, /*persistent=*/true);
-  it->second(scene);
+  std::string why;
+  if (!build(scene, why)) {
+    log::error(why);
+    return nullptr;
+  }
   world_.activate_scene(scene);
   world_.set_active_scene(&scene);
   return &scene;
 }
 
+bool SceneManager::build(Scene& scene, std::string& why) {
+  try {
+    builders_.at(scene.name())(scene);
+    return true;
+  } catch (const std::exception& e) {
+    why = e.what();
+  } catch (...) {
+    why = "an unknown exception";
+  }
+  why = "Scene '" + scene.name() + "' could not be built: its builder threw (" + why +
+        "). It is not loaded; the scenes already loaded stay as they were. Fix the builder.";
+  world_.remove_scene(scene);  // nothing of it came alive: it was never activated
+  return false;
+}
+
+void SceneManager::fail(SceneOperation& op, std::string why) {
+  log::error(why);
+  op.fail(std::move(why));
+}
+
 std::shared_ptr<SceneOperation> SceneManager::failed(const std::string& name, bool unload,
                                                      std::string why) {
-  log::error(why);
   auto op = std::make_shared<SceneOperation>();
   op->scene_name_ = name;
   op->unload_ = unload;
-  op->fail(std::move(why));
+  fail(*op, std::move(why));
   return op;
 }
 
@@ -73,7 +95,7 @@ std::shared_ptr<SceneOperation> SceneManager::unload_async(const std::string& na
   op->scene_name_ = name;
   op->unload_ = true;
   op->allow_activation_ = allow_activation;
-  op->scene_ = scene;
+  op->scene_id_ = scene->id();
   running_.push_back(op);
   return op;
 }
@@ -82,12 +104,47 @@ void SceneManager::step() {
   // Handlers may start new operations; those advance from the next frame.
   auto batch = running_;
   for (auto& op : batch) {
+    if (op->is_done()) continue;  // failed meanwhile: its scene went
     if (op->unload_)
       step_unload(*op);
     else
       step_load(*op);
   }
   std::erase_if(running_, [](auto& op) { return op->is_done(); });
+}
+
+Scene* SceneManager::scene_of(SceneOperation& op) {
+  if (Scene* scene = world_.find_scene(op.scene_id_)) return scene;
+  // Removed behind the manager's back (World::remove_scene): the operation finds out here.
+  fail(op, op.unload_ ? "Cannot unload scene '" + op.scene_name_ +
+                            "': it went away before the unload ended."
+                      : "Loading scene '" + op.scene_name_ +
+                            "' failed: the scene went away before it was activated.");
+  return nullptr;
+}
+
+void SceneManager::remove(Scene& scene, const std::string& by, const SceneOperation& remover) {
+  const SceneId id = scene.id();
+  const std::string name = scene.name();
+  world_.remove_scene(scene);
+  // Failing runs handlers, which may start operations: walk a copy.
+  for (auto& op : std::vector(running_)) {
+    if (op.get() == &remover || op->is_done() || op->scene_id_ != id) continue;
+    fail(*op, op->unload_
+                  ? "Cannot unload scene '" + name + "': it was unloaded already, " + by + "."
+                  : "Loading scene '" + name + "' failed: it was unloaded " + by +
+                        " before it was activated.");
+  }
+}
+
+void SceneManager::unload_others(const SceneOperation& single_load) {
+  std::vector<SceneId> others;
+  for (auto& s : world_.scenes())
+    if (s->id() != single_load.scene_id_ && !s->persistent()) others.push_back(s->id());
+  const std::string by = "by the single-mode load of '" + single_load.scene_name_ + "'";
+  // By id: the handlers of an operation failed by one removal may remove others.
+  for (SceneId id : others)
+    if (Scene* s = world_.find_scene(id)) remove(*s, by, single_load);
 }
 
 void SceneManager::step_load(SceneOperation& op) {
@@ -97,25 +154,28 @@ void SceneManager::step_load(SceneOperation& op) {
       op.stage_ = 1;
       return;
     case 1: {
-      op.scene_ = &world_.add_scene(op.scene_name_);
-      builders_[op.scene_name_](*op.scene_);
+      Scene& scene = world_.add_scene(op.scene_name_);
+      op.scene_id_ = scene.id();
+      std::string why;
+      if (!build(scene, why)) {
+        fail(op, std::move(why));
+        return;
+      }
       op.set_progress(kHeldProgress);
       op.stage_ = 2;
       [[fallthrough]];
     }
-    case 2:
-      if (!op.allow_activation_) return;
-      if (op.mode_ == LoadMode::Single) {
-        std::vector<Scene*> others;
-        for (auto& s : world_.scenes())
-          if (s.get() != op.scene_ && !s->persistent()) others.push_back(s.get());
-        for (Scene* s : others) world_.remove_scene(*s);
-        world_.set_active_scene(op.scene_);
-      }
-      world_.activate_scene(*op.scene_);
+    case 2: {
+      if (!scene_of(op) || !op.allow_activation_) return;
+      if (op.mode_ == LoadMode::Single) unload_others(op);
+      Scene* scene = scene_of(op);  // the handlers run by unload_others() may have taken it
+      if (!scene) return;
+      if (op.mode_ == LoadMode::Single) world_.set_active_scene(scene);
+      world_.activate_scene(*scene);
       op.stage_ = 3;
       op.complete();
       return;
+    }
     default:
       return;
   }
@@ -132,12 +192,10 @@ void SceneManager::step_unload(SceneOperation& op) {
       op.stage_ = 2;
       [[fallthrough]];
     case 2: {
-      if (!op.allow_activation_) return;
-      // The scene may have gone meanwhile (a single-mode load); then there is nothing to do.
-      bool present = std::any_of(world_.scenes().begin(), world_.scenes().end(),
-                                 [&](auto& s) { return s.get() == op.scene_; });
-      if (present) world_.remove_scene(*op.scene_);
-      op.scene_ = nullptr;
+      Scene* scene = scene_of(op);
+      if (!scene || !op.allow_activation_) return;
+      remove(*scene, "by another unload", op);
+      op.scene_id_ = 0;
       op.stage_ = 3;
       op.complete();
       return;

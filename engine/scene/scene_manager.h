@@ -11,6 +11,11 @@
 // (creation calls in hierarchy order), completes and runs its handlers. A single-mode load
 // first unloads every scene that is not persistent. Unloads follow the same protocol and destroy
 // the scene's objects when they complete. Operations advance once per frame, before updates.
+//
+// Operations hold their scene by id. When a scene goes (a single-mode load or another unload
+// took it) every operation still pointing at it fails at once, with the reason in error(); one
+// whose scene went some other way fails on the next frame. A builder that throws fails its load
+// and its half-built scene is removed; the scenes already loaded stay as they were.
 #pragma once
 
 #include <functional>
@@ -41,7 +46,7 @@ class SceneOperation : public AsyncOperation {
   bool unload_ = false;
   bool allow_activation_ = true;
   int stage_ = 0;
-  Scene* scene_ = nullptr;
+  SceneId scene_id_ = 0;
 };
 
 class SceneManager {
@@ -58,6 +63,7 @@ class SceneManager {
   bool is_registered(const std::string& name) const;
 
   // Builds and activates a persistent scene at once (the start-up scene lives for the whole run).
+  // Null, with an error line, when the name is unknown or the builder throws.
   Scene* load_startup(const std::string& name);
 
   // Unknown names log an error and return an operation that has already failed.
@@ -82,6 +88,11 @@ class SceneManager {
  private:
   void step_load(SceneOperation& op);
   void step_unload(SceneOperation& op);
+  bool build(Scene& scene, std::string& why);
+  Scene* scene_of(SceneOperation& op);
+  void unload_others(const SceneOperation& single_load);
+  void remove(Scene& scene, const std::string& by, const SceneOperation& remover);
+  static void fail(SceneOperation& op, std::string why);
   std::shared_ptr<SceneOperation> failed(const std::string& name, bool unload, std::string why);
 
   World& world_;

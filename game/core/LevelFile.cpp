@@ -82,25 +82,51 @@ std::optional<Pocos::LevelData> Record(const json& record, std::string& why) {
   return data;
 }
 
+struct Member {
+  std::string name;
+  json value;
+};
+
+// The members of a top-level object in document order, names repeated or not: a JSON object
+// keeps only the last of a repeated name, and level files may repeat one. Nothing when the text
+// is not a JSON object.
+std::optional<std::vector<Member>> TopLevelMembers(const std::string& text) {
+  std::vector<Member> members;
+  bool topIsObject = false;
+  std::string name;
+  auto collect = [&](int depth, json::parse_event_t event, json& parsed) {
+    using Event = json::parse_event_t;
+    if (depth == 0 && event == Event::object_start) topIsObject = true;
+    if (depth != 1 || !topIsObject) return true;
+    if (event == Event::key)
+      name = parsed.get<std::string>();
+    else if (event == Event::value || event == Event::array_end || event == Event::object_end)
+      members.push_back({name, std::move(parsed)});  // leaves null in the document, unused
+    return true;
+  };
+  json document = json::parse(text, collect, /*allow_exceptions=*/false);
+  if (document.is_discarded() || !document.is_object()) return std::nullopt;
+  return members;
+}
+
 }  // namespace
 
 std::vector<Pocos::LevelData> LevelFile::Parse(std::string_view text, const std::string& fileName) {
   std::vector<Pocos::LevelData> out;
-  json document = json::parse(Utils::StringUtils::CleanStringFromUnicode(text), nullptr,
-                              /*allow_exceptions=*/false);
-  if (document.is_discarded() || !document.is_object()) {
+  auto members = TopLevelMembers(Utils::StringUtils::CleanStringFromUnicode(text));
+  if (!members) {
     engine::log::error("Level file " + fileName +
                        " is not a JSON object of level arrays; its levels are left out.");
     return out;
   }
   size_t position = 0;
-  for (auto it = document.begin(); it != document.end(); ++it) {
-    if (!it.value().is_array()) {
-      engine::log::error("Level file " + fileName + ": member \"" + it.key() +
+  for (const Member& member : *members) {
+    if (!member.value.is_array()) {
+      engine::log::error("Level file " + fileName + ": member \"" + member.name +
                          "\" is not an array of levels; skipped.");
       continue;
     }
-    for (const json& record : it.value()) {
+    for (const json& record : member.value) {
       std::string why;
       if (auto level = Record(record, why))
         out.push_back(std::move(*level));

@@ -1,6 +1,7 @@
 // Reading a level file: a JSON object whose members are arrays of level records
 // {"Frame": "...", "ResultColors": [...], "AvailableColors": [...]}. The records of all arrays
-// are taken in document order; member names are free, record field names match in any case.
+// are taken in document order; member names are free (and may repeat), record field names match
+// in any case.
 #pragma once
 
 #include <string>

@@ -22,22 +22,39 @@ std::string ColorSpriteName(int colorIndex) {
   return name;
 }
 
+namespace {
+using M = LevelsDataManager;
+}
+
+const std::array<M::GameTypeLevels, 5> M::kGameTypeLevels = {{
+    {GameType::DEFAULT, LEVELS_DATA_FILE_NAME, &M::levelDatas, &M::LevelDatasGameInfo},
+    {GameType::XMAS, CHRISTMAS_FILE_NAME, &M::christmasLevelDatas, &M::LevelDatasXmasGameInfo},
+    {GameType::MOTOR, MOTOR_FILE_NAME, &M::motorLevelDatas, &M::LevelDatasMotorGameInfo},
+    {GameType::USA_SPORTS, USA_SPORTS_FILE_NAME, &M::usaSportsLevelDatas,
+     &M::LevelDatasUsaSportsGameInfo},
+    {GameType::CANDIES, CANDIES_FILE_NAME, &M::candiesLevelDatas, &M::LevelDatasCandiesGameInfo},
+}};
+
+const LevelsDataManager::GameTypeLevels* LevelsDataManager::ForGameType(GameType gameType) {
+  for (const auto& row : kGameTypeLevels)
+    if (row.type == gameType) return &row;
+  return nullptr;
+}
+
 void LevelsDataManager::Init() {
   InitializableSingleton::Init();
   const auto* folders = world().service<engine::DataFolders>();
   dataFolder = folders ? folders->app_data : engine::default_app_data_folder();
   ClearCatalogue();
   LoadColorSprites();
-  start_routine(LoadLevelsData());
+  loading = start_routine(LoadLevelsData());
 }
 
 void LevelsDataManager::ClearCatalogue() {
-  for (auto* list : {&levelDatas, &christmasLevelDatas, &motorLevelDatas, &usaSportsLevelDatas,
-                     &candiesLevelDatas})
-    list->clear();
-  for (LevelTable* table : {&LevelDatasGameInfo, &LevelDatasXmasGameInfo, &LevelDatasMotorGameInfo,
-                            &LevelDatasUsaSportsGameInfo, &LevelDatasCandiesGameInfo})
-    table->clear();
+  for (const auto& row : kGameTypeLevels) {
+    (this->*row.records).clear();
+    (this->*row.table).clear();
+  }
   colorSprites.clear();
 }
 
@@ -91,52 +108,53 @@ engine::Routine LevelsDataManager::ReadLevelFile(std::string fileName,
 }
 
 engine::Routine LevelsDataManager::LoadLevelsData() {
+  const int load = ++loadsStarted;
   co_await ReadLevelFile(LEVELS_DATA_FILE_NAME, levelDatas);
   co_await LoadAssetsBundle();
   OnLevelsLoaded.raise();
-  co_await LoadChristmasData();
-  co_await LoadMotorData();
-  co_await LoadUsaSportsData();
-  co_await LoadCandiesData();
-  LevelDatasXmasGameInfo = SortRandomLevelDatasChallenges(GameType::XMAS);
-  LevelDatasMotorGameInfo = SortRandomLevelDatasChallenges(GameType::MOTOR);
-  LevelDatasUsaSportsGameInfo = SortRandomLevelDatasChallenges(GameType::USA_SPORTS);
-  LevelDatasCandiesGameInfo = SortRandomLevelDatasChallenges(GameType::CANDIES);
+  if (load != loadsStarted) co_return;  // a handler reloaded the catalogue; that load goes on
+  for (GameType type : kChallenges) co_await LoadChallenge(type);
+  for (GameType type : kChallenges) *TableFor(type) = SortRandomLevelDatasChallenges(type);
 }
 
 engine::Routine LevelsDataManager::LoadAssetsBundle() {
-  if (bnIconsPackage) co_return;
+  // Each package on its own: a reload may have stopped a load between the two.
+  if (bnIconsPackage && guessedIconsPackage) co_return;
   engine::Worker* worker = Worker();
   if (!worker) {
     engine::log::error("No worker thread is set up; the icon packages cannot be opened.");
     co_return;
   }
-  auto bn = engine::AssetPackage::open(*worker, ASSET_PACKAGES_BN_ICONS_PATH());
-  co_await engine::wait_for(bn);
-  bnIconsPackage = bn->value();
-  auto parts = engine::AssetPackage::open(*worker, ASSET_PACKAGES_GUESSED_ICONS_PARTS_PATH());
-  co_await engine::wait_for(parts);
-  guessedIconsPackage = parts->value();
+  if (!bnIconsPackage) {
+    auto bn = engine::AssetPackage::open(*worker, ASSET_PACKAGES_BN_ICONS_PATH());
+    co_await engine::wait_for(bn);
+    bnIconsPackage = bn->value();
+  }
+  if (!guessedIconsPackage) {
+    auto parts = engine::AssetPackage::open(*worker, ASSET_PACKAGES_GUESSED_ICONS_PARTS_PATH());
+    co_await engine::wait_for(parts);
+    guessedIconsPackage = parts->value();
+  }
 }
 
-engine::Routine LevelsDataManager::LoadChallenge(std::string fileName,
-                                                 std::vector<Pocos::LevelData>& list,
-                                                 LevelTable& table) {
-  co_await ReadLevelFile(fileName, list);
-  SetLevelDatasInfo(list, table);
+engine::Routine LevelsDataManager::LoadChallenge(GameType gameType) {
+  const GameTypeLevels* row = ForGameType(gameType);
+  if (!row) co_return;
+  co_await ReadLevelFile(row->fileName, this->*row->records);
+  SetLevelDatasInfo(this->*row->records, this->*row->table);
 }
 
 engine::Routine LevelsDataManager::LoadChristmasData() {
-  return LoadChallenge(CHRISTMAS_FILE_NAME, christmasLevelDatas, LevelDatasXmasGameInfo);
+  return LoadChallenge(GameType::XMAS);
 }
 engine::Routine LevelsDataManager::LoadMotorData() {
-  return LoadChallenge(MOTOR_FILE_NAME, motorLevelDatas, LevelDatasMotorGameInfo);
+  return LoadChallenge(GameType::MOTOR);
 }
 engine::Routine LevelsDataManager::LoadUsaSportsData() {
-  return LoadChallenge(USA_SPORTS_FILE_NAME, usaSportsLevelDatas, LevelDatasUsaSportsGameInfo);
+  return LoadChallenge(GameType::USA_SPORTS);
 }
 engine::Routine LevelsDataManager::LoadCandiesData() {
-  return LoadChallenge(CANDIES_FILE_NAME, candiesLevelDatas, LevelDatasCandiesGameInfo);
+  return LoadChallenge(GameType::CANDIES);
 }
 
 // ---- Assembly --------------------------------------------------------------------------------
@@ -162,19 +180,8 @@ std::shared_ptr<LevelDataInfo> LevelsDataManager::BuildAndGetLevelDataInfoByInde
 }
 
 LevelTable* LevelsDataManager::TableFor(GameType gameType) {
-  switch (gameType) {
-    case GameType::DEFAULT:
-      return &LevelDatasGameInfo;
-    case GameType::XMAS:
-      return &LevelDatasXmasGameInfo;
-    case GameType::MOTOR:
-      return &LevelDatasMotorGameInfo;
-    case GameType::USA_SPORTS:
-      return &LevelDatasUsaSportsGameInfo;
-    case GameType::CANDIES:
-      return &LevelDatasCandiesGameInfo;
-  }
-  return nullptr;
+  const GameTypeLevels* row = ForGameType(gameType);
+  return row ? &(this->*row->table) : nullptr;
 }
 
 LevelTable& LevelsDataManager::CurrentLevelDatasInfo() {
@@ -189,9 +196,11 @@ void LevelsDataManager::ResetCurrentLvlDataPressedColors() {
 }
 
 void LevelsDataManager::ResetLevelsData() {
+  // A load still under way would fill the emptied lists a second time: the new one replaces it.
+  stop_routine(loading);
   ClearCatalogue();
   LoadColorSprites();
-  start_routine(LoadLevelsData());
+  loading = start_routine(LoadLevelsData());
 }
 
 // ---- Challenge order -------------------------------------------------------------------------

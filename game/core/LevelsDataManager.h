@@ -4,6 +4,7 @@
 // into its saved (or freshly drawn) play order.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -79,6 +80,7 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   std::shared_ptr<LevelDataInfo> BuildAndGetLevelDataInfoByIndex(int lvlDataIndex) const;
   LevelTable& CurrentLevelDatasInfo();
   void ResetCurrentLvlDataPressedColors();
+  // Empties the catalogue and loads it again; a load still under way is stopped, not doubled.
   void ResetLevelsData();
 
   // Challenge order.
@@ -87,9 +89,20 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   LevelTable* TableFor(GameType gameType);
 
  private:
+  // One row per game type: its level file, and where the manager keeps its records and table.
+  // Every per-type list and switch of the catalogue is derived from these rows.
+  struct GameTypeLevels {
+    GameType type;
+    const char* fileName;
+    std::vector<Pocos::LevelData> LevelsDataManager::*records;
+    LevelTable LevelsDataManager::*table;
+  };
+  static const std::array<GameTypeLevels, 5> kGameTypeLevels;
+  // The row of a game type, or null for an unknown one.
+  static const GameTypeLevels* ForGameType(GameType gameType);
+
   engine::Routine ReadLevelFile(std::string fileName, std::vector<Pocos::LevelData>& target);
-  engine::Routine LoadChallenge(std::string fileName, std::vector<Pocos::LevelData>& list,
-                                LevelTable& table);
+  engine::Routine LoadChallenge(GameType gameType);
   void ClearCatalogue();  // every list, table and palette sprite
   static std::shared_ptr<LevelDataInfo> Assemble(const Pocos::LevelData& record);
   std::string DrawOrder(const LevelTable& table);
@@ -101,6 +114,8 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   std::map<int, engine::SpriteRef> colorSprites;
   std::shared_ptr<engine::AssetPackage> bnIconsPackage, guessedIconsPackage;
   LevelTable otherTable;  // what an unknown game type sees: always empty
+  engine::RoutineHandle loading;
+  int loadsStarted = 0;
 };
 
 // The name of palette sprite n among the built-in resources.

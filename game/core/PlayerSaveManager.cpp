@@ -245,26 +245,52 @@ void PlayerSaveManager::UpdateTimeStrings(int t) {
   secStr = (seconds < 10 ? "0" : "") + std::to_string(seconds);
 }
 
-engine::Routine PlayerSaveManager::CountDownWaitingTime() {
+void PlayerSaveManager::SaveLastTimeOpened() {
+  Store().set_string(Keys::LastTimeOpened, clockOfDay().ToString());
+  Store().set_string(Keys::LastTimeOpenedUtc, clockUtc().ToString());
+}
+
+std::optional<int64_t> PlayerSaveManager::SecondsAway() {
   auto& store = Store();
-  const std::string stored = store.get_string(Keys::LastTimeOpened);
-  if (!stored.empty()) {
-    auto last = TimeOfDay::Parse(stored);
-    if (!last) {
-      engine::log::error("lastTimeOpened \"" + stored +
-                         "\" is not a time of day; the countdown goes on without it.");
-    } else {
-      const int64_t elapsed = clockOfDay().SecondsSince(*last);
-      engine::log::info("Seconds passed: " + std::to_string(elapsed));
-      if (playerData.RouletteWaitingTime < elapsed) {
-        isCountingDown = false;
-        playerData.WaitingRoulette = StoreInt(Keys::WaitingRoulette, 0) != 0;
-        ResetRouletteWaitingTime();
-        co_return;
-      }
-      playerData.RouletteWaitingTime -= static_cast<int>(elapsed);
-      engine::log::info("Waiting time: " + std::to_string(playerData.RouletteWaitingTime));
+  const std::string utc = store.get_string(Keys::LastTimeOpenedUtc);
+  if (!utc.empty()) {
+    if (auto last = UtcTime::Parse(utc)) return clockUtc().SecondsSince(*last);
+    engine::log::error("lastTimeOpenedUtc \"" + utc +
+                       "\" is not an ISO 8601 UTC date and time; lastTimeOpened is used instead.");
+  }
+  // A store from an older build: the time of day alone, which cannot tell days apart.
+  const std::string ofDay = store.get_string(Keys::LastTimeOpened);
+  if (ofDay.empty()) return std::nullopt;
+  if (auto last = TimeOfDay::Parse(ofDay)) return clockOfDay().SecondsSince(*last);
+  engine::log::error("lastTimeOpened \"" + ofDay +
+                     "\" is not a time of day; the countdown goes on without it.");
+  return std::nullopt;
+}
+
+engine::RoutineHandle PlayerSaveManager::CountDownWaitingTime() {
+  if (countDown.done()) countDown = start_routine(CountDown());
+  return countDown;
+}
+
+engine::Routine PlayerSaveManager::CountDown() {
+  // A countdown stopped early (its object deactivated) must not leave "counting" set for good.
+  struct CountingGuard {
+    PlayerSaveManager* manager;
+    std::weak_ptr<const bool> alive;
+    ~CountingGuard() {
+      if (auto flag = alive.lock(); flag && *flag) manager->isCountingDown = false;
     }
+  } guard{this, lifetime()};
+  if (const auto elapsed = SecondsAway()) {
+    engine::log::info("Seconds passed: " + std::to_string(*elapsed));
+    if (playerData.RouletteWaitingTime < *elapsed) {
+      isCountingDown = false;
+      playerData.WaitingRoulette = StoreInt(Keys::WaitingRoulette, 0) != 0;
+      ResetRouletteWaitingTime();
+      co_return;
+    }
+    playerData.RouletteWaitingTime -= static_cast<int>(*elapsed);
+    engine::log::info("Waiting time: " + std::to_string(playerData.RouletteWaitingTime));
   }
   isCountingDown = true;
   playerData.WaitingRoulette = StoreInt(Keys::WaitingRoulette, 1) != 0;
@@ -276,7 +302,7 @@ engine::Routine PlayerSaveManager::CountDownWaitingTime() {
     UpdateTimeStrings(t);
     if (t >= 0) {
       co_await engine::wait_seconds(1);
-      Store().set_string(Keys::LastTimeOpened, clockOfDay().ToString());
+      SaveLastTimeOpened();
       playerData.RouletteWaitingTime -= 1;
     } else {
       playerData.WaitingRoulette = StoreInt(Keys::WaitingRoulette, 0) != 0;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/core/routine.h"
 #include "game/core/GameType.h"
 #include "game/core/TimeOfDay.h"
+#include "game/core/UtcTime.h"
 #include "game/frame/InitializableBehaviour.h"
 #include "game/records/PlayerSaveData.h"
 
@@ -53,8 +55,10 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   std::vector<int> rouletteWaitingTimeLevels;
   int iconAmountToShowAd = 2;
 
-  // Where the countdown reads the local time of day; automation replaces it for repeatable runs.
+  // Where the countdown reads the local time of day and the UTC date and time; automation
+  // replaces them for repeatable runs.
   std::function<TimeOfDay()> clockOfDay = TimeOfDay::Now;
+  std::function<UtcTime()> clockUtc = UtcTime::Now;
 
   // ---- Manager contract ------------------------------------------------------------------------
   void Init() override;
@@ -90,8 +94,12 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   // ---- Spin-wheel countdown --------------------------------------------------------------------
   void ResetRouletteWaitingTime();
   bool CountingAndUpdateRouletteWaiting(int newTime);
-  // The countdown; the caller hosts it (a manager, so it outlives screens). One at a time.
-  engine::Routine CountDownWaitingTime();
+  // Starts the countdown on this manager, so it outlives the screen that asks for it. Its start
+  // step runs at once; while a countdown runs, asking again returns that one.
+  engine::RoutineHandle CountDownWaitingTime();
+  // Stamps "lastTimeOpened" and "lastTimeOpenedUtc" with the current time: each tick, and the
+  // game screen when the last life goes.
+  void SaveLastTimeOpened();
   const std::string& MinStr() const { return minStr; }
   const std::string& SecStr() const { return secStr; }
   bool IsCountingDown() const { return isCountingDown; }
@@ -109,12 +117,16 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   void ApplyFirstRunDefaults();
   int StoreInt(const char* key, int value);  // write, then read back
   void UpdateTimeStrings(int t);
+  engine::Routine CountDown();
+  // Seconds since the last tick was stamped; nothing when none was, or it cannot be read.
+  std::optional<int64_t> SecondsAway();
 
   Pocos::PlayerSaveData playerData;
   int introTutorialDone = 0;
   std::array<bool, 4> unlockedChallenges{};
   std::string minStr = "00", secStr = "00";
   bool isCountingDown = false;
+  engine::RoutineHandle countDown;
   GameManager* gameManager = nullptr;
   LevelsDataManager* levelsDataManager = nullptr;
 };

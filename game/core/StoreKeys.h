@@ -17,7 +17,10 @@ inline constexpr const char* PaintBrushes = "PaintBrushes";
 inline constexpr const char* WaitingRoulette = "WaitingRoulette";
 inline constexpr const char* RouletteWaitingTime = "RouletteWaitingTime";
 inline constexpr const char* TutorialDone = "TutorialDone";
-inline constexpr const char* LastTimeOpened = "lastTimeOpened";
+inline constexpr const char* LastTimeOpened = "lastTimeOpened";  // local time of day
+// The same moment as a UTC date and time (ISO 8601); preferred when present. Both are written,
+// so a store stays readable by a build that knows only the time of day.
+inline constexpr const char* LastTimeOpenedUtc = "lastTimeOpenedUtc";
 inline constexpr const char* SoundEnabled = "SoundEnabled";
 
 // One row per challenge: its keys and the record fields behind them.

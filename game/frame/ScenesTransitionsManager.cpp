@@ -75,9 +75,17 @@ engine::Routine ScenesTransitionsManager::LoadScene(const SceneLoadingConfig* sc
     NoteCamera(scenes->find_active_camera());
   }
   auto operation = scenes->load_async(scene->sceneName, loadMode, /*allow_activation=*/false);
+  bool cameraSwitchedOff = false;
   for (;;) {
     if (operation->is_done()) {
-      if (operation->failed()) co_return;  // already logged by the scene manager
+      if (operation->failed()) {
+        // The scene manager has logged it, naming the scene. The current scene stays: give its
+        // camera back and uncover it, as a finished load would; nothing is announced.
+        if (engine::Camera* camera = NotedCamera(); camera && cameraSwitchedOff)
+          camera->set_enabled(true);
+        start_routine(ExitLoaderLater());
+        co_return;
+      }
       currentScene = scene;
       co_await engine::wait_real_seconds(0.1);
       break;
@@ -89,7 +97,10 @@ engine::Routine ScenesTransitionsManager::LoadScene(const SceneLoadingConfig* sc
     SetProgress(operation->progress());
     if (operation->progress() >= 0.9f) {
       operation->allow_activation();
-      if (engine::Camera* camera = NotedCamera()) camera->set_enabled(false);
+      if (engine::Camera* camera = NotedCamera()) {
+        camera->set_enabled(false);
+        cameraSwitchedOff = true;
+      }
     }
   }
   operation->on_completed([this](engine::AsyncOperation& op) { AfterLoadScene(op); });

@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -16,6 +19,7 @@ class Probe : public Component {
  public:
   explicit Probe(std::string name) : name_(std::move(name)) {}
   std::function<void(Probe&)> on_awake, on_update;
+  std::function<void(Probe&)> during_disable, during_destroy;  // each runs once
 
  protected:
   void awake() override {
@@ -29,8 +33,14 @@ class Probe : public Component {
     if (on_update) on_update(*this);
   }
   void late_update() override { rec("late"); }
-  void on_disable() override { rec("disable"); }
-  void on_destroy() override { rec("destroy"); }
+  void on_disable() override {
+    rec("disable");
+    if (auto fn = std::exchange(during_disable, nullptr)) fn(*this);
+  }
+  void on_destroy() override {
+    rec("destroy");
+    if (auto fn = std::exchange(during_destroy, nullptr)) fn(*this);
+  }
 
  private:
   void rec(const char* what) { g_calls.push_back(name_ + "." + what); }
@@ -76,6 +86,37 @@ TEST_F(LifecycleTest, InstantiateDefersCreationUntilTheTemplateIsBuilt) {
   EXPECT_EQ(seen_field, 42);
   EXPECT_EQ(take(), (Calls{"r.awake", "r.enable", "c.awake", "c.enable"}))
       << "hierarchy order: the object's own components, then its children";
+}
+
+TEST_F(LifecycleTest, ATemplateThatThrowsHoldsNothingBackAndLeavesNothingBehind) {
+  EXPECT_THROW(world.instantiate([&]() -> Object& {
+    scene->create_object("half").add_component<Probe>("h");
+    throw std::runtime_error("broken template");
+  }),
+               std::runtime_error);
+  scene->create_object("next").add_component<Probe>("n");
+  EXPECT_EQ(take(), (Calls{"n.awake", "n.enable"})) << "creation calls are no longer held";
+
+  // A nested template that throws takes only its own objects with it.
+  world.instantiate([&]() -> Object& {
+    Object& root = scene->create_object("outer");
+    root.add_component<Probe>("o");
+    try {
+      world.instantiate([&]() -> Object& {
+        root.create_child("inner").add_component<Probe>("i");
+        scene->find("next")->add_component<Probe>("x");
+        throw std::runtime_error("broken part");
+      });
+    } catch (const std::runtime_error&) {
+    }
+    return root;
+  });
+  EXPECT_EQ(take(), (Calls{"o.awake", "o.enable"}));
+  frames(1);
+  EXPECT_EQ(scene->find("half"), nullptr);
+  EXPECT_EQ(scene->find("outer/inner"), nullptr);
+  EXPECT_EQ(scene->find("next")->components().size(), 1u);
+  for (const std::string& call : take()) EXPECT_TRUE(call[0] == 'n' || call[0] == 'o') << call;
 }
 
 TEST_F(LifecycleTest, InactiveObjectsWaitForActivationAndStopUpdating) {
@@ -140,6 +181,83 @@ TEST_F(LifecycleTest, DestroyingAParentDuringUpdateTakesChildrenAtFrameEnd) {
   world.end_frame();
   EXPECT_EQ(take(), (Calls{"p.disable", "p.destroy", "c.disable", "c.destroy"}));
   EXPECT_EQ(scene->root_count(), 1u);
+}
+
+// A disable or destroy call that changes the hierarchy while its parent goes off or away.
+TEST_F(LifecycleTest, HierarchyChangesDuringDisableAndDestroyCalls) {
+  enum class Trigger { Deactivate, Destroy, RemoveScene };
+  enum class Hook { Disable, Destroy };
+  enum class Change { CreateSibling, MoveSibling, CreateRoot };
+  const char* trigger_names[] = {"deactivate", "destroy", "remove scene"};
+  const char* change_names[] = {"create sibling", "move sibling", "create root"};
+  for (Trigger trigger : {Trigger::Deactivate, Trigger::Destroy, Trigger::RemoveScene}) {
+    for (Hook hook : {Hook::Disable, Hook::Destroy}) {
+      if (trigger == Trigger::Deactivate && hook == Hook::Destroy) continue;
+      for (Change change : {Change::CreateSibling, Change::MoveSibling, Change::CreateRoot}) {
+        SCOPED_TRACE(std::string(trigger_names[int(trigger)]) + ", in on_" +
+                     (hook == Hook::Disable ? "disable" : "destroy") + ", " +
+                     change_names[int(change)]);
+        engine::Scene& home = world.add_scene("Home");
+        engine::Scene& away = world.add_scene("Away");
+        world.activate_scene(home);
+        world.activate_scene(away);
+        Object& outside = away.create_object("outside");
+        Object& parent = home.create_object("p");
+        parent.add_component<Probe>("p");
+        // Four children fill the list's capacity: one more moves the list in memory.
+        std::vector<Object*> kids;
+        for (const char* name : {"a", "b", "c", "d"}) {
+          kids.push_back(&parent.create_child(name));
+          kids.back()->add_component<Probe>(name);
+        }
+        // The second child changes the hierarchy around it.
+        Probe& actor = *kids[1]->get_component<Probe>();
+        auto act = [&, change](Probe& self) {
+          if (change == Change::CreateSibling)
+            parent.create_child("n").add_component<Probe>("n");
+          else if (change == Change::MoveSibling)
+            kids[0]->set_parent(&outside);
+          else
+            self.object().scene().create_object("r").add_component<Probe>("r");
+        };
+        (hook == Hook::Disable ? actor.during_disable : actor.during_destroy) = act;
+        take();
+
+        if (trigger == Trigger::Deactivate)
+          parent.set_active(false);
+        else if (trigger == Trigger::Destroy)
+          parent.destroy();
+        else
+          world.remove_scene(home);
+        world.end_frame();
+        const Calls got = take();
+        auto count = [&](const std::string& call) {
+          return std::count(got.begin(), got.end(), call);
+        };
+
+        const int destroys = trigger == Trigger::Deactivate ? 0 : 1;
+        for (const char* name : {"p", "a", "b", "c", "d"}) {
+          EXPECT_EQ(count(std::string(name) + ".disable"), 1) << name;
+          EXPECT_EQ(count(std::string(name) + ".destroy"), destroys) << name;
+        }
+        EXPECT_EQ(count("n.awake"), 0) << "a child made under a parent going off stays asleep";
+        if (change == Change::MoveSibling) {
+          // Moved once the walk is over: into the light, or still doomed.
+          EXPECT_EQ(count("a.enable"), trigger == Trigger::Deactivate ? 1 : 0);
+          EXPECT_EQ(outside.child_count(), trigger == Trigger::Deactivate ? 1u : 0u);
+        }
+        if (change == Change::CreateRoot) {
+          EXPECT_EQ(count("r.awake"), 1);
+          EXPECT_EQ(count("r.destroy"), trigger == Trigger::RemoveScene ? 1 : 0)
+              << "a root made in a scene being removed goes with it";
+        }
+        for (const char* name : {"Home", "Away"})
+          if (engine::Scene* s = world.find_scene(name)) world.remove_scene(*s);
+        world.end_frame();
+        take();
+      }
+    }
+  }
 }
 
 TEST_F(LifecycleTest, FindsComponentsInHierarchyOrder) {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "engine/core/log.h"
+#include "support/frame_wait.h"
 #include "support/temp_folder.h"
 #include "support/world_fixture.h"
 
@@ -158,6 +159,30 @@ TEST_F(PrefsStoreTest, AFailedCommitIsLoggedOnceAndRetriedUntilItSucceeds) {
   EXPECT_EQ(peek(file, "Hammers"), "2");
 }
 
+TEST_F(PrefsStoreTest, TheJournalIsFoldedIntoTheFileAndClosingLeavesNoJournal) {
+  auto store = open();
+  const auto before = fs::file_size(file);
+  // Big values, so the journal soon grows past the point where it is folded into the file.
+  long long frame = 0;
+  auto save_frame = [&] {
+    ++frame;
+    for (int k = 0; k < 10; ++k)
+      store->set_string("k" + std::to_string(k), std::string(2000, char('a' + frame % 26)));
+    store->set_int("frame", frame);
+    frames(1);
+  };
+  while (frame < 400) save_frame();
+  ASSERT_TRUE(testing_support::tick_until(world, [&] {
+    save_frame();
+    return fs::file_size(file) > before;
+  })) << "the journal was never folded into the file";
+  store.reset();
+  EXPECT_FALSE(fs::exists(file.string() + "-wal")) << "closing folds in the rest";
+  store = open();
+  EXPECT_EQ(store->get_int("frame"), frame);
+  EXPECT_EQ(store->get_string("k3"), std::string(2000, char('a' + frame % 26)));
+}
+
 // ---- Broken files -------------------------------------------------------------------------------
 
 struct Damage {
@@ -281,7 +306,7 @@ constexpr int kKeysPerFrame = 21;
 
 TEST_F(PrefsStoreTest, AKilledProcessLosesNoCommittedFrameAndLeavesAReadableStore) {
   long long last_reported = 0;
-  for (int round = 0; round < 6; ++round) {
+  for (int round = 0; round < 7; ++round) {
     int pipe_fds[2];
     ASSERT_EQ(pipe(pipe_fds), 0);
     pid_t child = fork();
@@ -292,8 +317,10 @@ TEST_F(PrefsStoreTest, AKilledProcessLosesNoCommittedFrameAndLeavesAReadableStor
     }
     close(pipe_fds[1]);
     // Kill at a different point each round: after 1, 4, 7, ... reported commits, and the child
-    // is usually inside its next frame's transaction by then.
-    for (int i = 0; i < 1 + round * 3; ++i) {
+    // is usually inside its next frame's transaction by then. The last round runs long enough
+    // for the journal to be folded into the file meanwhile.
+    const int reports = round < 6 ? 1 + round * 3 : 1500;
+    for (int i = 0; i < reports; ++i) {
       long long frame = 0;
       ASSERT_EQ(read(pipe_fds[0], &frame, sizeof frame), ssize_t(sizeof frame)) << "child died";
       last_reported = frame;

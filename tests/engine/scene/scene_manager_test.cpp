@@ -1,5 +1,6 @@
 #include "engine/scene/scene_manager.h"
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,68 @@ TEST_F(SceneManagerTest, AdditiveKeepsOthersAndSingleReplacesAllButPersistent) {
   EXPECT_EQ(scenes.loaded_names(), (std::vector<std::string>{"Test", "Menu"}))
       << "the persistent scene stays; the earlier Menu and Game go";
   EXPECT_EQ(scenes.active()->name(), "Menu");
+}
+
+TEST_F(SceneManagerTest, ASingleLoadFailsTheHeldLoadWhoseSceneItRemoved) {
+  auto held = scenes.load_async("Menu", LoadMode::Additive, /*allow_activation=*/false);
+  frames(3);
+  ASSERT_FLOAT_EQ(held->progress(), 0.9f);
+  engine::log::Capture capture;
+  frames_until_done(scenes.load_async("Game", LoadMode::Single));
+  ASSERT_TRUE(held->is_done()) << "removing its scene ends the held load at once";
+  EXPECT_TRUE(held->failed());
+  EXPECT_NE(held->error().find("'Menu'"), std::string::npos) << held->error();
+  EXPECT_NE(held->error().find("'Game'"), std::string::npos) << held->error();
+  EXPECT_TRUE(capture.contains_error("Menu"));
+  held->allow_activation();
+  frames(2);
+  EXPECT_EQ(scenes.loaded_names(), (std::vector<std::string>{"Test", "Game"}));
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "awake Menu"), 0);
+}
+
+TEST_F(SceneManagerTest, AnUnloadWhoseSceneWentMeanwhileFailsAndSparesItsSuccessor) {
+  frames_until_done(scenes.load_async("Menu", LoadMode::Additive));
+  auto unload = scenes.unload_async("Menu", /*allow_activation=*/false);
+  frames(3);
+  ASSERT_FLOAT_EQ(unload->progress(), 0.9f);
+  engine::log::Capture capture;
+  frames_until_done(scenes.load_async("Game", LoadMode::Single));
+  EXPECT_TRUE(unload->failed());
+  EXPECT_NE(unload->error().find("'Game'"), std::string::npos) << unload->error();
+  // A new Menu may well take the old one's memory: the held unload must not mistake it.
+  frames_until_done(scenes.load_async("Menu", LoadMode::Additive));
+  unload->allow_activation();
+  frames(2);
+  EXPECT_TRUE(scenes.is_loaded("Menu")) << "the unload was for the scene that went";
+}
+
+TEST_F(SceneManagerTest, ABuilderThatThrowsFailsItsLoadAndLeavesNothingBehind) {
+  scenes.register_scene("Broken", [](engine::Scene& s) {
+    s.create_object("Half").add_component<Announce>();
+    s.world().instantiate([&]() -> engine::Object& {
+      s.create_object("Inner").add_component<Announce>();
+      throw std::runtime_error("sprite 'Logo' is missing");
+    });
+  });
+  frames_until_done(scenes.load_async("Menu", LoadMode::Additive));
+  ASSERT_TRUE(scenes.set_active("Menu"));
+  engine::log::Capture capture;
+  auto op = scenes.load_async("Broken", LoadMode::Single);
+  frames_until_done(op);
+  EXPECT_TRUE(op->failed());
+  EXPECT_TRUE(capture.contains_error("'Broken'"));
+  EXPECT_TRUE(capture.contains_error("sprite 'Logo' is missing"));
+  EXPECT_EQ(scenes.get("Broken"), nullptr) << "no half-built scene is left";
+  EXPECT_EQ(scenes.loaded_names(), (std::vector<std::string>{"Test", "Menu"}));
+  EXPECT_EQ(scenes.active()->name(), "Menu");
+
+  EXPECT_EQ(scenes.load_startup("Broken"), nullptr);
+  EXPECT_EQ(scenes.get("Broken"), nullptr);
+
+  g_events.clear();
+  frames_until_done(scenes.load_async("Game", LoadMode::Additive));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"awake Game"}))
+      << "the broken builders hold nothing back and leave nothing to wake";
 }
 
 TEST_F(SceneManagerTest, ActiveSceneAndCameras) {

@@ -1,4 +1,6 @@
 // The spin-wheel waiting countdown, on the fixed clock with a controlled time of day.
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerSaveManager.h"
@@ -11,8 +13,6 @@ namespace {
 
 class CountdownTest : public testing_support::GameTest {
  protected:
-  class Host : public engine::Component {};
-
   PlayerSaveManager& Start(int lifes = 0) {
     store->set_int(Keys::Lifes, lifes);
     PlayerSaveManager* save = nullptr;
@@ -22,20 +22,27 @@ class CountdownTest : public testing_support::GameTest {
       save->testIconNumbers = false;
       save->testTutorial = false;
       save->rouletteInitialWaitingTime = 10;
-      // The time of day follows the world's clock from a chosen moment.
-      save->clockOfDay = [this] { return TimeOfDay::FromSeconds(dayStart + world.time().time()); };
+      // The wall clock follows the world's clock from a chosen moment; local time is UTC here.
+      save->clockUtc = [this] { return UtcTime{nowTicks + WorldTicks()}; };
+      save->clockOfDay = [this] {
+        return TimeOfDay{(nowTicks + WorldTicks()) % TimeOfDay::kTicksPerDay};
+      };
     });
-    host = &scene->create_object("host").add_component<Host>();
     return *save;
   }
   engine::RoutineHandle Run(PlayerSaveManager& p) {
     p.PlayerData().WaitingRoulette = true;
-    return host->start_routine(p.CountDownWaitingTime());
+    return p.CountDownWaitingTime();
   }
   std::string Shown(PlayerSaveManager& p) { return p.MinStr() + ":" + p.SecStr(); }
 
-  double dayStart = 12 * 3600;
-  Host* host = nullptr;
+  static constexpr int64_t kMarch9 = 1'709'942'400;  // 2024-03-09T00:00:00Z
+  static constexpr int64_t kTicks = UtcTime::kTicksPerSecond;
+  int64_t WorldTicks() { return std::llround(world.time().time() * kTicks); }
+  // The wall clock reads `secondsSinceEpoch` now, and runs on with the world's clock.
+  void SetNow(int64_t secondsSinceEpoch) { nowTicks = secondsSinceEpoch * kTicks - WorldTicks(); }
+
+  int64_t nowTicks = (kMarch9 + 12 * 3600) * kTicks;
 };
 
 TEST_F(CountdownTest, FormatsMinutesAndSeconds) {
@@ -46,7 +53,7 @@ TEST_F(CountdownTest, FormatsMinutesAndSeconds) {
     auto h = Run(p);
     EXPECT_EQ(Shown(p), shown) << seconds;
     EXPECT_TRUE(p.IsCountingDown());
-    host->stop_routine(h);
+    p.stop_routine(h);
   }
 }
 
@@ -62,6 +69,7 @@ TEST_F(CountdownTest, TicksOncePerSecondAndSavesEachTick) {
   EXPECT_EQ(Shown(p), "00:02");
   EXPECT_EQ(store->get_int(Keys::RouletteWaitingTime), 2);
   EXPECT_EQ(store->get_string(Keys::LastTimeOpened), "12:00:01.0000000");
+  EXPECT_EQ(store->get_string(Keys::LastTimeOpenedUtc), "2024-03-09T12:00:01.0000000Z");
   frames(120);
   EXPECT_EQ(Shown(p), "00:00") << "zero is shown for a whole second";
   EXPECT_FALSE(h.done());
@@ -72,6 +80,33 @@ TEST_F(CountdownTest, TicksOncePerSecondAndSavesEachTick) {
   EXPECT_EQ(store->get_int(Keys::WaitingRoulette), 0);
   EXPECT_EQ(p.PlayerData().RouletteWaitingTime, 10) << "a fresh wait is stored";
   EXPECT_EQ(finished, 1) << "no lives left: the wheel is announced";
+}
+
+// The game screen asks for the countdown when the last life goes; leaving the screen must not
+// take the countdown with it.
+TEST_F(CountdownTest, OutlivesTheScreenThatAskedForIt) {
+  class Screen : public engine::Component {
+   protected:
+    void start() override { PlayerSaveManager::Instance()->CountDownWaitingTime(); }
+  };
+  auto& p = Start();
+  p.PlayerData().RouletteWaitingTime = 2;
+  p.PlayerData().WaitingRoulette = true;
+  int finished = 0;
+  auto finish = p.OnCountDownFinish.connect([&] { ++finished; });
+  engine::Object& screen = scene->create_object("GameScreen");
+  screen.add_component<Screen>();
+  frames(30);
+  ASSERT_TRUE(p.IsCountingDown());
+  p.CountDownWaitingTime();  // a second ask while it runs starts nothing
+  screen.destroy();
+  frames(60);
+  EXPECT_EQ(Shown(p), "00:01") << "still ticking without the screen";
+  frames(150);
+  EXPECT_EQ(finished, 1);
+  EXPECT_FALSE(p.IsCountingDown());
+  EXPECT_FALSE(p.PlayerData().WaitingRoulette);
+  EXPECT_EQ(store->get_int(Keys::WaitingRoulette), 0);
 }
 
 TEST_F(CountdownTest, LivesGrantedMeanwhileMeanNoAnnouncement) {
@@ -103,24 +138,41 @@ TEST_F(CountdownTest, ARewardClearingTheWaitStopsTheTicks) {
 TEST_F(CountdownTest, TimeAwayIsTakenOff) {
   struct Case {
     const char* name;
-    const char* stored;
-    double now;
-    int remaining;  // before the start
-    int expected;   // shown after the start, -1: the wait had run out
+    const char* ofDay;  // "lastTimeOpened"
+    const char* utc;    // "lastTimeOpenedUtc"; null: absent (a store from an older build)
+    int64_t now;        // seconds since 1970
+    int remaining;      // before the start
+    int expected;       // after the start; -1: the wait had run out
+    const char* error;  // expected in an error line, or null for none
   };
+  const int64_t noon = kMarch9 + 12 * 3600;
   const std::vector<Case> cases = {
-      {"30 s away", "11:59:30.0000000", 12 * 3600, 100, 70},
-      {"across midnight", "23:59:50.5000000", 20, 100, 71},
-      {"longer than the wait", "11:00:00.0000000", 12 * 3600, 100, -1},
+      {"30 s away", "11:59:30.0000000", "2024-03-09T11:59:30.0000000Z", noon, 100, 70, nullptr},
+      {"across midnight", "23:59:50.5000000", "2024-03-08T23:59:50.5000000Z", kMarch9 + 20, 100, 71,
+       nullptr},
+      {"longer than the wait", "11:00:00.0000000", "2024-03-09T11:00:00.0000000Z", noon, 100, -1,
+       nullptr},
+      {"two days and 30 s away", "11:59:30.0000000", "2024-03-07T11:59:30.0000000Z", noon, 100, -1,
+       nullptr},
+      {"clock set back 5 s", "12:00:05.0000000", "2024-03-09T12:00:05.0000000Z", noon, 100, 100,
+       nullptr},
+      {"only the time of day", "11:59:30.0000000", nullptr, noon, 100, 70, nullptr},
+      {"unreadable date and time", "11:59:30.0000000", "last tuesday", noon, 100, 70,
+       "last tuesday"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    store->set_string(Keys::LastTimeOpened, c.stored);
-    dayStart = c.now - world.time().time();
+    store->set_string(Keys::LastTimeOpened, c.ofDay);
+    if (c.utc)
+      store->set_string(Keys::LastTimeOpenedUtc, c.utc);
+    else
+      store->delete_key(Keys::LastTimeOpenedUtc);
+    SetNow(c.now);
     auto& p = Start();
     p.PlayerData().RouletteWaitingTime = c.remaining;
     int finished = 0;
     auto finish = p.OnCountDownFinish.connect([&] { ++finished; });
+    engine::log::Capture capture;
     auto h = Run(p);
     if (c.expected < 0) {
       EXPECT_TRUE(h.done());
@@ -131,7 +183,12 @@ TEST_F(CountdownTest, TimeAwayIsTakenOff) {
       EXPECT_EQ(p.PlayerData().RouletteWaitingTime, c.expected);
       EXPECT_EQ(store->get_int(Keys::RouletteWaitingTime), c.expected);
     }
-    host->stop_routine(h);
+    if (c.error) {
+      EXPECT_TRUE(capture.contains_error(c.error));
+    } else {
+      EXPECT_TRUE(capture.errors().empty()) << capture.errors()[0];
+    }
+    p.stop_routine(h);
     scene->find("Managers")->destroy();
     world.tick();
   }

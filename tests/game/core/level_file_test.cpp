@@ -44,6 +44,20 @@ TEST(LevelFile, ConcatenatesEveryArrayInDocumentOrder) {
   EXPECT_EQ(levels[2].Frame, "three") << "a \"?\" inside a name disappears";
 }
 
+TEST(LevelFile, ArraysThatShareANameAreAllRead) {
+  const char* text = R"({"levels": [{"Frame":"a","ResultColors":[1],"AvailableColors":[1]}],
+                         "other":  [{"Frame":"b","ResultColors":[2],"AvailableColors":[2]}],
+                         "levels": [{"Frame":"c","ResultColors":[3],"AvailableColors":[3]},
+                                    {"Frame":"d","ResultColors":[4],"AvailableColors":[4]}],
+                         "levels": 7})";
+  engine::log::Capture capture;
+  auto levels = LevelFile::Parse(text, "f.json");
+  ASSERT_EQ(levels.size(), 4u);
+  for (size_t i = 0; i < levels.size(); ++i)
+    EXPECT_EQ(levels[i].Frame, std::string(1, char('a' + i))) << i;
+  EXPECT_TRUE(capture.contains_error("\"levels\" is not an array")) << "a later scalar is skipped";
+}
+
 TEST(LevelFile, PrettyAndCompactTextParseTheSame) {
   const char* compact = R"({"l":[{"Frame":"x","ResultColors":[2],"AvailableColors":[2,9]}]})";
   const char* pretty =

@@ -116,6 +116,48 @@ TEST_F(LevelsTest, OnLevelsLoadedComesBeforeTheChallenges) {
   EXPECT_EQ(Levels().BNIconsPackage(), package) << "packages are not reopened";
 }
 
+// The main menu's progress reset reloads the catalogue, possibly while a load is still under
+// way: the reload takes over, nothing is read twice, and only the reload announces itself.
+TEST_F(LevelsTest, AReloadDuringALoadTakesItsPlace) {
+  enum class When { WhileTheFirstPackageOpens, WhileTheSecondPackageOpens, InsideOnLevelsLoaded };
+  for (When when : {When::WhileTheFirstPackageOpens, When::WhileTheSecondPackageOpens,
+                    When::InsideOnLevelsLoaded}) {
+    SCOPED_TRACE(static_cast<int>(when));
+    WriteContent(2);
+    Start();
+    bool reloaded = false;
+    int raisedAfter = 0;
+    auto loaded = Levels().OnLevelsLoaded.connect([&] {
+      if (reloaded) {
+        ++raisedAfter;
+      } else if (when == When::InsideOnLevelsLoaded) {
+        reloaded = true;
+        Levels().ResetLevelsData();
+      }
+    });
+    if (when == When::WhileTheSecondPackageOpens) {
+      ASSERT_TRUE(testing_support::tick_until(world, [&] { return !!Levels().BNIconsPackage(); }));
+      ASSERT_EQ(Levels().GuessedIconsPackage(), nullptr);
+    }
+    if (when != When::InsideOnLevelsLoaded) {
+      reloaded = true;
+      Levels().ResetLevelsData();
+    }
+    ASSERT_TRUE(Loaded());
+    testing_support::tick_until(world, [&] { return worker->busy() == 0; });
+    frames(3);  // a load left running would have finished by now
+    EXPECT_EQ(raisedAfter, 1);
+    EXPECT_EQ(Levels().LevelDatas().size(), 2u);
+    EXPECT_EQ(Levels().ChristmasLevelDatas().size(), 3u);
+    EXPECT_EQ(Levels().LevelDatasXmasGameInfo.size(), 3u);
+    EXPECT_EQ(Levels().CandiesLevelDatas().size(), 3u);
+    EXPECT_EQ(Levels().LevelDatasCandiesGameInfo.size(), 3u);
+    EXPECT_NE(Levels().GuessedIconsPackage(), nullptr);
+    scene->find("Managers")->destroy();
+    world.tick();
+  }
+}
+
 TEST_F(LevelsTest, BrokenFilesAndPackagesLeaveTheRestPlayable) {
   WriteContent();
   write_text(LevelsDataManager::MOTOR_FILE_NAME, "{ not json");

@@ -9,6 +9,7 @@ using Tintwise::Core::GameManager;
 using Tintwise::Core::GameType;
 using Tintwise::Core::PlayerSaveManager;
 using Tintwise::Core::TimeOfDay;
+using Tintwise::Core::UtcTime;
 namespace Keys = Tintwise::Core::Keys;
 
 namespace {
@@ -211,6 +212,40 @@ TEST(TimeOfDay, ParseFormatAndMidnight) {
       << "across midnight";
   EXPECT_EQ(TimeOfDay::FromSeconds(10.9).SecondsSince(TimeOfDay::FromSeconds(10)), 0)
       << "truncated toward zero";
+}
+
+TEST(UtcTime, ParseFormatAndTimeAway) {
+  struct Case {
+    const char* text;
+    const char* written;  // null: refused
+  };
+  const std::vector<Case> cases = {
+      {"2024-03-09T14:03:27.1234567Z", "2024-03-09T14:03:27.1234567Z"},
+      {"2024-03-09T14:03:27Z", "2024-03-09T14:03:27.0000000Z"},
+      {"2024-02-29T23:59:59.5Z", "2024-02-29T23:59:59.5000000Z"},
+      {"2024-03-09T01:30:00+02:00", "2024-03-08T23:30:00.0000000Z"},
+      {"2024-03-09T23:30:00-01:00", "2024-03-10T00:30:00.0000000Z"},
+      {"1969-12-31T23:59:59.9Z", "1969-12-31T23:59:59.9000000Z"},
+      {"2023-02-29T12:00:00Z", nullptr},  // no such day
+      {"2024-03-09T24:00:00Z", nullptr},
+      {"2024-03-09T12:00:00", nullptr},  // which zone?
+      {"2024-03-09 12:00:00Z", nullptr},
+      {"2024-03-09T12:00:00.12345678Z", nullptr},
+      {"12:00:00.0000000", nullptr},  // a time of day is not a date
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    auto t = UtcTime::Parse(c.text);
+    ASSERT_EQ(t.has_value(), c.written != nullptr) << c.text;
+    if (t) {
+      EXPECT_EQ(t->ToString(), c.written) << c.text;
+    }
+  }
+  const UtcTime noon = *UtcTime::Parse("2024-03-09T12:00:00Z");
+  EXPECT_EQ(noon.ticks, 1'709'985'600LL * UtcTime::kTicksPerSecond);
+  EXPECT_EQ(noon.SecondsSince(*UtcTime::Parse("2024-03-07T11:59:30Z")), 2 * 86'400 + 30);
+  EXPECT_EQ(noon.SecondsSince(*UtcTime::Parse("2024-03-09T11:59:59.1Z")), 0) << "truncated";
+  EXPECT_EQ(noon.SecondsSince(*UtcTime::Parse("2024-03-09T12:00:05Z")), 0) << "clock set back";
 }
 
 }  // namespace

@@ -12,8 +12,6 @@ using namespace Tintwise::Core;
 
 namespace {
 
-class Host : public engine::Component {};
-
 // One run of the game: a world, the store over `file`, and the progress managers.
 struct GameRun {
   GameRun(const std::filesystem::path& file, double dayStart)
@@ -31,10 +29,12 @@ struct GameRun {
       save->clockOfDay = [this, dayStart] {
         return TimeOfDay::FromSeconds(dayStart + world.time().time());
       };
+      save->clockUtc = [this, dayStart] {
+        return UtcTime::FromSeconds(dayStart + world.time().time());
+      };
       root.add_component<Tintwise::Utils::ManagersInit>();
       return root;
     });
-    host = &scene.create_object("host").add_component<Host>();
   }
   ~GameRun() { world.shutdown(); }
   void frames(int n) {
@@ -44,7 +44,6 @@ struct GameRun {
   engine::World world;
   engine::PrefsStore store;
   PlayerSaveManager* save = nullptr;
-  Host* host = nullptr;
 };
 
 TEST(Restart, TheCountdownResumesWithTheTimeAwayTakenOff) {
@@ -57,7 +56,7 @@ TEST(Restart, TheCountdownResumesWithTheTimeAwayTakenOff) {
     first.save->UpdatePlayerData();
     first.save->CountingAndUpdateRouletteWaiting(100);
     first.save->PlayerData().WaitingRoulette = true;
-    first.host->start_routine(first.save->CountDownWaitingTime());
+    first.save->CountDownWaitingTime();
     first.frames(600);  // ten seconds
     EXPECT_EQ(first.save->PlayerData().RouletteWaitingTime, 90);
   }  // closed: the store commits on the way out
@@ -65,7 +64,7 @@ TEST(Restart, TheCountdownResumesWithTheTimeAwayTakenOff) {
     GameRun second(file, morning + 10 + 30);  // opened again 30 s later
     EXPECT_TRUE(second.save->PlayerData().WaitingRoulette);
     EXPECT_EQ(second.save->PlayerData().RouletteWaitingTime, 90);
-    second.host->start_routine(second.save->CountDownWaitingTime());
+    second.save->CountDownWaitingTime();
     EXPECT_EQ(second.save->PlayerData().RouletteWaitingTime, 60);
     EXPECT_EQ(second.save->MinStr() + ":" + second.save->SecStr(), "01:00");
   }

@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -132,18 +133,43 @@ TEST_F(TransitionsTest, SwitchLoadsTheTargetThenUnloadsTheSource) {
   EXPECT_EQ(m.currentCamera->object().scene().name(), "Shop");
 }
 
-TEST_F(TransitionsTest, AFailedLoadLeavesTheCurrentSceneAlone) {
+TEST_F(TransitionsTest, AFailedLoadLeavesTheCurrentSceneAloneAndTheLoaderExits) {
+  scenes.register_scene("Broken", [](engine::Scene& s) {
+    s.create_object("Half");
+    throw std::runtime_error("its art is missing");
+  });
   menu.toBeInitLoaded = true;
   auto& m = Start({&menu, &game, &shop});
   Until([&] { return g_log.size() == 1; });
-  SceneLoadingConfig missing;
-  missing.sceneName = "Nowhere";
-  engine::log::Capture capture;
-  auto h = m.start_routine(m.LoadScene(&missing, engine::LoadMode::Additive));
-  Until([&] { return h.done(); });
-  EXPECT_TRUE(capture.contains_error("Nowhere"));
-  EXPECT_EQ(m.CurrentScene(), &menu);
-  EXPECT_EQ(g_log.size(), 1u) << "nothing is announced";
+  frames(2);
+  ASSERT_EQ(LoaderState(), "Exit");
+  // A scene that is not registered, one whose builder throws half-way, and one that goes away
+  // after its activation was allowed (the current scene's camera is off by then).
+  for (const char* name : {"Nowhere", "Broken", "Shop"}) {
+    SCOPED_TRACE(name);
+    SceneLoadingConfig failing;
+    failing.sceneName = name;
+    engine::log::Capture capture;
+    auto h = m.start_routine(m.LoadScene(&failing, engine::LoadMode::Single));
+    EXPECT_EQ(LoaderState(), "MoveToCenter");
+    if (failing.sceneName == "Shop") {
+      Until([&] { return m.LoadingProgress() == "90 %"; });
+      ASSERT_NE(m.currentCamera, nullptr);
+      EXPECT_FALSE(m.currentCamera->enabled());
+      world.remove_scene(*scenes.get("Shop"));
+    }
+    Until([&] { return h.done(); });
+    EXPECT_TRUE(capture.contains_error(std::string("'") + name + "'"));
+    EXPECT_EQ(m.CurrentScene(), &menu);
+    EXPECT_EQ(g_log.size(), 1u) << "nothing is announced";
+    frames(1);
+    EXPECT_EQ(LoaderState(), "Exit") << "the loader never covers the screen for good";
+    EXPECT_TRUE(scenes.is_loaded("MainMenu"));
+    EXPECT_EQ(scenes.active()->name(), "MainMenu");
+    engine::Camera* camera = scenes.find_active_camera();
+    ASSERT_NE(camera, nullptr) << "the current scene's camera is on again";
+    EXPECT_EQ(camera->object().scene().name(), "MainMenu");
+  }
 }
 
 TEST_F(TransitionsTest, SwitchSceneHelperLooksRecordsUp) {
