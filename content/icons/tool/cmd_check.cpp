@@ -34,7 +34,7 @@ constexpr int ALPHA_TOLERANCE = 4;
 constexpr int THUMB = 32;
 constexpr double MIN_PICTURE_DISTANCE = 2.0;  // mean of 255 between two pictures' thumbnails
 // A picture may leave small color details undrawn (a tassel, tears), not the icon's look.
-constexpr double MAX_HIDDEN_EDGE_SHARE = 0.24;
+constexpr double MAX_HIDDEN_EDGE_SHARE = 0.23;
 constexpr long MIN_HIDDEN_EDGES = 500;  // px, at 512 x 512
 
 using Problems = std::vector<std::string>;
