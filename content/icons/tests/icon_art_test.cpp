@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 #include "icon_art.h"
 #include "palette.h"
@@ -14,7 +16,7 @@ namespace {
 
 constexpr int SIZE = 256;
 
-SvgDocument Drawing(const std::string& colorGroup) {
+SvgDocument Drawing(const std::string& colorGroup, const std::string& foreground = "") {
   // One file per process: the tests of this file run side by side.
   std::string path = (std::filesystem::temp_directory_path() /
                       ("tintwise_icon_art_test-" + std::to_string(::getpid()) + ".svg"))
@@ -24,9 +26,11 @@ SvgDocument Drawing(const std::string& colorGroup) {
          "<g id=\"color\">"
       << colorGroup
       << "</g><g id=\"line\">"
-         "<rect x=\"10\" y=\"10\" width=\"52\" height=\"52\" fill=\"none\" stroke=\"#000\" "
+         "<rect x=\"10.14\" y=\"10.14\" width=\"51.72\" height=\"51.72\" fill=\"none\" "
+         "stroke=\"#000\" "
          "stroke-width=\"2\"/>"
-         "</g></svg>";
+         "</g><g id=\"color-foreground\">"
+      << foreground << "</g></svg>";
   return SvgDocument::Load(path);
 }
 
@@ -57,19 +61,92 @@ TEST(BakeIcon, PictureIsBlackLinesOverWhiteFills) {
   EXPECT_EQ(art.layers.at(0).at(SIZE / 2, SIZE / 2), 0xffea5a47u);
 }
 
-TEST(BakeIcon, MapsOffPaletteFillsAndMergesOrDropsSlivers) {
-  IconArt art =
-      BakeIcon(Drawing("<rect x=\"10\" y=\"10\" width=\"52\" height=\"52\" fill=\"#EB5B46\"/>"
-                       "<rect x=\"30\" y=\"30\" width=\"10\" height=\"10\" fill=\"#92d3f5\"/>"
-                       "<circle cx=\"20\" cy=\"20\" r=\"1\" fill=\"#fcea2b\"/>"
-                       "<circle cx=\"68\" cy=\"68\" r=\"1\" fill=\"#5c9e31\"/>"),
-               SIZE);
-  EXPECT_EQ(art.colors, (std::vector<int>{5, 3}));  // red (nearest ink) and the blue square
-  std::map<int, int> merged;
-  for (auto& s : art.stats) merged[s.index] = s.mergedInto;
-  EXPECT_EQ(merged[9], 5);   // the yellow speck sits in the red: it becomes red
-  EXPECT_EQ(merged[8], -1);  // the green speck outside touches nothing: dropped
-  EXPECT_EQ(art.full.at(SIZE * 20 / 72, SIZE * 20 / 72), 0xffea5a47u);
+std::string Rect(double x, double y, double w, double h, const char* fill) {
+  return "<rect x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" width=\"" +
+         std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" fill=\"" + fill + "\"/>";
+}
+
+uint32_t At(const Image& image, double x, double y) {  // in the drawing's 72-unit space
+  return image.at(int(x * SIZE / 72), int(y * SIZE / 72));
+}
+
+struct BakeCase {
+  const char* what;
+  std::string fills, foreground;
+  std::vector<int> colors;                    // result colors, largest first
+  std::map<int, int> fates;                   // ink -> ColorStat::mergedInto
+  std::function<void(const IconArt&)> probe;  // what the case is about
+};
+
+// The outline is the rect 10.14..61.86 of the 72-unit drawing (2 units wide, its outer edge
+// halfway through a pixel); at 256 px a sliver is
+// under 163 px and a speck under 32 px.
+TEST(BakeIcon, RulesOnTinyDrawings) {
+  const BakeCase cases[] = {
+      {"a foreground stroke over the line art is a color of its own and keeps the picture's "
+       "outline",
+       Rect(10, 10, 52, 52, "#EB5B46"),
+       "<rect x=\"10\" y=\"10\" width=\"52\" height=\"52\" fill=\"none\" stroke=\"#e27022\" "
+       "stroke-width=\"2\"/>",
+       {5, 15},
+       {},
+       [](const IconArt& art) {
+         EXPECT_EQ(At(art.picture, 10, 36), 0xff000000u) << "the picture loses its outline";
+         EXPECT_EQ(At(art.layers[1], 10, 36), 0xffe27022u) << "the stroke is not over the line";
+       }},
+      {"a sliver joins the nearest kept ink in color, not the one it touches; a far one stays",
+       Rect(10, 10, 26, 52, "#ea5a47") + Rect(36, 10, 26, 52, "#61b2e4") +
+           Rect(44, 30, 3, 3, "#d22f27") + Rect(20, 30, 3, 3, "#5c9e31"),
+       "",
+       {5, 4, 8},
+       {{5, 0}, {4, 0}, {6, 5}, {8, 0}},
+       [](const IconArt& art) {
+         EXPECT_EQ(At(art.full, 45.5, 31.5), 0xffea5a47u) << "dark red inside blue became red";
+         EXPECT_EQ(At(art.full, 21.5, 31.5), 0xff5c9e31u) << "the green detail keeps its color";
+       }},
+      {"a dropped speck leaves the picture too",
+       Rect(10, 10, 52, 52, "#ea5a47") + "<circle cx=\"67\" cy=\"67\" r=\"0.8\" fill=\"#fcea2b\"/>",
+       "",
+       {5},
+       {{5, 0}, {9, -1}},
+       [](const IconArt& art) {
+         EXPECT_EQ(Alpha(At(art.picture, 67, 67)), 0) << "an uncolorable white speck";
+       }},
+      {"a fill reaching the outline's outer edge leaves the rim to the picture",
+       Rect(9.14, 9.14, 53.72, 53.72, "#ea5a47"),
+       "",
+       {5},
+       {{5, 0}},
+       [](const IconArt& art) {
+         long rim = 0;
+         for (size_t i = 0; i < art.full.pixels.size(); ++i)
+           rim += Alpha(art.full.pixels[i]) > 0 && Alpha(art.full.pixels[i]) < 255;
+         EXPECT_GT(rim, 0) << "the case has no anti-aliased rim";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    IconArt art = BakeIcon(Drawing(c.fills, c.foreground), SIZE);
+    EXPECT_EQ(art.colors, c.colors);
+    std::map<int, int> fates;
+    for (auto& s : art.stats) fates[s.index] = s.mergedInto;
+    for (auto [ink, fate] : c.fates) EXPECT_EQ(fates[ink], fate) << "ink " << ink;
+    if (art.layers.size() != c.colors.size()) continue;
+    c.probe(art);
+    // In any order the layers over the picture give the full rendering, never a denser edge.
+    Image forward = art.picture, backward = art.picture;
+    for (size_t i = 0; i < art.layers.size(); ++i) {
+      CompositeOver(forward, art.layers[i]);
+      CompositeOver(backward, art.layers[art.layers.size() - 1 - i]);
+    }
+    EXPECT_EQ(forward.pixels, backward.pixels);
+    int worst = 0;
+    for (size_t i = 0; i < forward.pixels.size(); ++i)
+      for (int shift = 0; shift < 32; shift += 8)
+        worst = std::max(worst, std::abs(int((forward.pixels[i] >> shift) & 0xff) -
+                                         int((art.full.pixels[i] >> shift) & 0xff)));
+    EXPECT_LE(worst, 2) << "stacked differs from the full rendering";
+  }
 }
 
 TEST(BakeIcon, RefusesMoreColorsThanTheScreenHasLayers) {

@@ -66,6 +66,16 @@ TEST(ChooseCandidates, NearDecoysAreTheClosestInks) {
   EXPECT_EQ(ChooseCandidates({5, 3}, {4, 1.0}, 7), (std::vector<int>{3, 4, 5, 6}));
 }
 
+TEST(ChooseCandidates, NeverOffersAnInkTheEmojiShows) {
+  // Red's nearest inks, dark red and light orange, show in the emoji (merged into red): a player
+  // who picks them is right, so the near decoys are the next ones.
+  for (double near : {0.0, 1.0}) {
+    std::vector<int> c = ChooseCandidates({5}, {10, near}, 7, {6, 14, 1});
+    EXPECT_EQ(c.size(), 10u);
+    for (int shown : {6, 14, 1}) EXPECT_EQ(std::count(c.begin(), c.end(), shown), 0) << shown;
+  }
+}
+
 TEST(ChooseCandidates, IsDeterministicPerSeed) {
   EXPECT_EQ(ChooseCandidates({5}, {8, 0.0}, 1), ChooseCandidates({5}, {8, 0.0}, 1));
   EXPECT_NE(ChooseCandidates({5}, {8, 0.0}, FrameSeed("apple")),

@@ -39,6 +39,11 @@ int BakeIconCommand(const Args& args) {
     facts["inks"].push_back({{"index", stat.index},
                              {"visible_px", stat.visiblePixels},
                              {"merged_into", stat.mergedInto}});
+  // The inks the emoji itself shows, which the level maker never offers as decoys.
+  facts["shown_inks"] = nlohmann::ordered_json::array();
+  for (auto [index, pixels] : art.shown)
+    if (pixels > long(DETAIL_SHARE * art.full.width * art.full.height))
+      facts["shown_inks"].push_back(index);
   std::string text = facts.dump(1) + "\n";
   WriteFile(out + "/" + frame + ".json", text.data(), text.size());
   return 0;

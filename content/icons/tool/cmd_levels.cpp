@@ -9,27 +9,40 @@
 #include "commands.h"
 #include "level_rules.h"
 #include "lists.h"
+#include "palette.h"
 
 namespace tintwise::content {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::vector<int> IconColors(const std::string& iconsDir, const ListEntry& entry) {
+struct IconFacts {
+  std::vector<int> colors;
+  std::vector<int> shown;  // inks the emoji shows, merged or not: never decoys
+};
+
+IconFacts ReadFacts(const std::string& iconsDir, const ListEntry& entry) {
   std::vector<uint8_t> text = ReadFile(iconsDir + "/" + entry.frame + ".json");
-  return nlohmann::json::parse(text.begin(), text.end()).at("colors").get<std::vector<int>>();
+  auto json = nlohmann::json::parse(text.begin(), text.end());
+  return {json.at("colors").get<std::vector<int>>(), json.at("shown_inks").get<std::vector<int>>()};
 }
 
-LevelRecord MakeRecord(const ListEntry& entry, std::vector<int> results, Difficulty difficulty) {
+LevelRecord MakeRecord(const ListEntry& entry, const IconFacts& facts, Difficulty difficulty) {
+  const std::vector<int>& results = facts.colors;
   LevelRecord level{entry.frame, results, {}};
   if (entry.decoys.empty()) {
-    level.availableColors = ChooseCandidates(results, difficulty, FrameSeed(entry.frame));
+    level.availableColors =
+        ChooseCandidates(results, difficulty, FrameSeed(entry.frame), facts.shown);
     return level;
   }
-  for (int d : entry.decoys)
+  for (int d : entry.decoys) {
     if (std::find(results.begin(), results.end(), d) != results.end())
       throw std::runtime_error(entry.Where() + ": decoy " + std::to_string(d) +
                                " is one of the icon's own colors");
+    if (std::find(facts.shown.begin(), facts.shown.end(), CanonicalIndex(d)) != facts.shown.end())
+      throw std::runtime_error(entry.Where() + ": decoy " + std::to_string(d) +
+                               " is an ink the emoji shows");
+  }
   level.availableColors = results;
   level.availableColors.insert(level.availableColors.end(), entry.decoys.begin(),
                                entry.decoys.end());
@@ -61,11 +74,11 @@ void WriteLevelFile(const Args& args, const LevelFileSpec& spec) {
   std::vector<ListEntry> entries = ReadList(Arg(args, "lists") + "/" + spec.list);
   Json file = Json::object();
   for (size_t i = 0; i < entries.size(); ++i) {
-    std::vector<int> results = IconColors(Arg(args, "icons"), entries[i]);
-    Difficulty difficulty = spec.story
-                                ? StoryDifficulty(int(i), int(entries.size()), int(results.size()))
-                                : ChallengeDifficulty(int(results.size()));
-    LevelRecord level = MakeRecord(entries[i], results, difficulty);
+    IconFacts facts = ReadFacts(Arg(args, "icons"), entries[i]);
+    int count = int(facts.colors.size());
+    Difficulty difficulty = spec.story ? StoryDifficulty(int(i), int(entries.size()), count)
+                                       : ChallengeDifficulty(count);
+    LevelRecord level = MakeRecord(entries[i], facts, difficulty);
     Require(level, entries[i]);
     std::string number = std::to_string(i / 10 + 1);
     std::string group = "player_level_" + std::string(number.size() < 2 ? "0" : "") + number;
@@ -82,12 +95,13 @@ void WritePracticeIcon(const Args& args) {
   if (entries.size() != 1)
     throw std::runtime_error(std::string(PRACTICE_LIST) + ": must hold exactly one icon");
   const ListEntry& entry = entries.front();
-  std::vector<int> results = IconColors(Arg(args, "icons"), entry);
+  IconFacts facts = ReadFacts(Arg(args, "icons"), entry);
+  const std::vector<int>& results = facts.colors;
   if (results.size() != 1)
     throw std::runtime_error(entry.Where() +
                              ": the practice icon needs exactly one color, it has " +
                              std::to_string(results.size()));
-  LevelRecord level = MakeRecord(entry, results, Difficulty{4, 0.0});
+  LevelRecord level = MakeRecord(entry, facts, Difficulty{4, 0.0});
   Require(level, entry);
   Json json = ToJson(level);
   json["RightColor"] = results.front();

@@ -1,23 +1,26 @@
 // `sheet`: a contact sheet for review. One row per sampled icon: the picture, each layer alone
 // on a checkerboard (halos and stray pixels show there), the stacked result, and its middle at
-// full resolution, where seams between layers would show.
+// full resolution, where seams between layers would show. With --openmoji the row starts with the
+// emoji's own rendering, and with --before the same icon stacked from an earlier data folder.
 #include <cairo.h>
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <sstream>
 
 #include "codec.h"
 #include "commands.h"
 #include "data_folder.h"
 #include "lists.h"
+#include "svg.h"
 
 namespace tintwise::content {
 namespace {
 
 constexpr int CELL = 200;
 constexpr int LABEL = 22;
-constexpr int COLUMNS = 3 + 6;
+constexpr int COLUMNS = 3 + 6;  // picture, six layers, stacked, middle
 
 void Checkerboard(cairo_t* cr, double x, double y) {
   for (int j = 0; j < CELL / 10; ++j)
@@ -59,7 +62,21 @@ Image Middle(const Image& image) {
 }  // namespace
 
 // --data <data folder> --count <icons> --out <png> [--frames a,b,c instead of a sample]
+// [--openmoji <color svg dir> --lists <dir>: the emoji first] [--before <older data folder>]
 int SheetCommand(const Args& args) {
+  std::map<std::string, std::string> codes;
+  auto openmoji = args.find("openmoji");
+  if (openmoji != args.end())
+    for (auto& entry : AllIcons(Arg(args, "lists"))) codes[entry.frame] = entry.code;
+  std::unique_ptr<DataFolder> before;
+  std::map<std::string, std::vector<int>> beforeColors;
+  if (auto it = args.find("before"); it != args.end()) {
+    before = std::make_unique<DataFolder>(it->second);
+    for (auto& spec : LevelFiles())
+      for (auto& level : ReadLevelFile(it->second + "/" + spec.levelFile))
+        beforeColors.emplace(level.frame, level.resultColors);
+  }
+  const int extra = (openmoji != args.end()) + bool(before);
   DataFolder data(Arg(args, "data"));
   std::map<std::string, std::vector<int>> colors;
   std::vector<std::string> all;
@@ -77,7 +94,7 @@ int SheetCommand(const Args& args) {
   for (size_t k = 0; k < count && !all.empty(); ++k)
     frames.push_back(all[k * (all.size() - 1) / std::max<size_t>(1, count - 1)]);
 
-  int width = COLUMNS * CELL, height = int(frames.size()) * (CELL + LABEL);
+  int width = (COLUMNS + extra) * CELL, height = int(frames.size()) * (CELL + LABEL);
   Image sheet(width, height);
   cairo_surface_t* surface =
       cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(sheet.pixels.data()),
@@ -90,14 +107,27 @@ int SheetCommand(const Args& args) {
   for (size_t row = 0; row < frames.size(); ++row) {
     const std::string& frame = frames[row];
     double y = double(row) * (CELL + LABEL);
-    DrawCell(cr, data.Picture(frame), 0, y, true, "bn_" + frame);
+    double x = 0;
+    if (openmoji != args.end()) {
+      Image emoji =
+          SvgDocument::Load(openmoji->second + "/" + codes.at(frame) + ".svg").Render(512);
+      DrawCell(cr, emoji, x, y, true, "OpenMoji " + codes.at(frame));
+      x += CELL;
+    }
+    if (before) {
+      auto it = beforeColors.find(frame);
+      if (it != beforeColors.end())
+        DrawCell(cr, before->Stacked(frame, it->second), x, y, true, "before");
+      x += CELL;
+    }
+    DrawCell(cr, data.Picture(frame), x, y, true, "bn_" + frame);
     const std::vector<int>& cs = colors[frame];
     for (size_t i = 0; i < cs.size(); ++i)
-      DrawCell(cr, data.Layer(cs[i], frame), double(i + 1) * CELL, y, true,
+      DrawCell(cr, data.Layer(cs[i], frame), x + double(i + 1) * CELL, y, true,
                std::to_string(cs[i]) + "_" + frame);
     Image stacked = data.Stacked(frame, cs);
-    DrawCell(cr, stacked, double(COLUMNS - 2) * CELL, y, true, "stacked");
-    DrawCell(cr, Middle(Flatten(stacked, 0xffffff)), double(COLUMNS - 1) * CELL, y, false,
+    DrawCell(cr, stacked, x + double(COLUMNS - 2) * CELL, y, true, "stacked");
+    DrawCell(cr, Middle(Flatten(stacked, 0xffffff)), x + double(COLUMNS - 1) * CELL, y, false,
              "middle, 1:1");
   }
   cairo_destroy(cr);

@@ -1,7 +1,6 @@
 #include "icon_art.h"
 
 #include <algorithm>
-#include <array>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -33,42 +32,24 @@ LabelMap Labels(const Image& crisp) {
   return labels;
 }
 
-std::map<int, long> VisibleAreas(const LabelMap& labels, const Image& lines) {
+// A fill pixel is visible unless the line art covers it; foreground fills lie over the lines.
+std::map<int, long> VisibleAreas(const LabelMap& labels, const Image& lines,
+                                 const Image& foreground) {
   std::map<int, long> areas;
   for (size_t i = 0; i < labels.size(); ++i)
-    if (labels[i] && Alpha(lines.pixels[i]) < 128) ++areas[labels[i]];
+    if (labels[i] && (Alpha(lines.pixels[i]) < 128 || Alpha(foreground.pixels[i]) >= 128))
+      ++areas[labels[i]];
   return areas;
 }
 
-// The kept color a sliver touches most: from each border pixel of the sliver, walk outwards in
-// the four axis directions (across the black outline, which is about 14 px wide at 512 px) and
-// count the first kept color met.
-int TouchedMost(const LabelMap& labels, int size, int sliver, const std::map<int, bool>& kept) {
-  const int reach = size / 30;
-  const std::array<std::array<int, 2>, 4> dirs{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
-  std::map<int, long> touches;
-  auto label = [&](int x, int y) { return labels[size_t(y) * size_t(size) + size_t(x)]; };
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      if (label(x, y) != sliver) continue;
-      for (auto [dx, dy] : dirs) {
-        for (int step = 1; step <= reach; ++step) {
-          int nx = x + dx * step, ny = y + dy * step;
-          if (nx < 0 || ny < 0 || nx >= size || ny >= size) break;
-          int other = label(nx, ny);
-          if (other == sliver) break;  // not a border pixel in this direction
-          if (other && kept.count(other)) {
-            ++touches[other];
-            break;
-          }
-        }
-      }
-    }
+// The kept ink nearest to `index` in CIELAB, 0 when none is within MERGE_DISTANCE.
+int NearestKept(int index, const std::map<int, bool>& kept) {
+  int best = 0;
+  double bestDistance = MERGE_DISTANCE;
+  for (auto [other, _] : kept) {
+    double d = LabDistance(IndexColor(index), IndexColor(other));
+    if (d <= bestDistance) best = other, bestDistance = d;
   }
-  int best = -1;
-  long bestCount = 0;
-  for (auto [index, count] : touches)
-    if (count > bestCount) best = index, bestCount = count;
   return best;
 }
 
@@ -106,7 +87,49 @@ Image ColorOnlyCrisp(const SvgDocument& source, const std::function<std::optiona
   return doc.Render(size);
 }
 
+// A layer pixel that, laid over the picture pixel `under`, gives `full`: where the rendering is
+// opaque that is the rendering itself; on a translucent edge the picture keeps only the line art
+// and the layer adds the rest, so the stacked alpha is the rendering's, not the rim twice.
+uint32_t LayerOver(uint32_t full, uint32_t under) {
+  uint32_t a = Alpha(full), u = Alpha(under);
+  if (a == 255) return full;
+  if (a <= u) return 0;
+  uint32_t alpha = (a - u) * 255 / (255 - u);
+  uint32_t out = alpha << 24;
+  for (int shift = 0; shift < 24; shift += 8) {
+    int f = int((full >> shift) & 0xff), b = int((under >> shift) & 0xff);
+    int v = f - (b * int(255 - alpha) + 127) / 255;
+    out |= uint32_t(std::clamp(v, 0, int(alpha))) << shift;
+  }
+  return out;
+}
+
 }  // namespace
+
+std::vector<uint8_t> ShownInks(const Image& render, const Image& lines) {
+  std::vector<uint8_t> inks(render.pixels.size(), 0);
+  std::map<uint32_t, uint8_t> cache;
+  for (size_t i = 0; i < render.pixels.size(); ++i) {
+    uint32_t p = render.pixels[i];
+    if (Alpha(p) != 255) continue;
+    auto [it, fresh] = cache.try_emplace(p, 0);
+    if (fresh) {
+      Rgb c{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+      int index = NearestIndex(c);
+      if (LabDistance(c, IndexColor(index)) <= SHOWN_TOLERANCE) it->second = uint8_t(index);
+    }
+    if (it->second == 1 && Alpha(lines.pixels[i]) >= 128) continue;
+    inks[i] = it->second;
+  }
+  return inks;
+}
+
+std::map<int, long> CountInks(const std::vector<uint8_t>& inks) {
+  std::map<int, long> counts;
+  for (uint8_t i : inks)
+    if (i) ++counts[i];
+  return counts;
+}
 
 IconArt BakeIcon(const SvgDocument& source, int size) {
   IconArt art;
@@ -114,10 +137,16 @@ IconArt BakeIcon(const SvgDocument& source, int size) {
   SvgDocument lineDoc(source);
   lineDoc.RemoveFills();
   Image lines = lineDoc.Render(size);
+  SvgDocument foregroundDoc(source);
+  foregroundDoc.KeepOnlyForeground();
+  foregroundDoc.SetCrispEdges();
+  Image foreground = foregroundDoc.Render(size);
+  art.shown = CountInks(ShownInks(source.Render(size), lines));
 
-  std::map<int, long> areas = VisibleAreas(labels, lines);
+  std::map<int, long> areas = VisibleAreas(labels, lines, foreground);
   if (areas.empty()) throw std::runtime_error("the drawing has no visible color fill");
   const long sliverLimit = long(SLIVER_SHARE * size * size);
+  const long detailLimit = long(DETAIL_SHARE * size * size);
   std::map<int, bool> kept;
   for (auto [index, area] : areas)
     if (area >= sliverLimit) kept[index] = true;
@@ -127,17 +156,31 @@ IconArt BakeIcon(const SvgDocument& source, int size) {
     kept[largest->first] = true;
   }
 
+  // Largest sliver first, so a smaller one of a similar ink can join a detail kept before it.
+  std::vector<std::pair<int, long>> slivers;
+  for (auto [index, area] : areas)
+    if (!kept.count(index)) slivers.emplace_back(index, area);
+  std::stable_sort(slivers.begin(), slivers.end(),
+                   [](auto& a, auto& b) { return a.second > b.second; });
   std::map<int, int> merge;  // sliver index -> kept index, or 0 to drop
   bool dropped = false;
-  for (auto [index, area] : areas) {
-    ColorStat stat{index, area, 0};
-    if (!kept.count(index)) {
-      int target = TouchedMost(labels, size, index, kept);
-      stat.mergedInto = target;
-      merge[index] = target > 0 ? target : 0;
-      dropped |= target < 0;
+  for (auto [index, area] : slivers) {
+    int target = NearestKept(index, kept);
+    auto shown = art.shown.find(index);
+    long seen = std::max(area, shown == art.shown.end() ? 0L : shown->second);
+    if (target) {
+      merge[index] = target;
+    } else if (seen >= detailLimit) {
+      kept[index] = true;  // a detail in a color of its own: the emoji would not look the same
+    } else {
+      merge[index] = 0;
+      dropped = true;
     }
-    art.stats.push_back(stat);
+  }
+  for (auto [index, area] : areas) {
+    auto it = merge.find(index);
+    int fate = it == merge.end() ? 0 : it->second ? it->second : -1;
+    art.stats.push_back({index, area, fate});
   }
   auto paint = [&merge](Rgb c) -> std::optional<Rgb> {
     int index = NearestIndex(c);
@@ -157,12 +200,18 @@ IconArt BakeIcon(const SvgDocument& source, int size) {
   SvgDocument fullDoc(source);
   fullDoc.RepaintFills(paint);
   art.full = fullDoc.Render(size);
+  // White where the icon takes color; a dropped speck goes from the picture too, or it would
+  // stay a white dot no layer ever colors.
   SvgDocument pictureDoc(source);
-  pictureDoc.RepaintFills([](Rgb) -> std::optional<Rgb> { return Rgb{255, 255, 255}; });
+  pictureDoc.MoveForegroundUnderLines();
+  pictureDoc.RepaintFills([&paint](Rgb c) -> std::optional<Rgb> {
+    if (!paint(c)) return std::nullopt;
+    return Rgb{255, 255, 255};
+  });
   art.picture = pictureDoc.Render(size);
 
   ClaimFringe(labels, art.full, size);
-  std::map<int, long> final = VisibleAreas(labels, lines);
+  std::map<int, long> final = VisibleAreas(labels, lines, foreground);
   for (auto [index, area] : final) art.colors.push_back(index);
   std::stable_sort(art.colors.begin(), art.colors.end(),
                    [&](int a, int b) { return final[a] > final[b]; });
@@ -171,10 +220,13 @@ IconArt BakeIcon(const SvgDocument& source, int size) {
                              " colors after merging slivers; the game has " +
                              std::to_string(MAX_LAYERS) + " layers");
 
+  for (size_t i = 0; i < labels.size(); ++i)
+    if (labels[i] && Alpha(art.full.pixels[i]) < 255) art.picture.pixels[i] = lines.pixels[i];
   for (int index : art.colors) {
     Image layer(size, size);
     for (size_t i = 0; i < labels.size(); ++i)
-      if (labels[i] == index) layer.pixels[i] = art.full.pixels[i];
+      if (labels[i] == index)
+        layer.pixels[i] = LayerOver(art.full.pixels[i], art.picture.pixels[i]);
     art.layers.push_back(std::move(layer));
   }
   return art;

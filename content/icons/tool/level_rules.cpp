@@ -89,10 +89,11 @@ Difficulty ChallengeDifficulty(int resultCount) {
 }
 
 std::vector<int> ChooseCandidates(const std::vector<int>& results, Difficulty difficulty,
-                                  uint64_t seed) {
+                                  uint64_t seed, const std::vector<int>& shown) {
   std::vector<int> pool;
   for (int i = 1; i <= PALETTE_SIZE; ++i)
-    if (CanonicalIndex(i) == i && std::find(results.begin(), results.end(), i) == results.end())
+    if (CanonicalIndex(i) == i && std::find(results.begin(), results.end(), i) == results.end() &&
+        std::find(shown.begin(), shown.end(), i) == shown.end())
       pool.push_back(i);
   int decoys = std::max(0, std::min(difficulty.candidates - int(results.size()), int(pool.size())));
   int near = int(std::lround(difficulty.nearShare * decoys));

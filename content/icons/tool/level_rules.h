@@ -32,9 +32,10 @@ Difficulty StoryDifficulty(int position, int count, int resultCount);
 Difficulty ChallengeDifficulty(int resultCount);
 
 // Result colors plus decoys (sorted). Deterministic for a given seed; never two candidates of the
-// same ink (the twin skin tones 28 and 29 are never offered).
+// same ink (the twin skin tones 28 and 29 are never offered), and never an ink of `shown`: the
+// inks the emoji visibly has, merged into others or not, which a player would rightly pick.
 std::vector<int> ChooseCandidates(const std::vector<int>& results, Difficulty difficulty,
-                                  uint64_t seed);
+                                  uint64_t seed, const std::vector<int>& shown = {});
 uint64_t FrameSeed(const std::string& frame);
 
 }  // namespace tintwise::content

@@ -52,10 +52,6 @@ const std::array<PaletteEntry, PALETTE_SIZE> PALETTE = {{
     {Hex(0xbf2682), "decoy raspberry"},
 }};
 
-struct Lab {
-  double l, a, b;
-};
-
 double Linear(double c) {
   return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
 }
@@ -64,13 +60,17 @@ double LabF(double t) {
   return t > 0.008856 ? std::cbrt(t) : 7.787 * t + 16.0 / 116.0;
 }
 
-Lab ToLab(Rgb c) {
+}  // namespace
+
+std::array<double, 3> ToLab(Rgb c) {
   double r = Linear(c.r / 255.0), g = Linear(c.g / 255.0), b = Linear(c.b / 255.0);
   double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
   double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
   double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
   return {116 * LabF(y) - 16, 500 * (LabF(x) - LabF(y)), 200 * (LabF(y) - LabF(z))};
 }
+
+namespace {
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -118,9 +118,9 @@ std::string ToHex(Rgb c) {
 }
 
 double LabDistance(Rgb a, Rgb b) {
-  Lab x = ToLab(a), y = ToLab(b);
-  return std::sqrt((x.l - y.l) * (x.l - y.l) + (x.a - y.a) * (x.a - y.a) +
-                   (x.b - y.b) * (x.b - y.b));
+  auto x = ToLab(a), y = ToLab(b);
+  return std::sqrt((x[0] - y[0]) * (x[0] - y[0]) + (x[1] - y[1]) * (x[1] - y[1]) +
+                   (x[2] - y[2]) * (x[2] - y[2]));
 }
 
 int NearestIndex(Rgb c) {

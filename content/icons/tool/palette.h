@@ -30,6 +30,7 @@ Rgb IndexColor(int index);
 std::optional<Rgb> ParseSvgColor(std::string_view text);
 std::string ToHex(Rgb c);
 
+std::array<double, 3> ToLab(Rgb c);  // L*, a*, b* (D65)
 double LabDistance(Rgb a, Rgb b);
 // The lowest index whose ink is nearest to c. Indices sharing one ink (OpenMoji's two darker skin
 // tones are also palette browns) therefore always resolve to the first of them.

@@ -34,13 +34,15 @@ bool HasId(xmlNodePtr node, const char* id) {
   return match;
 }
 
-enum class Part { LINES, SUPPLEMENT, FILLS };
+enum class Part { LINES, SUPPLEMENT, FILLS, FOREGROUND };
 
 // OpenMoji's "line-supplement" is black line art drawn under the fills: it shows only where no
-// fill covers it, so it belongs to the picture and is never repainted.
+// fill covers it, so it belongs to the picture and is never repainted. "color-foreground" is fill
+// drawn over the line art (a lamp's glow, a stripe across a door).
 Part PartOf(xmlNodePtr node) {
   if (IsElement(node, "g") && HasId(node, "line")) return Part::LINES;
   if (IsElement(node, "g") && HasId(node, "line-supplement")) return Part::SUPPLEMENT;
+  if (IsElement(node, "g") && HasId(node, "color-foreground")) return Part::FOREGROUND;
   return Part::FILLS;
 }
 
@@ -126,7 +128,7 @@ SvgDocument SvgDocument::Load(const std::string& path) {
   if (!doc->xml) throw std::runtime_error(path + ": not a readable SVG file");
   if (TopLevel(doc->xml, {Part::LINES}).empty())
     throw std::runtime_error(path + ": has no <g id=\"line\"> line art");
-  std::vector<xmlNodePtr> fills = TopLevel(doc->xml, {Part::FILLS});
+  std::vector<xmlNodePtr> fills = TopLevel(doc->xml, {Part::FILLS, Part::FOREGROUND});
   if (fills.empty()) throw std::runtime_error(path + ": has no fills");
   // SVG's initial fill is black; making it explicit lets RepaintFills see it.
   for (xmlNodePtr group : fills) {
@@ -141,11 +143,27 @@ void SvgDocument::RemoveLines() {
 }
 
 void SvgDocument::RemoveFills() {
-  Unlink(TopLevel(doc_->xml, {Part::FILLS, Part::SUPPLEMENT}));
+  Unlink(TopLevel(doc_->xml, {Part::FILLS, Part::FOREGROUND, Part::SUPPLEMENT}));
+}
+
+void SvgDocument::KeepOnlyForeground() {
+  Unlink(TopLevel(doc_->xml, {Part::FILLS, Part::LINES, Part::SUPPLEMENT}));
+}
+
+bool SvgDocument::HasForeground() const {
+  return !TopLevel(doc_->xml, {Part::FOREGROUND}).empty();
+}
+
+void SvgDocument::MoveForegroundUnderLines() {
+  std::vector<xmlNodePtr> lines = TopLevel(doc_->xml, {Part::LINES});
+  for (xmlNodePtr group : TopLevel(doc_->xml, {Part::FOREGROUND})) {
+    xmlUnlinkNode(group);
+    xmlAddPrevSibling(lines.front(), group);
+  }
 }
 
 void SvgDocument::RepaintFills(const std::function<std::optional<Rgb>(Rgb)>& paint) {
-  for (xmlNodePtr group : TopLevel(doc_->xml, {Part::FILLS})) {
+  for (xmlNodePtr group : TopLevel(doc_->xml, {Part::FILLS, Part::FOREGROUND})) {
     RepaintAttribute(group, "fill", paint);
     RepaintAttribute(group, "stroke", paint);
     RepaintTree(group->children, paint);

@@ -3,6 +3,7 @@
 // OpenMoji keeps the black drawing in the top-level <g id="line">; every other top-level group
 // ("color", "skin", "hair", "skin-shadow", ...) is fill, except "line-supplement": black line
 // art under the fills, kept black and dropped along with either the fills or the lines.
+// "color-foreground" is fill drawn over the line art; it counts as fill everywhere below.
 #pragma once
 
 #include <functional>
@@ -26,6 +27,11 @@ class SvgDocument {
 
   void RemoveLines();
   void RemoveFills();
+  void KeepOnlyForeground();
+  bool HasForeground() const;
+  // The picture shows the line art whole: foreground fills go under it, its color comes back
+  // with the layers.
+  void MoveForegroundUnderLines();
   // Calls `paint` on every fill and stroke paint of the fill groups (their implicit black fill
   // included) and writes back what it returns: a color, or "none" for nullopt.
   void RepaintFills(const std::function<std::optional<Rgb>(Rgb)>& paint);

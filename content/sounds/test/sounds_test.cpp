@@ -1,18 +1,26 @@
-// Checks the built sound effects: one WAV per Sounds value, 44.1 kHz 16-bit PCM, peak-normalized,
-// starting and ending in silence with no DC offset, of a sensible length, and no two alike.
-// Run as: sounds_test <sounds.list> <Sounds dir>
+// Checks the built sound effects: one WAV per Sounds value, 44.1 kHz 16-bit PCM, matched in
+// loudness and below full scale, starting and ending in silence with no DC offset, no click at any
+// note's edge, of a sensible length, and no two alike.
+// Run as: sounds_test <sounds.list> <Sounds dir> <notes dir (make_sound --notes, one per sound)>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "synth.h"
+
 namespace {
 
-std::string g_list, g_dir;
+std::string g_list, g_dir, g_notes;
+
+// Energy above 12 kHz in a note's first or last millisecond, dB of full scale.
+constexpr double kMaxEdgeDb = -60;
 
 // The Sounds enumeration, values 0 to 14 in order.
 const std::vector<std::string> kSounds = {"ALERT",      "COIN",        "COLOR_FAIL",  "COLOR_FAIL2",
@@ -93,7 +101,7 @@ TEST(Sounds, EachIsA44kHz16BitPcmClipOfSensibleLength) {
   }
 }
 
-TEST(Sounds, EachIsPeakNormalizedWithoutDcOffset) {
+TEST(Sounds, EachPeaksBelowFullScaleWithoutDcOffset) {
   for (const std::string& name : kSounds) {
     SCOPED_TRACE(name);
     const Wav w = Load(name);
@@ -103,23 +111,96 @@ TEST(Sounds, EachIsPeakNormalizedWithoutDcOffset) {
       peak = std::max(peak, std::fabs(v));
       sum += v;
     }
-    EXPECT_GE(peak, 0.85);  // about -1 dBFS
-    EXPECT_LE(peak, 0.95);
+    EXPECT_GE(peak, 0.1);   // audible
+    EXPECT_LE(peak, 0.95);  // about -0.5 dBFS: headroom, no clipping
     EXPECT_LT(std::fabs(sum / w.samples.size()), 0.01);
   }
 }
 
-TEST(Sounds, EachStartsAndEndsInSilence) {
-  const size_t edge = 10;  // about a quarter of a millisecond
+// One integrated loudness for all, the two alerts (the wheel is ready, out of lives) a little
+// above it: peak-normalized clips differed by 13 dB, a wrong-color buzz 8.6 dB over the chime.
+TEST(Sounds, AreMatchedInLoudnessWithTheAlertsALittleAbove) {
+  const std::set<std::string> alerts = {"ALERT", "TIME_OUT"};
+  std::map<std::string, double> lufs;
+  double low = 0, high = -100, rest = 0;
+  for (const std::string& name : kSounds) {
+    const Wav w = Load(name);
+    ASSERT_TRUE(w.ok) << name << ": " << w.error;
+    lufs[name] = synth::IntegratedLoudness(w.samples, static_cast<int>(w.rate));
+    if (alerts.count(name)) continue;
+    low = std::min(low, lufs[name]);
+    high = std::max(high, lufs[name]);
+    rest += lufs[name] / static_cast<double>(kSounds.size() - alerts.size());
+  }
+  EXPECT_LE(high - low, 1.0) << "loudness spread of the sounds, LU";
+  for (const std::string& name : alerts) {
+    EXPECT_GE(lufs[name] - rest, 1.0) << name;
+    EXPECT_LE(lufs[name] - rest, 4.0) << name;
+  }
+}
+
+// A 4th-order Butterworth high pass: what is left of a clip above `hz`.
+std::vector<double> HighPass(const std::vector<double>& in, double hz, double rate) {
+  std::vector<double> out = in;
+  for (double q : {0.54119610, 1.3065630}) {
+    const double w = 2 * M_PI * hz / rate, alpha = std::sin(w) / (2 * q), c = std::cos(w);
+    const double a0 = 1 + alpha, b0 = (1 + c) / 2 / a0, b1 = -(1 + c) / a0, a1 = -2 * c / a0,
+                 a2 = (1 - alpha) / a0;
+    double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    for (double& v : out) {
+      const double y = b0 * v + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+      x2 = x1, x1 = v, y2 = y1, y1 = y, v = y;
+    }
+  }
+  return out;
+}
+
+double RmsDb(const std::vector<double>& s, size_t from, size_t to) {
+  double sum = 0;
+  for (size_t i = from; i < to && i < s.size(); ++i) sum += s[i] * s[i];
+  return 10 *
+         std::log10(std::max(sum / static_cast<double>(std::max<size_t>(1, to - from)), 1e-20));
+}
+
+// A note that starts or stops on a step or a sharp corner clicks: a burst of energy across the
+// whole band, which shows above 12 kHz, where the tonal sounds have almost nothing. Sounds with
+// content of their own up there (noise, metal, bright ticks) may not be brighter at a note's edge
+// than 4 ms into it. An edge where another note does the opposite (one ends as the next starts)
+// belongs to that other note's check.
+TEST(Sounds, NoNoteClicksInOrOut) {
+  const std::set<std::string> bright = {"COLOR_MOVE", "LEVEL_UP", "HAMMER", "SPIN", "SHOP"};
   for (const std::string& name : kSounds) {
     SCOPED_TRACE(name);
     const Wav w = Load(name);
     ASSERT_TRUE(w.ok) << w.error;
-    ASSERT_GT(w.samples.size(), 2 * edge);
-    for (size_t i = 0; i < edge; ++i) {
-      EXPECT_LT(std::fabs(w.samples[i]), 0.02) << "sample " << i << " clicks in";
-      EXPECT_LT(std::fabs(w.samples[w.samples.size() - 1 - i]), 0.02)
-          << "sample " << i << " from the end clicks out";
+    std::ifstream in(g_notes + "/" + name + ".txt");
+    ASSERT_TRUE(in) << "no note list";
+    std::vector<std::pair<double, double>> notes;
+    for (double start, end; in >> start >> end;) notes.emplace_back(start, end);
+    ASSERT_FALSE(notes.empty());
+    const std::vector<double> high = HighPass(w.samples, 12000, w.rate);
+    const size_t ms = w.rate / 1000;
+    auto near = [&](double t, bool starts) {
+      for (auto [start, end] : notes)
+        if (std::fabs((starts ? start : end) - t) < 0.005) return true;
+      return false;
+    };
+    for (auto [start, end] : notes) {
+      const size_t a = static_cast<size_t>(start * w.rate), b = static_cast<size_t>(end * w.rate);
+      if (b < a + 10 * ms) continue;  // no inside to compare with
+      struct Edge {
+        const char* what;
+        double at, edge, inside;
+      };
+      const Edge edges[] = {
+          {"clicks in", start, RmsDb(high, a, a + ms), RmsDb(high, a + 4 * ms, a + 5 * ms)},
+          {"clicks out", end, RmsDb(high, b - ms, b), RmsDb(high, b - 5 * ms, b - 4 * ms)}};
+      for (const Edge& e : edges) {
+        if (near(e.at, e.at == end)) continue;
+        const double limit = bright.count(name) ? std::max(e.inside + 3, kMaxEdgeDb) : kMaxEdgeDb;
+        EXPECT_LT(e.edge, limit) << "the note at " << start << " s " << e.what << " at " << e.at
+                                 << " s";
+      }
     }
   }
 }
@@ -150,11 +231,12 @@ TEST(Sounds, NoTwoAreAlike) {
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: sounds_test <sounds.list> <Sounds dir>\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: sounds_test <sounds.list> <Sounds dir> <notes dir>\n");
     return 2;
   }
   g_list = argv[1];
   g_dir = argv[2];
+  g_notes = argv[3];
   return RUN_ALL_TESTS();
 }

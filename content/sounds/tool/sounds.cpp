@@ -1,7 +1,11 @@
 // make_sound: synthesizes one of the game's sound effects, named as the `Sounds` enumeration
 // names it, into a WAV file.
 //
-//   make_sound --list sounds.list --name COLOR_RIGHT --out COLOR_RIGHT.wav
+//   make_sound --list sounds.list --name COLOR_RIGHT --out COLOR_RIGHT.wav [--notes notes.txt]
+//
+// Every clip is scaled to one integrated loudness, the alerts a little above it, so no sound
+// jumps out over the others. --notes writes each note's start and end (seconds, one a line), which
+// the sound test uses to look for clicks at the notes' edges.
 //
 // The recipe table below must hold exactly the names of sounds.list (the enumeration's values).
 #include <cmath>
@@ -188,7 +192,7 @@ Clip Hammer() {
               .env = {0.002, 0.07, 0.03}});
   AddNoise(c, {.start = 0,
                .length = 0.08,
-               .amp = 0.7,
+               .amp = 0.5,
                .cutoff = 1500,
                .q = 0.8,
                .env = {0.001, 0.02, 0.02},
@@ -293,6 +297,10 @@ Clip Yeah() {
   return c;
 }
 
+constexpr double kLoudness = -20;  // LUFS, every clip; HAMMER, the peakiest, stays under -1 dBFS
+constexpr double kAlertBoost = 2;  // LU: the wheel-ready chime and running out of lives
+const std::set<std::string> kAlerts = {"ALERT", "TIME_OUT"};
+
 const std::map<std::string, std::function<Clip()>> kRecipes = {
     {"ALERT", Alert},
     {"COIN", Coin},
@@ -345,7 +353,14 @@ int main(int argc, char** argv) {
   const auto recipe = kRecipes.find(args["--name"]);
   if (recipe == kRecipes.end()) Fail("unknown sound " + args["--name"]);
   Clip clip = recipe->second();
-  synth::Finish(clip);
+  const double target = kLoudness + (kAlerts.count(args["--name"]) ? kAlertBoost : 0);
+  if (!synth::Finish(clip, target)) Fail(args["--name"] + " would clip at its loudness target");
   if (!synth::WriteWav(clip, args["--out"])) Fail("cannot write " + args["--out"]);
+  if (args.count("--notes")) {
+    std::set<std::pair<double, double>> notes(clip.notes.begin(), clip.notes.end());
+    std::ofstream out(args["--notes"]);
+    for (auto [start, end] : notes) out << start << " " << end << "\n";
+    if (!out) Fail("cannot write " + args["--notes"]);
+  }
   return 0;
 }

@@ -25,12 +25,47 @@ double Shape(Wave wave, double phase) {  // phase in turns
   return 0;
 }
 
+double Ramp(double x) {  // 0 to 1 with a flat start and end
+  return 0.5 - 0.5 * std::cos(M_PI * std::clamp(x, 0.0, 1.0));
+}
+
 double Level(const Envelope& env, double t, double length) {
   if (t < 0 || t >= length) return 0;
-  double a = t < env.attack ? t / env.attack : std::exp(-(t - env.attack) / env.decay);
+  const double attack = std::max(env.attack, kMinRamp);
+  const double release = std::max(env.release, kMinRamp);
+  double a = t < attack ? Ramp(t / attack) : std::exp(-(t - attack) / env.decay);
   const double left = length - t;
-  if (left < env.release) a *= left / env.release;
+  if (left < release) a *= Ramp(left / release);
   return a;
+}
+
+struct Biquad {
+  double b0, b1, b2, a1, a2;  // normalized by a0
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  double operator()(double x) {
+    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1, x1 = x, y2 = y1, y1 = y;
+    return y;
+  }
+};
+
+// The two stages of the BS.1770 K-weighting filter at any rate: a high shelf (+4 dB above about
+// 1.7 kHz, the head's effect) and a high pass at 38 Hz.
+std::vector<double> KWeighted(const std::vector<double>& in, int rate) {
+  const double shelf_db = 3.99984385397, shelf_q = 0.7071752369554193, shelf_hz = 1681.974450955533;
+  const double pass_q = 0.5003270373253953, pass_hz = 38.13547087613982;
+  double w = 2 * M_PI * shelf_hz / rate, A = std::pow(10, shelf_db / 40);
+  double alpha = std::sin(w) / (2 * shelf_q), c = std::cos(w), r = 2 * std::sqrt(A) * alpha;
+  double a0 = (A + 1) - (A - 1) * c + r;
+  Biquad shelf{A * ((A + 1) + (A - 1) * c + r) / a0, -2 * A * ((A - 1) + (A + 1) * c) / a0,
+               A * ((A + 1) + (A - 1) * c - r) / a0, 2 * ((A - 1) - (A + 1) * c) / a0,
+               ((A + 1) - (A - 1) * c - r) / a0};
+  w = 2 * M_PI * pass_hz / rate, alpha = std::sin(w) / (2 * pass_q), c = std::cos(w);
+  a0 = 1 + alpha;
+  Biquad pass{(1 + c) / 2 / a0, -(1 + c) / a0, (1 + c) / 2 / a0, -2 * c / a0, (1 - alpha) / a0};
+  std::vector<double> out(in.size());
+  for (size_t i = 0; i < in.size(); ++i) out[i] = pass(shelf(in[i]));
+  return out;
 }
 
 uint32_t XorShift(uint32_t& s) {
@@ -47,6 +82,7 @@ double NoteHz(int midi) {
 }
 
 void AddTone(Clip& clip, const Tone& tone) {
+  clip.notes.emplace_back(tone.start, std::min(tone.start + tone.length, clip.Seconds()));
   const size_t first = static_cast<size_t>(tone.start * kRate);
   const size_t count = static_cast<size_t>(tone.length * kRate);
   const double end = tone.freq_end > 0 ? tone.freq_end : tone.freq;
@@ -98,6 +134,7 @@ void AddTick(Clip& clip, double start, double freq, double amp, uint32_t seed) {
 }
 
 void AddNoise(Clip& clip, const Noise& noise) {
+  clip.notes.emplace_back(noise.start, std::min(noise.start + noise.length, clip.Seconds()));
   const size_t first = static_cast<size_t>(noise.start * kRate);
   const size_t count = static_cast<size_t>(noise.length * kRate);
   const double end = noise.cutoff_end > 0 ? noise.cutoff_end : noise.cutoff;
@@ -116,7 +153,30 @@ void AddNoise(Clip& clip, const Noise& noise) {
   }
 }
 
-void Finish(Clip& clip, double peak) {
+double IntegratedLoudness(const std::vector<double>& samples, int rate) {
+  const std::vector<double> k = KWeighted(samples, rate);
+  const size_t block = static_cast<size_t>(0.4 * rate), hop = block / 4;
+  std::vector<double> powers;  // mean square per block
+  for (size_t at = 0; at == 0 || at + block <= k.size(); at += hop) {
+    const size_t end = std::min(k.size(), at + block);
+    double sum = 0;
+    for (size_t i = at; i < end; ++i) sum += k[i] * k[i];
+    powers.push_back(end > at ? sum / static_cast<double>(end - at) : 0);
+    if (end == k.size()) break;
+  }
+  auto lufs = [](double power) { return -0.691 + 10 * std::log10(std::max(power, 1e-20)); };
+  auto gated_mean = [&](double gate) {
+    double sum = 0;
+    int n = 0;
+    for (double p : powers)
+      if (lufs(p) > gate) sum += p, ++n;
+    return n ? sum / n : 0.0;
+  };
+  const double relative_gate = lufs(gated_mean(-70)) - 10;
+  return lufs(gated_mean(relative_gate));
+}
+
+bool Finish(Clip& clip, double lufs, double peak_ceiling) {
   auto& s = clip.samples;
   const size_t fade_in = std::min(s.size() / 4, static_cast<size_t>(0.003 * kRate));
   const size_t fade_out = std::min(s.size() / 4, static_cast<size_t>(0.015 * kRate));
@@ -124,11 +184,13 @@ void Finish(Clip& clip, double peak) {
   for (size_t i = 0; i < fade_out; ++i) {
     s[s.size() - 1 - i] *= 0.5 - 0.5 * std::cos(M_PI * i / fade_out);
   }
+  const double gain = std::pow(10, (lufs - IntegratedLoudness(s)) / 20);
   double top = 0;
-  for (double v : s) top = std::max(top, std::fabs(v));
-  if (top > 0) {
-    for (double& v : s) v *= peak / top;
+  for (double& v : s) {
+    v *= gain;
+    top = std::max(top, std::fabs(v));
   }
+  return top <= peak_ceiling;
 }
 
 bool WriteWav(const Clip& clip, const std::string& path) {

@@ -5,14 +5,20 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace synth {
 
 inline constexpr int kRate = 44100;
 
+// Every note's envelope opens and closes with a raised-cosine ramp at least this long: a step or a
+// sharp corner in the envelope is heard as a click, a full-band line in the spectrogram.
+inline constexpr double kMinRamp = 0.004;
+
 struct Clip {
   std::vector<double> samples;
+  std::vector<std::pair<double, double>> notes;  // start and end of every tone and noise, seconds
   explicit Clip(double seconds) : samples(static_cast<size_t>(seconds * kRate), 0.0) {}
   double Seconds() const { return static_cast<double>(samples.size()) / kRate; }
 };
@@ -20,6 +26,7 @@ struct Clip {
 enum class Wave { kSine, kTriangle, kSoftSquare, kSoftSaw };
 
 // Attack, then an exponential decay with time constant `decay`, and a short release at the end.
+// Attack and release are raised-cosine ramps of at least kMinRamp.
 struct Envelope {
   double attack = 0.005;
   double decay = 0.2;
@@ -51,8 +58,13 @@ struct Noise {
 };
 void AddNoise(Clip& clip, const Noise& noise);
 
-// Peak-normalizes to `peak` of full scale and fades both ends so no clip starts or stops on a step.
-void Finish(Clip& clip, double peak = 0.89);
+// Integrated loudness in LUFS (ITU-R BS.1770: K-weighted, 400 ms blocks gated at -70 LUFS and
+// 10 LU under their mean); a clip shorter than a block is one block.
+double IntegratedLoudness(const std::vector<double>& samples, int rate = kRate);
+
+// Fades both ends so no clip starts or stops on a step, then scales to `lufs` integrated
+// loudness. Returns false when that would put the peak above `peak_ceiling` (about -1 dBFS).
+bool Finish(Clip& clip, double lufs, double peak_ceiling = 0.89);
 
 // 16-bit mono PCM WAV.
 bool WriteWav(const Clip& clip, const std::string& path);
