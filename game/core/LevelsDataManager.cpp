@@ -39,6 +39,7 @@ void LevelsDataManager::ClearCatalogue() {
                             &LevelDatasUsaSportsGameInfo, &LevelDatasCandiesGameInfo})
     table->clear();
   colorSprites.clear();
+  loadingStepsDone = 0;
 }
 
 void LevelsDataManager::Clear() {
@@ -53,10 +54,15 @@ void LevelsDataManager::LoadColorSprites() {
   engine::Resources fallback(dataFolder);
   const engine::Resources& from = resources ? *resources : fallback;
   for (int n = 1; n <= kColorCount; ++n) colorSprites[n] = from.load_sprite(ColorSpriteName(n));
+  LoadingStepDone();
 }
 
 engine::Worker* LevelsDataManager::Worker() {
   return world().service<engine::Worker>();
+}
+
+void LevelsDataManager::LoadingStepDone(int steps) {
+  loadingStepsDone = std::min(loadingStepsDone + steps, LOADING_STEPS);
 }
 
 // ---- Loading ---------------------------------------------------------------------------------
@@ -92,6 +98,7 @@ engine::Routine LevelsDataManager::ReadLevelFile(std::string fileName,
 
 engine::Routine LevelsDataManager::LoadLevelsData() {
   co_await ReadLevelFile(LEVELS_DATA_FILE_NAME, levelDatas);
+  LoadingStepDone();
   co_await LoadAssetsBundle();
   OnLevelsLoaded.raise();
   co_await LoadChristmasData();
@@ -102,21 +109,28 @@ engine::Routine LevelsDataManager::LoadLevelsData() {
   LevelDatasMotorGameInfo = SortRandomLevelDatasChallenges(GameType::MOTOR);
   LevelDatasUsaSportsGameInfo = SortRandomLevelDatasChallenges(GameType::USA_SPORTS);
   LevelDatasCandiesGameInfo = SortRandomLevelDatasChallenges(GameType::CANDIES);
+  LoadingStepDone();
 }
 
 engine::Routine LevelsDataManager::LoadAssetsBundle() {
-  if (bnIconsPackage) co_return;
+  if (bnIconsPackage) {
+    LoadingStepDone(2);
+    co_return;
+  }
   engine::Worker* worker = Worker();
   if (!worker) {
     engine::log::error("No worker thread is set up; the icon packages cannot be opened.");
+    LoadingStepDone(2);
     co_return;
   }
   auto bn = engine::AssetPackage::open(*worker, ASSET_PACKAGES_BN_ICONS_PATH());
   co_await engine::wait_for(bn);
   bnIconsPackage = bn->value();
+  LoadingStepDone();
   auto parts = engine::AssetPackage::open(*worker, ASSET_PACKAGES_GUESSED_ICONS_PARTS_PATH());
   co_await engine::wait_for(parts);
   guessedIconsPackage = parts->value();
+  LoadingStepDone();
 }
 
 engine::Routine LevelsDataManager::LoadChallenge(std::string fileName,
@@ -124,6 +138,7 @@ engine::Routine LevelsDataManager::LoadChallenge(std::string fileName,
                                                  LevelTable& table) {
   co_await ReadLevelFile(fileName, list);
   SetLevelDatasInfo(list, table);
+  LoadingStepDone();
 }
 
 engine::Routine LevelsDataManager::LoadChristmasData() {
