@@ -1,7 +1,9 @@
 // Start-up cost of the game binary as a whole process: from exec to the first frame drawn (and
-// presented, for the window), then a clean exit. Headless always; the window backend under a
-// virtual X server that this benchmark starts on a free display (skipped when Xvfb is missing).
-// Also the in-process part: making the App, loading the start-up scene, one frame.
+// presented, for the window), then a clean exit; and for the game itself, from exec to the
+// moment its main menu shows, waited for with the script's until rather than a fixed time.
+// Headless always; the window backend under a virtual X server that this benchmark starts on a
+// free display (skipped when Xvfb is missing). Also the in-process part: making the App, loading
+// the start-up scene, one frame.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -35,6 +37,8 @@ struct Scratch {
     std::string pattern = (fs::temp_directory_path() / "tintwise-bench-XXXXXX").string();
     dir = ::mkdtemp(pattern.data()) ? fs::path(pattern) : fs::temp_directory_path();
     std::ofstream(dir / "first-frame.txt") << "frames 1\nquit\n";
+    // The loading screen, the catalogue and the main menu scene, however many frames they take.
+    std::ofstream(dir / "main-menu.txt") << "until MainMenuCanvas/Screen visible 30\nquit\n";
   }
   ~Scratch() {
     std::error_code ec;
@@ -136,6 +140,20 @@ void BM_ProcessStartupWindow(benchmark::State& state) {
     if (run(args) != 0) state.SkipWithError("the game exited with an error");
 }
 BENCHMARK(BM_ProcessStartupWindow)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ProcessStartupToMainMenuHeadless(benchmark::State& state) {
+  Scratch scratch;
+  std::vector<std::string> args = {"--headless",
+                                   "--fixed-step",
+                                   "0.0166667",
+                                   "--data-dir",
+                                   (scratch.dir / "data").string(),
+                                   "--script",
+                                   (scratch.dir / "main-menu.txt").string()};
+  for (auto _ : state)
+    if (run(args) != 0) state.SkipWithError("the main menu did not show within 30 s");
+}
+BENCHMARK(BM_ProcessStartupToMainMenuHeadless)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // In process: the App (store, scene manager, renderer), the demo scene and its first frame.
 void BM_AppFirstFrameHeadless(benchmark::State& state) {

@@ -164,7 +164,8 @@ std::string app_options_help(std::string_view program) {
   row("--help", "print this list and exit");
   out << "\nScript commands (one per line, '#' starts a comment):\n"
          "  wait SECONDS, frames N, tap X Y, down X Y, up X Y, press NAME (or A/B), back,\n"
-         "  key NAME, screenshot FILE, dump FILE, dump -, quit\n"
+         "  until NAME visible|interactable SECONDS, key NAME, screenshot FILE,\n"
+         "  dump FILE, dump -, quit\n"
          "Coordinates are logical: 0..1080 across, 0..1920 down.\n";
   return out.str();
 }

@@ -63,7 +63,9 @@ ObjectView view_object(const Object& object) {
   return view;
 }
 
-const Object* find_visible_object(const World& world, std::string_view path) {
+const Object* find_object(const World& world, std::string_view path,
+                          const std::function<bool(const ObjectView&)>& accept,
+                          bool include_inactive) {
   std::vector<std::string_view> parts = split_path(path);
   const Object* found = nullptr;
   for (const auto& scene : world.scenes()) {
@@ -71,14 +73,18 @@ const Object* find_visible_object(const World& world, std::string_view path) {
     scene->visit(
         [&](const Object& object) {
           if (object.name() == parts.back() && ancestors_match(object, parts, parts.size() - 1) &&
-              view_object(object).visible)
+              accept(view_object(object)))
             found = &object;
           return found == nullptr;
         },
-        /*include_inactive=*/false);
+        include_inactive);
     if (found) break;
   }
   return found;
+}
+
+const Object* find_visible_object(const World& world, std::string_view path) {
+  return find_object(world, path, [](const ObjectView& view) { return view.visible; });
 }
 
 }  // namespace engine

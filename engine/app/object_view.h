@@ -3,6 +3,7 @@
 // without a rect transform has no rect and cannot be pressed.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,8 +29,14 @@ struct ObjectView {
 
 ObjectView view_object(const Object& object);
 
-// The first visible object, scenes in load order and hierarchy order within, named by `path`:
-// "B" is any object named B; "A/B" an object B anywhere below an object named A; and so on.
+// The first object of the activated scenes (in load order, hierarchy order within) named by
+// `path` whose view `accept` takes: "B" is any object named B; "A/B" an object B anywhere below
+// an object named A; and so on. Objects not active in their hierarchy are looked at only with
+// `include_inactive`.
+const Object* find_object(const World& world, std::string_view path,
+                          const std::function<bool(const ObjectView&)>& accept,
+                          bool include_inactive = false);
+// The first visible object named by `path`.
 const Object* find_visible_object(const World& world, std::string_view path);
 
 }  // namespace engine

@@ -47,6 +47,7 @@ constexpr CommandDef kCommands[] = {
     {"down", CommandKind::Down, "down X Y"},
     {"up", CommandKind::Up, "up X Y"},
     {"press", CommandKind::Press, "press NAME"},
+    {"until", CommandKind::Until, "until NAME visible|interactable SECONDS"},
     {"back", CommandKind::Back, "back"},
     {"key", CommandKind::Key, "key NAME"},
     {"screenshot", CommandKind::Screenshot, "screenshot FILE"},
@@ -58,6 +59,27 @@ std::string command_names() {
   std::string names;
   for (const CommandDef& c : kCommands) names += (names.empty() ? "" : ", ") + std::string(c.name);
   return names;
+}
+
+// A name path as press and until take it: names separated by single '/'; "" when it fits.
+std::string check_path(const std::string& path) {
+  if (path.starts_with('/') || path.ends_with('/') || path.find("//") != std::string::npos)
+    return "expects names separated by single '/', not '" + path + "'";
+  return "";
+}
+
+// until NAME visible|interactable SECONDS: the name may hold spaces, the last two words may not.
+std::string read_until(ScriptCommand& cmd, const std::vector<std::string_view>& args,
+                       std::string_view rest) {
+  const char* usage = "expects a name, then visible or interactable, then a number of seconds";
+  if (args.size() < 3) return usage;
+  std::string_view condition = args[args.size() - 2];
+  if (condition != "visible" && condition != "interactable") return usage;
+  if (!parse_number(args.back(), cmd.seconds) || cmd.seconds < 0)
+    return "expects a time limit of 0 seconds or more, not '" + std::string(args.back()) + "'";
+  cmd.interactable = condition == "interactable";
+  cmd.argument = std::string(trim(rest.substr(0, size_t(condition.data() - rest.data()))));
+  return check_path(cmd.argument);
 }
 
 // Fills the command's arguments from `args`; returns why they do not fit, or "".
@@ -82,10 +104,9 @@ std::string read_arguments(ScriptCommand& cmd, const std::vector<std::string_vie
     case CommandKind::Press:
       if (args.empty()) return "expects the name of an object (A/B for B below A)";
       cmd.argument = std::string(rest);  // names may hold spaces
-      if (cmd.argument.starts_with('/') || cmd.argument.ends_with('/') ||
-          cmd.argument.find("//") != std::string::npos)
-        return "expects names separated by single '/', not '" + cmd.argument + "'";
-      return "";
+      return check_path(cmd.argument);
+    case CommandKind::Until:
+      return read_until(cmd, args, rest);
     case CommandKind::Key:
       if (!count_is(1)) return "expects one key name, such as 3 or H";
       cmd.argument = std::string(args[0]);

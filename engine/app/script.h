@@ -6,6 +6,9 @@
 //   down 540 960        pointer down (held until an up)
 //   up 540 960          pointer up
 //   press Menu/Play     tap the centre of the first visible object "Play" below an object "Menu"
+//   until Menu/Play interactable 10
+//                       run frames until an object "Play" below "Menu" is visible and interactable
+//                       ("visible" waits only for it to show); fail after 10 s of the run's clock
 //   back                the back action (the Escape key)
 //   key 3               a key press, by its name ("3", "H", "Space"), as the window reports it
 //   screenshot out.png  save the last drawn frame
@@ -22,16 +25,30 @@
 
 namespace engine {
 
-enum class CommandKind { Wait, Frames, Tap, Down, Up, Press, Back, Key, Screenshot, Dump, Quit };
+enum class CommandKind {
+  Wait,
+  Frames,
+  Tap,
+  Down,
+  Up,
+  Press,
+  Until,
+  Back,
+  Key,
+  Screenshot,
+  Dump,
+  Quit
+};
 
 struct ScriptCommand {
   CommandKind kind = CommandKind::Quit;
-  int line = 0;          // 1-based line number, for error messages
-  double seconds = 0;    // wait
-  long frames = 0;       // frames
-  float x = 0, y = 0;    // tap, down, up
-  std::string argument;  // press: the name path; key: the key's name; screenshot, dump: the file
-                         // ("-": stdout)
+  int line = 0;        // 1-based line number, for error messages
+  double seconds = 0;  // wait; until: the time limit
+  long frames = 0;     // frames
+  float x = 0, y = 0;  // tap, down, up
+  // press, until: the name path; key: the key's name; screenshot, dump: the file ("-": stdout)
+  std::string argument;
+  bool interactable = false;  // until: wait for interactable as well as visible
 };
 
 struct ParsedLine {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "engine/app/object_view.h"
 
@@ -56,7 +57,9 @@ bool ScriptDriver::busy(ScriptHost& host) {
     if (wait_left_)
       *wait_left_ -= time.time_scale() > 0 ? time.delta_time() : time.unscaled_delta_time();
     if (frames_left_ > 0) --frames_left_;
+    if (until_) until_->elapsed += time.unscaled_delta_time();
   }
+  if (until_) return !until_over(host);
   if (wait_left_ && *wait_left_ > kTimeEpsilon) return true;
   wait_left_.reset();
   if (frames_left_ > 0) return true;
@@ -71,6 +74,7 @@ bool ScriptDriver::busy(ScriptHost& host) {
 
 ScriptDriver::Step ScriptDriver::before_frame(ScriptHost& host) {
   while (!busy(host)) {
+    if (!error_.empty()) return Step::Quit;  // a command failed while it ran
     ScriptCommand cmd;
     switch (fetch(cmd)) {
       case Next::Wait:
@@ -112,6 +116,9 @@ bool ScriptDriver::start(const ScriptCommand& cmd, ScriptHost& host) {
       return true;
     case CommandKind::Press:
       return press(cmd, host);
+    case CommandKind::Until:
+      until_ = Until{cmd};
+      return true;
     case CommandKind::Back:
       host.back();
       frames_left_ = 1;
@@ -146,6 +153,34 @@ bool ScriptDriver::press(const ScriptCommand& cmd, ScriptHost& host) {
   tap.x = view.rect->center_x();
   tap.y = view.rect->center_y();
   return start(tap, host);
+}
+
+bool ScriptDriver::until_over(ScriptHost& host) {
+  const ScriptCommand& cmd = until_->cmd;
+  const World& world = host.world();
+  const bool need_interactable = cmd.interactable;
+  if (find_object(world, cmd.argument, [&](const ObjectView& view) {
+        return view.visible && (!need_interactable || view.interactable.value_or(false));
+      })) {
+    until_.reset();
+    return true;
+  }
+  if (until_->elapsed + kTimeEpsilon < cmd.seconds) return false;
+  // Say how far it got, so a failing run tells a missing object from a hidden or disabled one.
+  const char* wanted = need_interactable ? "interactable" : "visible";
+  std::ostringstream what;
+  what << "until: ";
+  if (!find_object(
+          world, cmd.argument, [](const ObjectView&) { return true; }, true))
+    what << "no object '" << cmd.argument << "' appeared";
+  else if (!find_visible_object(world, cmd.argument))
+    what << "'" << cmd.argument << "' was not visible";
+  else
+    what << "'" << cmd.argument << "' was visible but not interactable";
+  what << " within " << cmd.seconds << " s (waiting for it to be " << wanted << ")";
+  fail(cmd, what.str());
+  until_.reset();
+  return true;
 }
 
 bool ScriptDriver::dump(const ScriptCommand& cmd, ScriptHost& host) {

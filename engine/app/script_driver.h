@@ -1,7 +1,7 @@
 // Runs an automation script against the running app, between frames. The app calls
 // before_frame() before every frame; the driver runs the commands that act at once (dump,
-// screenshot, press ...) until one needs frames to pass (wait, frames, the up of a tap), and
-// says whether to run a frame, to wait for more input, or to quit.
+// screenshot, press ...) until one needs frames to pass (wait, frames, until, the up of a tap),
+// and says whether to run a frame, to wait for more input, or to quit.
 //
 // Commands come from a parsed file, or line by line from a LineReader (standard input), so
 // another program can play interactively: on the fixed-step clock the game then stands still
@@ -63,6 +63,8 @@ class ScriptDriver {
   bool busy(ScriptHost& host);
   bool fail(const ScriptCommand& cmd, const std::string& what);
   bool press(const ScriptCommand& cmd, ScriptHost& host);
+  // The until in progress: false while it waits, true once it is met; a timeout fails the run.
+  bool until_over(ScriptHost& host);
   bool dump(const ScriptCommand& cmd, ScriptHost& host);
 
   std::deque<ScriptCommand> commands_;
@@ -78,6 +80,11 @@ class ScriptDriver {
   long frames_left_ = 0;
   std::optional<double> wait_left_;                  // game seconds still to pass
   std::optional<std::pair<float, float>> up_after_;  // a tap's release, after its down frame
+  struct Until {
+    ScriptCommand cmd;
+    double elapsed = 0;  // seconds of the run's clock since it began
+  };
+  std::optional<Until> until_;
 };
 
 }  // namespace engine

@@ -76,15 +76,18 @@ void Animator::add_transition(const std::string& from, const std::string& trigge
   transitions_.push_back({from, trigger, to});
 }
 
-void Animator::play(const std::string& state) {
-  if (!has_state(state)) {
+void Animator::play(const std::string& state, float normalized_time) {
+  auto it = states_.find(state);
+  if (it == states_.end()) {
     log::error("Animator on " + object().path() + ": no state \"" + state +
                "\"; add it with add_state() before playing it.");
     return;
   }
   current_ = state;
-  time_ = 0;
+  time_ = std::max(0.f, normalized_time) * it->second.duration();
   apply();
+  if (normalized_time > 0 && state_finished() && !it->second.next_state.empty())
+    play(it->second.next_state);
 }
 
 float Animator::normalized_time() const {

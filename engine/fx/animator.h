@@ -76,8 +76,10 @@ class Animator : public Component {
   bool has_state(const std::string& name) const { return states_.count(name) > 0; }
   void add_transition(const std::string& from, const std::string& trigger, const std::string& to);
 
-  // Starts `state` from its beginning and applies its first frame; unknown names log an error.
-  void play(const std::string& state);
+  // Starts `state` at `normalized_time` of its duration (0: its beginning, 1: its end) and
+  // applies that frame; unknown names log an error. A state started at its end goes straight on
+  // to its next state, if it names one.
+  void play(const std::string& state, float normalized_time = 0);
   void set_trigger(const std::string& trigger) { triggers_.insert(trigger); }
   void reset_trigger(const std::string& trigger) { triggers_.erase(trigger); }
 

@@ -56,6 +56,7 @@ void LevelsDataManager::ClearCatalogue() {
     (this->*row.table).clear();
   }
   colorSprites.clear();
+  loadingStepsDone = 0;
 }
 
 void LevelsDataManager::Clear() {
@@ -70,10 +71,15 @@ void LevelsDataManager::LoadColorSprites() {
   engine::Resources fallback(dataFolder);
   const engine::Resources& from = resources ? *resources : fallback;
   for (int n = 1; n <= kColorCount; ++n) colorSprites[n] = from.load_sprite(ColorSpriteName(n));
+  LoadingStepDone();
 }
 
 engine::Worker* LevelsDataManager::Worker() {
   return world().service<engine::Worker>();
+}
+
+void LevelsDataManager::LoadingStepDone(int steps) {
+  loadingStepsDone = std::min(loadingStepsDone + steps, LOADING_STEPS);
 }
 
 // ---- Loading ---------------------------------------------------------------------------------
@@ -110,19 +116,25 @@ engine::Routine LevelsDataManager::ReadLevelFile(std::string fileName,
 engine::Routine LevelsDataManager::LoadLevelsData() {
   const int load = ++loadsStarted;
   co_await ReadLevelFile(LEVELS_DATA_FILE_NAME, levelDatas);
+  LoadingStepDone();
   co_await LoadAssetsBundle();
   OnLevelsLoaded.raise();
   if (load != loadsStarted) co_return;  // a handler reloaded the catalogue; that load goes on
   for (GameType type : kChallenges) co_await LoadChallenge(type);
   for (GameType type : kChallenges) *TableFor(type) = SortRandomLevelDatasChallenges(type);
+  LoadingStepDone();
 }
 
 engine::Routine LevelsDataManager::LoadAssetsBundle() {
   // Each package on its own: a reload may have stopped a load between the two.
-  if (bnIconsPackage && guessedIconsPackage) co_return;
+  if (bnIconsPackage && guessedIconsPackage) {
+    LoadingStepDone(2);
+    co_return;
+  }
   engine::Worker* worker = Worker();
   if (!worker) {
     engine::log::error("No worker thread is set up; the icon packages cannot be opened.");
+    LoadingStepDone(2);
     co_return;
   }
   if (!bnIconsPackage) {
@@ -130,11 +142,13 @@ engine::Routine LevelsDataManager::LoadAssetsBundle() {
     co_await engine::wait_for(bn);
     bnIconsPackage = bn->value();
   }
+  LoadingStepDone();
   if (!guessedIconsPackage) {
     auto parts = engine::AssetPackage::open(*worker, ASSET_PACKAGES_GUESSED_ICONS_PARTS_PATH());
     co_await engine::wait_for(parts);
     guessedIconsPackage = parts->value();
   }
+  LoadingStepDone();
 }
 
 engine::Routine LevelsDataManager::LoadChallenge(GameType gameType) {
@@ -142,6 +156,7 @@ engine::Routine LevelsDataManager::LoadChallenge(GameType gameType) {
   if (!row) co_return;
   co_await ReadLevelFile(row->fileName, this->*row->records);
   SetLevelDatasInfo(this->*row->records, this->*row->table);
+  LoadingStepDone();
 }
 
 engine::Routine LevelsDataManager::LoadChristmasData() {

@@ -65,6 +65,16 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   }
 
   engine::Event<LevelsDataManager> OnLevelsLoaded;
+
+  // How far the loading has got, for the loading screen: the palette, the story file, the two
+  // packages, the four challenge files and the challenge orders. A step counts when it is over,
+  // whether or not its file could be read; a reload starts again from none.
+  struct LoadingSteps {
+    int done = 0;
+    int total = 0;
+  };
+  static constexpr int LOADING_STEPS = 9;
+  LoadingSteps LoadingProgress() const { return {loadingStepsDone, LOADING_STEPS}; }
   bool LevelsLoaded = false;  // set by the main menu, never by the manager
 
   void LoadColorSprites();
@@ -107,6 +117,7 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   static std::shared_ptr<LevelDataInfo> Assemble(const Pocos::LevelData& record);
   std::string DrawOrder(const LevelTable& table);
   engine::Worker* Worker();
+  void LoadingStepDone(int steps = 1);
 
   std::filesystem::path dataFolder;
   std::vector<Pocos::LevelData> levelDatas, christmasLevelDatas, motorLevelDatas,
@@ -116,6 +127,7 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   LevelTable otherTable;  // what an unknown game type sees: always empty
   engine::RoutineHandle loading;
   int loadsStarted = 0;
+  int loadingStepsDone = 0;
 };
 
 // The name of palette sprite n among the built-in resources.

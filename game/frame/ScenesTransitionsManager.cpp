@@ -39,8 +39,8 @@ engine::Routine ScenesTransitionsManager::LoadScenes(std::function<void()> after
   if (afterLoaded) afterLoaded();
 }
 
-void ScenesTransitionsManager::PlayLoader(const char* state) {
-  if (loaderScreenAnimator) loaderScreenAnimator->play(state);
+void ScenesTransitionsManager::PlayLoader(const char* state, bool atItsEnd) {
+  if (loaderScreenAnimator) loaderScreenAnimator->play(state, atItsEnd ? 1.f : 0.f);
 }
 
 void ScenesTransitionsManager::SetProgress(float progress) {
@@ -67,7 +67,9 @@ engine::Routine ScenesTransitionsManager::LoadScene(const SceneLoadingConfig* sc
     engine::log::error("A scene load needs a scene record and the engine's scene manager.");
     co_return;
   }
-  PlayLoader("MoveToCenter");
+  // Before the first scene there is nothing to slide over: the loader starts in place, so the
+  // first frame of the run is never half covered.
+  PlayLoader("MoveToCenter", /*atItsEnd=*/!currentScene);
   co_await engine::wait_seconds(0.5);
   autoClear = autoClearArg;
   if (currentScene) {

@@ -74,7 +74,7 @@ class ScenesTransitionsManager : public InitializableSingleton<ScenesTransitions
                    bool showLoaderObj, bool autoClear);
 
  private:
-  void PlayLoader(const char* state);
+  void PlayLoader(const char* state, bool atItsEnd = false);
   void SetProgress(float progress);
   engine::Routine ExitLoaderLater();
   engine::SceneManager* Scenes();

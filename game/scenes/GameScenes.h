@@ -25,5 +25,7 @@ void BuildMainMenuScene(engine::Scene& scene);
 void BuildGameScene(engine::Scene& scene);
 void BuildShopScene(engine::Scene& scene);
 engine::Object& BuildLoaderScreen(engine::World& world);
+// The start-up loading screen, part of the start-up scene.
+void BuildLoadingScreen(engine::Scene& scene);
 
 }  // namespace Tintwise::Scenes

@@ -1,4 +1,5 @@
-// The start-up scene: the managers, in the order they come up, with a release's tuning values.
+// The start-up scene: the managers, in the order they come up, with a release's tuning values,
+// and the loading screen.
 #include <string>
 
 #include "engine/core/log.h"
@@ -99,6 +100,8 @@ void BuildStartupScene(engine::Scene& scene) {
   auto& init = root.add_component<Utils::ManagersInit>();
   init.Managers = {&scenes,       &sound,     &save, &levels, &game,
                    &gameServices, &analytics, &ads,  &remote};
+
+  BuildLoadingScreen(scene);
 }
 
 }  // namespace Tintwise::Scenes

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "support/world_fixture.h"
 
 using engine::ScriptDriver;
@@ -183,6 +184,109 @@ TEST_F(ScriptDriverTest, PressOfAMissingNameFailsNamingTheLine) {
   EXPECT_EQ(frames(), 1u);
   EXPECT_EQ(play("press Bare"), 2);
   EXPECT_NE(error.find("has no rect"), std::string::npos) << error;
+}
+
+// Changes the scene some frames after it was made, as a loading game does: shows an object,
+// makes a button interactable, creates an object that was not there.
+class Stagehand : public engine::Component {
+ public:
+  engine::Object* show = nullptr;
+  engine::ui::Button* enable = nullptr;
+  engine::Object* parent = nullptr;
+  uint64_t base = 0;  // the frame count when it was made
+
+ protected:
+  void update() override {
+    const uint64_t frame = world().time().frame_count() - base;
+    if (frame == 10) show->set_active(true);
+    if (frame == 25) enable->set_interactable(true);
+    if (frame == 40) parent->create_child("Late").add_component<engine::ui::RectTransform>();
+  }
+};
+
+class UntilTest : public ScriptDriverTest {
+ protected:
+  // A fresh stage: Menu/Play hidden and not interactable; it shows 10 frames on, becomes
+  // interactable at 25, and Menu/Late appears at 40. Returns the frame count to count from.
+  uint64_t Stage() {
+    if (canvas_) {
+      canvas_->destroy();
+      hand_->destroy();
+      world.tick();
+    }
+    canvas_ = &scene->create_object("Canvas");
+    canvas_->add_component<engine::ui::Canvas>();
+    engine::Object& menu = add_container(*canvas_, "Menu");
+    engine::Object& play = add_widget(menu, "Play", 100, 100, 200, 80);
+    auto& button = play.add_component<engine::ui::Button>();
+    button.set_interactable(false);
+    play.set_active(false);
+    hand_ = &scene->create_object("Stagehand");
+    auto& hand = hand_->add_component<Stagehand>();
+    hand.show = &play;
+    hand.enable = &button;
+    hand.parent = &menu;
+    hand.base = frames();
+    return hand.base;
+  }
+
+ private:
+  engine::Object* canvas_ = nullptr;
+  engine::Object* hand_ = nullptr;
+};
+
+TEST_F(UntilTest, EndsOnTheFrameTheObjectIsVisibleOrInteractable) {
+  struct Case {
+    const char* script;
+    uint64_t frames;  // run in all
+  };
+  const Case cases[] = {
+      {"until Menu/Play visible 1", 10},
+      {"until Menu/Play interactable 1", 25},
+      {"until Play visible 1\nuntil Play interactable 1", 25},
+      {"frames 30\nuntil Canvas/Menu/Play interactable 0", 30},  // met already: no frame
+      {"until Menu/Late visible 2", 40},                         // not there at first: not an error
+  };
+  for (const Case& c : cases) {
+    const uint64_t before = Stage();
+    ASSERT_EQ(play(c.script), 0) << c.script << ": " << error;
+    EXPECT_EQ(frames() - before, c.frames) << c.script;
+  }
+}
+
+TEST_F(UntilTest, ATimeLimitThatPassesFailsNamingTheObjectAndTheWait) {
+  struct Case {
+    const char* script;
+    uint64_t frames;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"until Menu/Play visible 0.1", 6,
+       "script line 1: until: 'Menu/Play' was not visible within 0.1 s (waiting for it to be "
+       "visible)"},
+      {"frames 1\nuntil Menu/Play interactable 0.25", 16,
+       "script line 2: until: 'Menu/Play' was visible but not interactable within 0.25 s "
+       "(waiting for it to be interactable)"},
+      {"until Menu/Nowhere visible 0.5", 30,
+       "script line 1: until: no object 'Menu/Nowhere' appeared within 0.5 s (waiting for it to "
+       "be visible)"},
+      {"until Other/Play visible 0", 0,
+       "script line 1: until: no object 'Other/Play' appeared within 0 s (waiting for it to be "
+       "visible)"},
+  };
+  for (const Case& c : cases) {
+    const uint64_t before = Stage();
+    EXPECT_EQ(play(std::string(c.script) + "\nframes 100"), 2) << c.script;
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(frames() - before, c.frames) << c.script << ": the run stops at the limit";
+  }
+}
+
+TEST_F(UntilTest, TheLimitIsOnTheRunsClockEvenWhileTheGameIsPaused) {
+  Stage();
+  world.time().set_time_scale(0);
+  EXPECT_EQ(play("until Menu/Nowhere visible 0.5"), 2);
+  EXPECT_EQ(frames(), 30u);
 }
 
 TEST_F(ScriptDriverTest, DumpToStandardOutputIsOneFlushedLine) {

@@ -29,6 +29,9 @@ TEST(ScriptParser, ReadsEveryCommand) {
       {"back", CommandKind::Back, 0, 0, 0, 0, ""},
       {"key 3", CommandKind::Key, 0, 0, 0, 0, "3"},
       {"key Space", CommandKind::Key, 0, 0, 0, 0, "Space"},
+      {"until Menu/Play visible 10", CommandKind::Until, 10, 0, 0, 0, "Menu/Play"},
+      {"until Menu/Play Button interactable 0.5", CommandKind::Until, 0.5, 0, 0, 0,
+       "Menu/Play Button"},
       {"screenshot out/a b.png", CommandKind::Screenshot, 0, 0, 0, 0, "out/a b.png"},
       {"dump -", CommandKind::Dump, 0, 0, 0, 0, "-"},
       {"dump state.json", CommandKind::Dump, 0, 0, 0, 0, "state.json"},
@@ -46,6 +49,9 @@ TEST(ScriptParser, ReadsEveryCommand) {
     EXPECT_FLOAT_EQ(parsed.command->x, c.x) << c.line;
     EXPECT_FLOAT_EQ(parsed.command->y, c.y) << c.line;
     EXPECT_EQ(parsed.command->argument, c.argument) << c.line;
+    EXPECT_EQ(parsed.command->interactable,
+              std::string(c.line).find("interactable") != std::string::npos)
+        << c.line;
   }
 }
 
@@ -82,6 +88,12 @@ TEST(ScriptParser, MalformedLinesNameTheLineAndTheProblem) {
       {"press /Play", "single '/'"},
       {"press Menu//Play", "single '/'"},
       {"press Menu/", "single '/'"},
+      {"until Play 10", "until expects a name, then visible or interactable"},
+      {"until Play shown 10", "until expects a name, then visible or interactable"},
+      {"until visible 10", "until expects a name"},
+      {"until Play visible soon", "time limit of 0 seconds or more, not 'soon'"},
+      {"until Play visible -1", "time limit"},
+      {"until Menu//Play visible 1", "single '/'"},
       {"screenshot", "screenshot expects a file name"},
       {"screenshot -", "not '-'"},
       {"dump", "dump expects a file name"},

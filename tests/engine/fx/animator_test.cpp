@@ -71,6 +71,26 @@ TEST_F(AnimatorTest, PlayRestartsAndAppliesTheFirstFrameAtOnce) {
   EXPECT_NEAR(target.transform().x, 550, 1e-3);
 }
 
+TEST_F(AnimatorTest, PlayCanStartPartWayOrAtTheEnd) {
+  Clip in = slide(1);
+  in.next_state = "Idle";
+  Clip idle;
+  idle.track(Property::Position).key(0, {100, 10});
+  animator->add_state("Slide", slide(1));
+  animator->add_state("In", in);
+  animator->add_state("Idle", idle);
+  animator->play("Slide", 0.25f);
+  EXPECT_NEAR(target.transform().x, 25, 1e-3);
+  animator->play("Slide", 1);
+  EXPECT_EQ(target.transform().x, 100);
+  EXPECT_TRUE(animator->state_finished());
+  frames(5);
+  EXPECT_EQ(target.transform().x, 100) << "an ended state holds";
+  animator->play("In", 1);
+  EXPECT_EQ(animator->current_state(), "Idle") << "as if it had played through";
+  EXPECT_EQ(target.transform().y, 10);
+}
+
 TEST_F(AnimatorTest, UnknownStateIsAnErrorAndChangesNothing) {
   animator->add_state("In", slide(1));
   frames(1);

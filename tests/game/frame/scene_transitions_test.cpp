@@ -95,6 +95,22 @@ TEST_F(TransitionsTest, StartUpLoadsTheMarkedSceneBehindTheLoader) {
   EXPECT_EQ(LoaderState(), "Exit");
 }
 
+TEST_F(TransitionsTest, TheFirstLoadFindsTheLoaderInPlaceALaterSwitchSlidesItIn) {
+  menu.toBeInitLoaded = true;
+  auto& m = Start({&menu, &game, &shop});
+  const engine::Transform& loader = m.loaderScreen->transform();
+  EXPECT_EQ(LoaderState(), "MoveToCenter");
+  EXPECT_EQ(loader.y, 0) << "covering before the first frame, with nothing to slide over";
+  Until([&] { return LoaderState() == "Exit"; });
+  frames(40);  // out of the way
+  m.SwitchScene("MainMenu", "Game", game.loadMode, true, true);
+  EXPECT_EQ(LoaderState(), "MoveToCenter");
+  EXPECT_EQ(loader.y, 1920) << "a switch slides the loader in from its start";
+  frames(15);
+  EXPECT_GT(loader.y, 0);
+  EXPECT_LT(loader.y, 1920);
+}
+
 TEST_F(TransitionsTest, NothingMarkedCallsTheCallbackAtOnce) {
   auto& m = Start({&menu, &game, &shop});
   bool called = false;

@@ -1,0 +1,57 @@
+#include "game/screens/Loading.h"
+
+#include "game/frame/ExtensionMethods.h"
+#include "game/frame/ScenesTransitionsManager.h"
+
+using Tintwise::Core::LevelsDataManager;
+using Tintwise::Utils::ExtensionMethods;
+
+namespace {
+
+void SetShown(engine::Component* component, bool shown) {
+  if (component) component->object().set_active(shown);
+}
+
+}  // namespace
+
+void Loading::start() {
+  if (loadingCanvas) loadingCanvas->sorting_order = loadingSortingOrder;
+  if (!progressSource) {
+    progressSource = [] {
+      const LevelsDataManager* catalogue = LevelsDataManager::Instance();
+      return catalogue ? catalogue->LoadingProgress() : Progress{};
+    };
+  }
+  levelsTotalAmount = static_cast<float>(progressSource().total);
+  if (auto* scenes = Tintwise::Utils::ScenesTransitionsManager::Instance())
+    sceneLoaded = scenes->OnSceneLoaded.connect(this, &Loading::ActivateUI);
+}
+
+void Loading::update() {
+  if (!showPercentage || levelsTotalAmount <= 0) return;
+  levelsLoadingAmount = static_cast<float>(progressSource().done);
+  if (levelsLoadingAmount > 0) ShowProgress();
+  if (levelsLoadingAmount >= levelsTotalAmount) TakeScreenAway();
+}
+
+void Loading::ShowProgress() {
+  if (loadingSlider && !loadingSlider->object().active_self()) SetShown(loadingSlider, true);
+  loadingValue = ExtensionMethods::Remap(levelsLoadingAmount, 0, levelsTotalAmount, 0, 1);
+  if (loadingSlider) loadingSlider->set_value(loadingValue);
+  if (loadingPercText)
+    loadingPercText->set_text(ExtensionMethods::WholeNumberPattern(loadingValue * 100) + "%");
+}
+
+void Loading::TakeScreenAway() {
+  showPercentage = false;
+  SetShown(loadingSlider, false);
+  SetShown(loadingCanvas, false);
+  SetShown(colorLetters, false);
+  SetShown(wiseImg, false);
+}
+
+void Loading::ActivateUI(const Tintwise::Configs::SceneLoadingConfig& sceneConfig) {
+  if (sceneConfig.sceneName != "MainMenu" || !colorLetters) return;
+  SetShown(colorLetters, true);
+  SetShown(wiseImg, true);
+}
