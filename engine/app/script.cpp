@@ -46,6 +46,8 @@ constexpr CommandDef kCommands[] = {
     {"tap", CommandKind::Tap, "tap X Y"},
     {"down", CommandKind::Down, "down X Y"},
     {"up", CommandKind::Up, "up X Y"},
+    {"move", CommandKind::Move, "move X Y"},
+    {"key", CommandKind::Key, "key enter|space"},
     {"press", CommandKind::Press, "press NAME"},
     {"back", CommandKind::Back, "back"},
     {"screenshot", CommandKind::Screenshot, "screenshot FILE"},
@@ -75,8 +77,14 @@ std::string read_arguments(ScriptCommand& cmd, const std::vector<std::string_vie
     case CommandKind::Tap:
     case CommandKind::Down:
     case CommandKind::Up:
+    case CommandKind::Move:
       if (!count_is(2) || !parse_number(args[0], cmd.x) || !parse_number(args[1], cmd.y))
         return "expects two numbers X Y in logical coordinates";
+      return "";
+    case CommandKind::Key:
+      if (!count_is(1) || (args[0] != "enter" && args[0] != "space"))
+        return "expects the key 'enter' or 'space'";
+      cmd.argument = std::string(args[0]);
       return "";
     case CommandKind::Press:
       if (args.empty()) return "expects the name of an object (A/B for B below A)";

@@ -5,6 +5,8 @@
 //   tap 540 960         pointer down, then up on the next frame (logical 1080x1920 coordinates)
 //   down 540 960        pointer down (held until an up)
 //   up 540 960          pointer up
+//   move 540 960        the mouse moves there (hover), then one frame
+//   key enter           Enter (or "space") down, then up on the next frame
 //   press Menu/Play     tap the centre of the first visible object "Play" below an object "Menu"
 //   back                the back action (the Escape key)
 //   screenshot out.png  save the last drawn frame
@@ -21,15 +23,28 @@
 
 namespace engine {
 
-enum class CommandKind { Wait, Frames, Tap, Down, Up, Press, Back, Screenshot, Dump, Quit };
+enum class CommandKind {
+  Wait,
+  Frames,
+  Tap,
+  Down,
+  Up,
+  Move,
+  Key,
+  Press,
+  Back,
+  Screenshot,
+  Dump,
+  Quit
+};
 
 struct ScriptCommand {
   CommandKind kind = CommandKind::Quit;
   int line = 0;          // 1-based line number, for error messages
   double seconds = 0;    // wait
   long frames = 0;       // frames
-  float x = 0, y = 0;    // tap, down, up
-  std::string argument;  // press: the name path; screenshot, dump: the file ("-": stdout)
+  float x = 0, y = 0;    // tap, down, up, move
+  std::string argument;  // press: the name path; key: the key; screenshot, dump: the file
 };
 
 struct ParsedLine {

@@ -66,6 +66,12 @@ bool ScriptDriver::busy(ScriptHost& host) {
     frames_left_ = 1;
     return true;
   }
+  if (key_up_after_) {
+    host.submit_key(false);
+    key_up_after_ = false;
+    frames_left_ = 1;
+    return true;
+  }
   return false;
 }
 
@@ -109,6 +115,15 @@ bool ScriptDriver::start(const ScriptCommand& cmd, ScriptHost& host) {
     case CommandKind::Up:
       host.pointer(cmd.kind == CommandKind::Down, cmd.x, cmd.y);
       frames_left_ = 1;
+      return true;
+    case CommandKind::Move:
+      host.pointer_move(cmd.x, cmd.y);
+      frames_left_ = 1;
+      return true;
+    case CommandKind::Key:
+      host.submit_key(true);
+      frames_left_ = 1;
+      key_up_after_ = true;
       return true;
     case CommandKind::Press:
       return press(cmd, host);

@@ -29,6 +29,10 @@ class ScriptHost {
   virtual World& world() = 0;
   // A pointer edge at a logical canvas position, seen by the input system on the next frame.
   virtual void pointer(bool down, float x, float y) = 0;
+  // The mouse moves to a logical position (hover), seen on the next frame.
+  virtual void pointer_move(float x, float y) = 0;
+  // Enter or Space goes down or up, seen on the next frame.
+  virtual void submit_key(bool down) = 0;
   virtual void back() = 0;
   // Whether a frame has been drawn yet (a screenshot needs one).
   virtual bool has_frame() const = 0;
@@ -76,6 +80,7 @@ class ScriptDriver {
   long frames_left_ = 0;
   std::optional<double> wait_left_;                  // game seconds still to pass
   std::optional<std::pair<float, float>> up_after_;  // a tap's release, after its down frame
+  bool key_up_after_ = false;                        // a key's release, after its down frame
 };
 
 }  // namespace engine

@@ -21,6 +21,12 @@ class FakeHost : public engine::ScriptHost {
   void pointer(bool down, float x, float y) override {
     events.push_back({down ? "down" : "up", x, y, world_.time().frame_count()});
   }
+  void pointer_move(float x, float y) override {
+    events.push_back({"move", x, y, world_.time().frame_count()});
+  }
+  void submit_key(bool down) override {
+    events.push_back({down ? "key down" : "key up", 0, 0, world_.time().frame_count()});
+  }
   void back() override { events.push_back({"back", 0, 0, world_.time().frame_count()}); }
   bool has_frame() const override { return world_.time().frame_count() > 0; }
   bool save_screenshot(const std::string& file, std::string*) override {
@@ -131,6 +137,19 @@ TEST_F(ScriptDriverTest, TapIsDownOnOneFrameAndUpOnTheNext) {
   EXPECT_EQ(host.events[3].frame, 8u);  // down's frame, then 3
   EXPECT_EQ(host.events[4].what, "back");
   EXPECT_EQ(host.events[4].frame, 9u);
+}
+
+TEST_F(ScriptDriverTest, MoveTakesOneFrameAndKeyIsDownOnOneFrameAndUpOnTheNext) {
+  ASSERT_EQ(play("move 3 4\nkey enter\nback"), 0) << error;
+  ASSERT_EQ(host.events.size(), 4u);
+  EXPECT_EQ(host.events[0].what, "move");
+  EXPECT_FLOAT_EQ(host.events[0].x, 3);
+  EXPECT_EQ(host.events[1].what, "key down");
+  EXPECT_EQ(host.events[1].frame, 1u);
+  EXPECT_EQ(host.events[2].what, "key up");
+  EXPECT_EQ(host.events[2].frame, 2u);
+  EXPECT_EQ(host.events[3].what, "back");
+  EXPECT_EQ(host.events[3].frame, 3u);
 }
 
 TEST_F(ScriptDriverTest, ScreenshotBeforeAnyFrameDrawsOneFirst) {
