@@ -51,6 +51,9 @@ void Input::key_up(Key) {
 
 void Input::begin_frame() {
   went_down_ = went_up_ = false;
+  // A control switched off while pressed loses the press: its release clicks nothing.
+  if (Selectable* pressed = pressed_control(); pressed && !pressed->is_active_and_enabled())
+    set_pressed(nullptr);
   auto events = std::move(pending_);
   pending_.clear();
   for (const Pending& e : events) apply(e);

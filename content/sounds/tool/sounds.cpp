@@ -293,6 +293,20 @@ Clip Yeah() {
   return c;
 }
 
+// A soft, rounded pop over a light tick, short enough for quick taps: a button sinks.
+Clip Button() {
+  Clip c(0.14);
+  AddTick(c, 0, 2600, 0.25, 7);
+  AddTone(c, {.start = 0.004,
+              .length = 0.12,
+              .freq = NoteHz(79),
+              .freq_end = NoteHz(72),
+              .amp = 0.5,
+              .wave = Wave::kTriangle,
+              .env = {0.002, 0.035, 0.02}});
+  return c;
+}
+
 const std::map<std::string, std::function<Clip()>> kRecipes = {
     {"ALERT", Alert},
     {"COIN", Coin},
@@ -309,6 +323,7 @@ const std::map<std::string, std::function<Clip()>> kRecipes = {
     {"SHOP", Shop},
     {"TIME_OUT", TimeOut},
     {"YEAH", Yeah},
+    {"BUTTON", Button},
 };
 
 [[noreturn]] void Fail(const std::string& message) {
