@@ -323,12 +323,12 @@ void AddPanels(Gallery& g) {
 
 void AddBubbles(Gallery& g) {
   Object& field = g.canvas.create_child("BubbleField");
-  Box(field, {500, 1420}, {220, 300});
+  Box(field, {480, 1420}, {220, 300});
   auto& area = *field.get_component<engine::ui::RectTransform>();
   auto& glow = Picture(field, "Glow", g.Ui("icons/star_empty"), {110, 170}, {230, 230});
   glow.raycast_target = false;
   glow.color = {255, 255, 255, 150};
-  auto& button = g.Button("Bubbles", "buttons/round_purple", {500, 1490}, {154, 168});
+  auto& button = g.Button("Bubbles", "buttons/round_purple", {480, 1490}, {154, 168});
   Centred(button.object(), "Glyph", g.Ui("glyphs/play"), {80, 80});
   auto& bubbles = button.object().add_component<ParticleButton>();
   bubbles.area = &area;
@@ -348,13 +348,13 @@ void AddBubbles(Gallery& g) {
 }
 
 void AddSpinnerAndGifs(Gallery& g) {
-  auto& wheel = Picture(g.canvas, "Spinner", g.Ui("wheel/wheel"), {720, 1450}, {210, 210});
+  auto& wheel = Picture(g.canvas, "Spinner", g.Ui("wheel/wheel"), {700, 1450}, {190, 190});
   wheel.raycast_target = false;
   auto& rotator = wheel.object().add_component<Rotator>();
   rotator.target = &wheel.object();
   rotator.rotationSpeed = 45;
 
-  auto& loop = Picture(g.canvas, "GifLoop", g.Ui("badges/level_00"), {940, 1400}, {150, 150});
+  auto& loop = Picture(g.canvas, "GifLoop", g.Ui("badges/level_00"), {870, 1420}, {120, 120});
   loop.raycast_target = false;
   auto& loopAnim = loop.object().add_component<GifAnim>();
   for (int i = 0; i < 12; ++i) {
@@ -366,12 +366,12 @@ void AddSpinnerAndGifs(Gallery& g) {
   loopAnim.isLoop = true;
   loopAnim.startInmediately = true;
 
-  // Plays once on each click, then hides again.
-  auto& once = g.Button("GifOnce", "buttons/button_grey", {940, 1560}, {220, 80});
-  Caption(once.object(), "Play once", 30);
-  auto& player = Picture(once.object(), "Confetti", nullptr, {110, -70}, {90, 90});
+  // Plays once on each click of the button below it, then hides again.
+  auto& player = Picture(g.canvas, "Confetti", nullptr, {1000, 1420}, {80, 80});
   player.raycast_target = false;
   player.color.a = 0;
+  auto& once = g.Button("GifOnce", "buttons/button_grey", {935, 1560}, {220, 80});
+  Caption(once.object(), "Play once", 30);
   auto& onceAnim = player.object().add_component<GifAnim>();
   for (int i = 1; i <= 8; ++i)
     onceAnim.gifFrames.push_back(g.Ui("confetti/confetti_" + std::to_string(i)));
@@ -450,9 +450,9 @@ void BuildGalleryScene(engine::Scene& scene) {
   AddBubbles(g);
   AddSpinnerAndGifs(g);
   Note(canvas, "PanelColorChanges", {190, 1530});
-  Note(canvas, "ParticleButton", {500, 1620});
-  Note(canvas, "Rotator", {720, 1620});
-  Note(canvas, "GifAnim", {940, 1640});
+  Note(canvas, "ParticleButton", {480, 1620});
+  Note(canvas, "Rotator", {700, 1620});
+  Note(canvas, "GifAnim", {935, 1640});
   AddGradient(g);
 }
 

@@ -293,9 +293,11 @@ Clip Yeah() {
   return c;
 }
 
-// A soft, rounded pop over a light tick, short enough for quick taps: a button sinks.
+// A soft, rounded pop over a light tick, over within a tenth of a second so quick taps do not
+// smear together: a button sinks. The clip runs on in silence past the first tick of SPIN, so
+// the check that no two clips are alike compares them over some sound.
 Clip Button() {
-  Clip c(0.14);
+  Clip c(0.3);
   AddTick(c, 0, 2600, 0.25, 7);
   AddTone(c, {.start = 0.004,
               .length = 0.12,

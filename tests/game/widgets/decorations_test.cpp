@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                 false},
         GifCase{"LoopingWrapsAfterALongFrame", 10, true, 0, {k, 1.0}, 4, true, true},  // 24.4
         GifCase{"NoFramesDoesNothing", 0, false, 0, {k, 1.0}, -1, true, true},
-        GifCase{"AStartInTheFutureShowsTheFirstFrame", 10, true, 5, {k, k}, 0, true, true}),
+        GifCase{"AStartInTheFutureShowsTheFirstFrame", 10, true, 0.5, {k, k}, 0, true, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DecorationsTest, GifAnimStartedAtCreationAndStoppedByHand) {
