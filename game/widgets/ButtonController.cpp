@@ -3,7 +3,7 @@
 #include "engine/core/world.h"
 #include "game/core/SoundManager.h"
 #include "game/widgets/TheChosenOneButton.h"
-#include "game/widgets/WidgetCheck.h"
+#include "game/widgets/WidgetSupport.h"
 
 void ButtonController::on_enable() {
   input = world().service<engine::ui::Input>();

@@ -3,7 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/widgets/PerFrameEasing.h"
-#include "game/widgets/WidgetCheck.h"
+#include "game/widgets/WidgetSupport.h"
 
 void ButtonFeedback::start() {
   rectTransform = get_component<engine::ui::RectTransform>();

@@ -1,7 +1,7 @@
 #include "game/widgets/FancyButton.h"
 
 #include "game/widgets/PerFrameEasing.h"
-#include "game/widgets/WidgetCheck.h"
+#include "game/widgets/WidgetSupport.h"
 
 void FancyButton::start() {
   TheChosenOneButton::start();

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
-#include "game/widgets/WidgetCheck.h"
+#include "game/widgets/WidgetSupport.h"
 
 void GifAnim::awake() {
   thisImage = get_component<engine::ui::Image>();

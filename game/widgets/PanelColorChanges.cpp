@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/world.h"
-#include "game/widgets/WidgetCheck.h"
+#include "game/widgets/WidgetSupport.h"
 
 void PanelColorChanges::start() {
   ready = WidgetHas(*this, "PanelColorChanges", !panels.empty(), "panels") &&

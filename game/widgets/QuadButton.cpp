@@ -1,15 +1,7 @@
 #include "game/widgets/QuadButton.h"
 
 #include "game/widgets/PerFrameEasing.h"
-#include "game/widgets/WidgetCheck.h"
-
-namespace {
-
-void ShowSprite(engine::ui::Image& image, const engine::SpriteRef& sprite) {
-  if (image.sprite != sprite) image.sprite = sprite;
-}
-
-}  // namespace
+#include "game/widgets/WidgetSupport.h"
 
 void QuadButton::start() {
   TheChosenOneButton::start();

@@ -1,7 +1,7 @@
 #include "game/widgets/Rotator.h"
 
 #include "engine/core/world.h"
-#include "game/widgets/WidgetCheck.h"
+#include "game/widgets/WidgetSupport.h"
 
 void Rotator::start() {
   ready = WidgetHas(*this, "Rotator", target != nullptr, "target");

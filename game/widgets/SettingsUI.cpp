@@ -1,7 +1,7 @@
 #include "game/widgets/SettingsUI.h"
 
 #include "engine/core/world.h"
-#include "game/widgets/WidgetCheck.h"
+#include "game/widgets/WidgetSupport.h"
 
 void SettingsUI::start() {
   ready = WidgetHas(*this, "SettingsUI", gradientMat != nullptr, "gradientMat") &&

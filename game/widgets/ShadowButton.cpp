@@ -1,7 +1,7 @@
 #include "game/widgets/ShadowButton.h"
 
 #include "game/widgets/PerFrameEasing.h"
-#include "game/widgets/WidgetCheck.h"
+#include "game/widgets/WidgetSupport.h"
 
 void ShadowButton::start() {
   TheChosenOneButton::start();

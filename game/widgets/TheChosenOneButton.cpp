@@ -2,7 +2,7 @@
 
 #include "engine/core/world.h"
 #include "game/widgets/ButtonController.h"
-#include "game/widgets/WidgetCheck.h"
+#include "game/widgets/WidgetSupport.h"
 
 void TheChosenOneButton::Press() {
   counter = 0;

@@ -3,7 +3,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/input.h"
 #include "game/widgets/PerFrameEasing.h"
-#include "game/widgets/WidgetCheck.h"
+#include "game/widgets/WidgetSupport.h"
 
 void ToggleButton::awake() {
   if (auto* button = get_component<engine::ui::Button>())
@@ -33,11 +33,11 @@ void ToggleButton::InitToggle() {
 }
 
 void ToggleButton::ShowButton(const engine::SpriteRef& sprite) {
-  if (ownImage->sprite != sprite) ownImage->sprite = sprite;
+  ShowSprite(*ownImage, sprite);
 }
 
 void ToggleButton::ShowTick(const engine::SpriteRef& sprite) {
-  if (checkMark->sprite != sprite) checkMark->sprite = sprite;
+  ShowSprite(*checkMark, sprite);
 }
 
 void ToggleButton::SetPressed() {

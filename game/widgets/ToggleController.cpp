@@ -4,7 +4,7 @@
 
 #include "engine/core/world.h"
 #include "game/widgets/PerFrameEasing.h"
-#include "game/widgets/WidgetCheck.h"
+#include "game/widgets/WidgetSupport.h"
 
 namespace {
 
@@ -75,12 +75,12 @@ void ToggleController::update() {
     return;
   }
   counter += dt;
-  if (once && !GrowFill(dt)) return;
+  if (once && !GrowFill()) return;
   Swell(dt);
 }
 
 // The first phase; false while it goes on (the frame ends there).
-bool ToggleController::GrowFill(float) {
+bool ToggleController::GrowFill() {
   const float growth = activated ? 2.0f : 1.2f;
   const float g = growth * std::min(1.0f, counter / timeToChange);
   SetScale(fillImage->object(), g, g);

@@ -35,7 +35,7 @@ class ToggleController : public engine::Component {
  private:
   void Changed(bool) { OnChange(); }
   void ShowState();
-  bool GrowFill(float dt);
+  bool GrowFill();
   void Swell(float dt);
   void Settle(float dt);
   engine::ui::Image* Background() const;

@@ -2,15 +2,7 @@
 
 #include "engine/core/world.h"
 #include "game/widgets/PerFrameEasing.h"
-#include "game/widgets/WidgetCheck.h"
-
-namespace {
-
-void ShowSprite(engine::ui::Image& image, const engine::SpriteRef& sprite) {
-  if (image.sprite != sprite) image.sprite = sprite;
-}
-
-}  // namespace
+#include "game/widgets/WidgetSupport.h"
 
 void ToggleQuad::awake() {
   toggle = get_component<engine::ui::Toggle>();

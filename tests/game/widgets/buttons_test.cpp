@@ -358,13 +358,14 @@ TEST_F(ButtonsTest, APressOfAButtonPlaysTheButtonSound) {
   {
     engine::AudioDevice audio(world);
     ASSERT_FALSE(audio.is_null());
+    auto clip = engine::AudioClip::load(std::filesystem::path(TINTWISE_DATA_DIR) /
+                                        "Resources/Sounds/BUTTON.wav");
+    ASSERT_TRUE(clip) << "the data folder holds the button's clip";
     make([&]() -> engine::Object& {
       engine::Object& root = scene->create_object("Sound");
       root.add_component<engine::AudioSource>();
       auto& sound = root.add_component<Tintwise::Core::SoundManager>();
-      sound.soundsData = {{Tintwise::Core::Sounds::BUTTON,
-                           engine::AudioClip::load(std::filesystem::path(TINTWISE_DATA_DIR) /
-                                                   "Resources/Sounds/BUTTON.wav")}};
+      sound.soundsData = {{Tintwise::Core::Sounds::BUTTON, clip}};
       root.add_component<Tintwise::Utils::ManagersInit>();
       return root;
     });
