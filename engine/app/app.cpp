@@ -144,6 +144,14 @@ void App::pointer(bool down, float x, float y) {
   platform_->pointer(down, {x, y});
 }
 
+void App::pointer_move(float x, float y) {
+  platform_->pointer_move({x, y});
+}
+
+void App::submit_key(bool down) {
+  platform_->submit_key(down);
+}
+
 bool App::save_screenshot(const std::string& file, std::string* error) {
   return save_png(renderer_->screenshot(), file, error);
 }
@@ -196,14 +204,30 @@ int App::run() {
   return exit_status_;
 }
 
+bool App::open_start_scene(const std::string& name) {
+  const std::string& scene = name.empty() ? start_scene_ : name;
+  if (scene.empty()) return true;
+  if (!scenes_->is_registered(scene)) {
+    std::string names;
+    for (const std::string& known : scenes_->registered_names())
+      names += (names.empty() ? "" : ", ") + known;
+    std::fprintf(stderr, "tintwise: --scene: no scene '%s' is registered (scenes: %s)\n",
+                 scene.c_str(), names.empty() ? "none" : names.c_str());
+    return false;
+  }
+  scenes_->load_startup(scene);
+  return true;
+}
+
 int run_app(const AppOptions& options, const AppSetup& setup) {
   App app(options);
   if (options.demo) {
     register_demo_scene(app);
-    app.scenes().load_startup(kDemoSceneName);
+    app.set_start_scene(kDemoSceneName);
   } else if (setup) {
     setup(app);
   }
+  if (!app.open_start_scene(options.scene)) return kExitUsage;
   return app.run();
 }
 

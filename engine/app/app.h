@@ -5,7 +5,7 @@
 //     defaults.app_data = TINTWISE_DATA_DIR;
 //     return engine::app_main(argc, argv, defaults, [](engine::App& app) {
 //       app.scenes().register_scene("Startup", build_startup);
-//       app.scenes().load_startup("Startup");
+//       app.set_start_scene("Startup");      // --scene NAME opens another registered scene
 //     });
 //   }
 //
@@ -69,6 +69,13 @@ class App final : public ScriptHost {
   void add_dump_section(std::string name, StateDump::Section section);
   StateDump& state_dump() { return state_dump_; }
 
+  // The scene the app opens (as its persistent start-up scene) when --scene names none.
+  void set_start_scene(std::string name) { start_scene_ = std::move(name); }
+  const std::string& start_scene() const { return start_scene_; }
+  // Loads `name` (or, when empty, the start scene). False, with a line on standard error, when
+  // no such scene is registered.
+  bool open_start_scene(const std::string& name = {});
+
   // Runs frames until quit() or the end of the script. Returns the exit status.
   int run();
   // Ends run() after the current frame.
@@ -79,6 +86,8 @@ class App final : public ScriptHost {
 
   // ScriptHost
   void pointer(bool down, float x, float y) override;
+  void pointer_move(float x, float y) override;
+  void submit_key(bool down) override;
   void back() override { back_pressed_.raise(); }
   void key(const std::string& name) override { key_pressed_.raise(name); }
   bool has_frame() const override { return frames_drawn_ > 0; }
@@ -108,6 +117,7 @@ class App final : public ScriptHost {
 
   std::unique_ptr<LineReader> stdin_reader_;
   std::unique_ptr<ScriptDriver> driver_;
+  std::string start_scene_;
   bool quit_ = false;
   int exit_status_ = 0;
   uint64_t frames_drawn_ = 0;
@@ -115,8 +125,9 @@ class App final : public ScriptHost {
 
 using AppSetup = std::function<void(App&)>;
 
-// Makes the App, calls `setup` (or, with --demo, starts the engine demo scene instead), runs it.
-// Returns the exit status (2 when a script fails).
+// Makes the App, calls `setup` (or, with --demo, registers the engine demo scene instead), opens
+// the start scene or the one --scene names, runs it. Returns the exit status (2 when a script
+// fails or --scene names no registered scene).
 int run_app(const AppOptions& options, const AppSetup& setup);
 
 // Parses the command line over `defaults`; prints help (status 0) or the error (status 2),

@@ -89,6 +89,11 @@ const std::vector<OptionDef>& option_table() {
          o.fullscreen = true;
          return std::string();
        }},
+      {"--scene", "NAME", "open the registered scene NAME instead of the game's start (gallery)",
+       [](AppOptions& o, std::string_view v) {
+         o.scene = std::string(v);
+         return std::string();
+       }},
       {"--demo", "", "start the engine's widget demo scene instead of the game",
        [](AppOptions& o, std::string_view) {
          o.demo = true;
@@ -163,9 +168,9 @@ std::string app_options_help(std::string_view program) {
   }
   row("--help", "print this list and exit");
   out << "\nScript commands (one per line, '#' starts a comment):\n"
-         "  wait SECONDS, frames N, tap X Y, down X Y, up X Y, press NAME (or A/B), back,\n"
-         "  until NAME visible|interactable SECONDS, key NAME, screenshot FILE,\n"
-         "  dump FILE, dump -, quit\n"
+         "  wait SECONDS, frames N, tap X Y, down X Y, up X Y, move X Y, key NAME,\n"
+         "  press NAME (or A/B), back, until NAME visible|interactable SECONDS,\n"
+         "  screenshot FILE, dump FILE, dump -, quit\n"
          "Coordinates are logical: 0..1080 across, 0..1920 down.\n";
   return out.str();
 }

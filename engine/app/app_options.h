@@ -28,6 +28,7 @@ struct AppOptions {
   int window_width = 540;             // window size (also the headless image size)
   int window_height = 960;
   bool fullscreen = false;
+  std::string scene;  // a registered scene to open instead of the start scene; empty: the start
   bool demo = false;  // start the engine's widget demo instead of the game
 };
 

@@ -23,6 +23,7 @@ Platform::Platform(const AppOptions& options, World& world)
 }
 
 Platform::~Platform() {
+  if (hand_) SDL_FreeCursor(hand_);
   audio_.reset();
   input_.reset();
   if (events_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
@@ -90,7 +91,28 @@ void Platform::pointer(bool down, Vec2 logical) {
     input_->pointer_up(logical.x, logical.y);
 }
 
+void Platform::pointer_move(Vec2 logical) {
+  input_->pointer_move(logical.x, logical.y);
+}
+
+void Platform::submit_key(bool down) {
+  if (down)
+    input_->key_down(ui::Key::Submit);
+  else
+    input_->key_up(ui::Key::Submit);
+}
+
+void Platform::update_cursor() {
+  const ui::Selectable* hovered = input_->hovered_control();
+  bool hand = hovered && hovered->is_interactable();
+  if (hand == hand_shown_) return;
+  if (!hand_) hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  SDL_SetCursor(hand && hand_ ? hand_ : SDL_GetDefaultCursor());
+  hand_shown_ = hand;
+}
+
 void Platform::draw(Renderer& renderer) {
+  if (window_) update_cursor();
   ui::draw_world(world_, renderer);
 }
 

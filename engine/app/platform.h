@@ -43,8 +43,10 @@ class Platform {
   // Sleeps until the window has an event (minimised windows draw nothing).
   void wait_for_events();
 
-  // A pointer edge in logical coordinates (the script driver).
+  // A pointer edge, a mouse move and the submit key, in logical coordinates (the script driver).
   void pointer(bool down, Vec2 logical);
+  void pointer_move(Vec2 logical);
+  void submit_key(bool down);
   // "window" or "headless": the backend make_renderer() chose.
   const char* backend_name() const { return window_ ? "window" : "headless"; }
   bool audio_is_null() const;
@@ -54,6 +56,8 @@ class Platform {
 
  private:
   void window_event(const SDL_WindowEvent& event);
+  // The hand over a control the mouse can press, the arrow elsewhere.
+  void update_cursor();
 
   const AppOptions& options_;
   World& world_;
@@ -62,6 +66,8 @@ class Platform {
   WindowRenderer* window_ = nullptr;  // the renderer, when it is the window backend
   bool events_ = false;               // SDL's event queue is up
   bool minimised_ = false;
+  SDL_Cursor* hand_ = nullptr;
+  bool hand_shown_ = false;
 };
 
 }  // namespace engine

@@ -46,6 +46,7 @@ constexpr CommandDef kCommands[] = {
     {"tap", CommandKind::Tap, "tap X Y"},
     {"down", CommandKind::Down, "down X Y"},
     {"up", CommandKind::Up, "up X Y"},
+    {"move", CommandKind::Move, "move X Y"},
     {"press", CommandKind::Press, "press NAME"},
     {"until", CommandKind::Until, "until NAME visible|interactable SECONDS"},
     {"back", CommandKind::Back, "back"},
@@ -98,6 +99,7 @@ std::string read_arguments(ScriptCommand& cmd, const std::vector<std::string_vie
     case CommandKind::Tap:
     case CommandKind::Down:
     case CommandKind::Up:
+    case CommandKind::Move:
       if (!count_is(2) || !parse_number(args[0], cmd.x) || !parse_number(args[1], cmd.y))
         return "expects two numbers X Y in logical coordinates";
       return "";

@@ -5,6 +5,8 @@
 //   tap 540 960         pointer down, then up on the next frame (logical 1080x1920 coordinates)
 //   down 540 960        pointer down (held until an up)
 //   up 540 960          pointer up
+//   move 540 960        the mouse moves there (hover), then one frame
+//   key enter           Enter (or "space") down, then up on the next frame
 //   press Menu/Play     tap the centre of the first visible object "Play" below an object "Menu"
 //   until Menu/Play interactable 10
 //                       run frames until an object "Play" below "Menu" is visible and interactable
@@ -31,10 +33,11 @@ enum class CommandKind {
   Tap,
   Down,
   Up,
+  Move,
+  Key,
   Press,
   Until,
   Back,
-  Key,
   Screenshot,
   Dump,
   Quit
@@ -45,7 +48,7 @@ struct ScriptCommand {
   int line = 0;        // 1-based line number, for error messages
   double seconds = 0;  // wait; until: the time limit
   long frames = 0;     // frames
-  float x = 0, y = 0;  // tap, down, up
+  float x = 0, y = 0;  // tap, down, up, move
   // press, until: the name path; key: the key's name; screenshot, dump: the file ("-": stdout)
   std::string argument;
   bool interactable = false;  // until: wait for interactable as well as visible

@@ -1,5 +1,6 @@
 #include "engine/app/script_driver.h"
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +13,17 @@ namespace {
 constexpr int kBlockingPollMs = 50;
 // Fixed steps add up with rounding errors: 60 steps of 1/60 may fall short of 1 by ~1e-15.
 constexpr double kTimeEpsilon = 1e-7;
+
+std::string lowered(const std::string& name) {
+  std::string lower;
+  for (char c : name) lower += char(std::tolower(static_cast<unsigned char>(c)));
+  return lower;
+}
+
+bool is_submit_key(const std::string& name) {
+  const std::string lower = lowered(name);
+  return lower == "enter" || lower == "return" || lower == "space";
+}
 
 }  // namespace
 
@@ -69,6 +81,12 @@ bool ScriptDriver::busy(ScriptHost& host) {
     frames_left_ = 1;
     return true;
   }
+  if (key_up_after_) {
+    host.submit_key(false);
+    key_up_after_ = false;
+    frames_left_ = 1;
+    return true;
+  }
   return false;
 }
 
@@ -114,6 +132,10 @@ bool ScriptDriver::start(const ScriptCommand& cmd, ScriptHost& host) {
       host.pointer(cmd.kind == CommandKind::Down, cmd.x, cmd.y);
       frames_left_ = 1;
       return true;
+    case CommandKind::Move:
+      host.pointer_move(cmd.x, cmd.y);
+      frames_left_ = 1;
+      return true;
     case CommandKind::Press:
       return press(cmd, host);
     case CommandKind::Until:
@@ -124,7 +146,16 @@ bool ScriptDriver::start(const ScriptCommand& cmd, ScriptHost& host) {
       frames_left_ = 1;
       return true;
     case CommandKind::Key:
-      host.key(cmd.argument);
+      // Enter and Space press the focused default button, as in the window; other keys go to
+      // the game by name.
+      if (is_submit_key(cmd.argument)) {
+        host.submit_key(true);
+        key_up_after_ = true;
+      } else if (lowered(cmd.argument) == "escape") {
+        host.back();
+      } else {
+        host.key(cmd.argument);
+      }
       frames_left_ = 1;
       return true;
     case CommandKind::Screenshot: {

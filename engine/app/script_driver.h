@@ -29,6 +29,10 @@ class ScriptHost {
   virtual World& world() = 0;
   // A pointer edge at a logical canvas position, seen by the input system on the next frame.
   virtual void pointer(bool down, float x, float y) = 0;
+  // The mouse moves to a logical position (hover), seen on the next frame.
+  virtual void pointer_move(float x, float y) = 0;
+  // Enter or Space goes down or up, seen on the next frame.
+  virtual void submit_key(bool down) = 0;
   virtual void back() = 0;
   // A key press by name ("3", "H"), seen by the game on the next frame.
   virtual void key(const std::string& name) = 0;
@@ -85,6 +89,7 @@ class ScriptDriver {
     double elapsed = 0;  // seconds of the run's clock since it began
   };
   std::optional<Until> until_;
+  bool key_up_after_ = false;  // a key's release, after its down frame
 };
 
 }  // namespace engine

@@ -107,6 +107,17 @@ void Animator::start() {
   if (current_.empty() && !first_state_.empty()) play(first_state_);
 }
 
+void Animator::on_disable() {
+  was_disabled_ = true;
+}
+
+void Animator::on_enable() {
+  if (!was_disabled_ || keep_state_on_disable || first_state_.empty()) return;
+  was_disabled_ = false;
+  triggers_.clear();
+  play(first_state_);
+}
+
 void Animator::update() {
   double dt = unscaled_time ? world().time().unscaled_delta_time() : world().time().delta_time();
   advance(float(dt) * speed);

@@ -21,6 +21,8 @@
 // its last frame and can name a next state to go on with. The first state added plays on the
 // first frame unless play() chose another. Time is game time (unscaled_time: real time).
 // A trigger that no transition takes stays set until reset_trigger() or a transition uses it.
+// An animator switched off and on again (its object deactivated and reactivated) starts over
+// from its first state, like a fresh one, unless keep_state_on_disable is set.
 #pragma once
 
 #include <array>
@@ -71,6 +73,7 @@ class Animator : public Component {
   static constexpr const char* kAnyState = "";
   bool unscaled_time = false;
   float speed = 1;
+  bool keep_state_on_disable = false;
 
   void add_state(const std::string& name, Clip clip);
   bool has_state(const std::string& name) const { return states_.count(name) > 0; }
@@ -97,6 +100,8 @@ class Animator : public Component {
  protected:
   void start() override;
   void update() override;
+  void on_enable() override;
+  void on_disable() override;
 
  private:
   struct Transition {
@@ -112,6 +117,7 @@ class Animator : public Component {
   std::set<std::string> triggers_;
   std::string current_;
   float time_ = 0;
+  bool was_disabled_ = false;
 };
 
 }  // namespace engine::fx

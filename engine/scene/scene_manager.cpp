@@ -27,6 +27,12 @@ bool SceneManager::is_registered(const std::string& name) const {
   return builders_.count(name);
 }
 
+std::vector<std::string> SceneManager::registered_names() const {
+  std::vector<std::string> names;
+  for (const auto& [name, builder] : builders_) names.push_back(name);
+  return names;
+}
+
 Scene* SceneManager::load_startup(const std::string& name) {
   if (!builders_.count(name)) {
     log::error("No scene named '" + name + "' is registered; register it before loading it.");

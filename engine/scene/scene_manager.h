@@ -61,6 +61,8 @@ class SceneManager {
 
   void register_scene(std::string name, Builder builder);
   bool is_registered(const std::string& name) const;
+  // Every registered name, sorted.
+  std::vector<std::string> registered_names() const;
 
   // Builds and activates a persistent scene at once (the start-up scene lives for the whole run).
   // Null, with an error line, when the name is unknown or the builder throws.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/scene/camera.h"
+#include "engine/ui/input.h"
 #include "engine/ui/selectable.h"
 
 namespace engine::ui {
@@ -26,6 +27,7 @@ void collect_canvases(const World& world, std::vector<Canvas*>& out) {
 struct GroupState {
   float alpha = 1;
   bool blocks = true;
+  Rgba dim{255, 255, 255, 255};  // a control above that cannot be used: its label dims with it
 };
 
 GroupState apply_group(const Object& o, GroupState s) {
@@ -34,6 +36,8 @@ GroupState apply_group(const Object& o, GroupState s) {
     s.alpha *= g->alpha;
     s.blocks = s.blocks && g->blocks_raycasts;
   }
+  for (Selectable* control : o.get_components<Selectable>())
+    if (!control->is_interactable()) s.dim = control->disabled_color;
   return s;
 }
 
@@ -43,7 +47,7 @@ void collect_subtree(const Object& o, Canvas* canvas, GroupState s, bool is_canv
   if (!is_canvas_root && o.get_component<Canvas>()) return;  // drawn as its own canvas
   s = apply_group(o, s);
   for (Graphic* g : o.get_components<Graphic>())
-    if (g->enabled()) out.push_back({g, canvas, s.alpha, s.blocks});
+    if (g->enabled()) out.push_back({g, canvas, s.alpha, s.blocks, s.dim});
   for (size_t i = 0; i < o.child_count(); ++i) collect_subtree(o.child(i), canvas, s, false, out);
 }
 
@@ -54,10 +58,17 @@ GroupState inherited_groups(const Object& o) {
   return s;
 }
 
-Rgba dimmed_tint(const Graphic& g) {
-  for (Selectable* s : g.object().get_components<Selectable>())
-    if (s->graphic() == &g && !s->is_interactable()) return s->disabled_color;
-  return {255, 255, 255, 255};
+// A control's look for its state: its target graphic dimmed when it cannot be used and
+// highlighted under the mouse; anything else below a control that cannot be used dims with it.
+Rgba state_tint(const DrawItem& item, const Selectable* hovered) {
+  const Graphic& g = *item.graphic;
+  for (Selectable* s : g.object().get_components<Selectable>()) {
+    if (s->graphic() != &g) continue;
+    if (!s->is_interactable()) return s->disabled_color;
+    if (s == hovered) return s->highlighted_color;
+    return {255, 255, 255, 255};
+  }
+  return item.dim;
 }
 
 void add_shadow(DrawList& out, const DrawList& shape, const DropShadow& shadow) {
@@ -72,8 +83,9 @@ void add_shadow(DrawList& out, const DrawList& shape, const DropShadow& shadow) 
   out.append(moved);
 }
 
-void build_item(const DrawItem& item, const Viewport& vp, DrawList& out) {
-  DrawContext context{item.alpha, dimmed_tint(*item.graphic), vp.scale, {vp.x, vp.y}};
+void build_item(const DrawItem& item, const Viewport& vp, const Selectable* hovered,
+                DrawList& out) {
+  DrawContext context{item.alpha, state_tint(item, hovered), vp.scale, {vp.x, vp.y}};
   DropShadow* shadow = item.graphic->object().get_component<DropShadow>();
   if (!shadow || !shadow->enabled()) {
     item.graphic->build(out, context);
@@ -118,8 +130,10 @@ Rgba clear_color(const World& world) {
 
 void draw_canvases(const World& world, Renderer& renderer) {
   Viewport vp = renderer.viewport();
+  const Input* input = world.service<Input>();
+  const Selectable* hovered = input ? input->hovered_control() : nullptr;
   DrawList list;
-  for (const DrawItem& item : collect_graphics(world)) build_item(item, vp, list);
+  for (const DrawItem& item : collect_graphics(world)) build_item(item, vp, hovered, list);
   list.flush(renderer);
 }
 

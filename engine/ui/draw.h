@@ -6,6 +6,9 @@
 // activated scenes, in load and hierarchy order; black without one). Then the canvases of the
 // activated scenes, by sorting order and, for equal orders, in scene load and hierarchy order;
 // within a canvas its objects in hierarchy order, each object's drop shadow under its graphics.
+// A control that cannot be used draws its target graphic and everything below it (its label,
+// its icon) multiplied by its disabled_color; one under the mouse draws its target graphic
+// multiplied by its highlighted_color.
 // Objects that are not active in their hierarchy, disabled canvases and disabled graphics draw
 // nothing.
 #pragma once
@@ -24,6 +27,7 @@ struct DrawItem {
   Canvas* canvas;
   float alpha;           // canvas groups above it
   bool blocks_raycasts;  // false under a CanvasGroup that lets the pointer through
+  Rgba dim;              // disabled_color of a control above that cannot be used, else white
 };
 
 // Every drawable graphic of the world, in drawing order (last = topmost).

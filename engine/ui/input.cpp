@@ -3,6 +3,19 @@
 #include "engine/ui/draw.h"
 
 namespace engine::ui {
+namespace {
+
+bool alive(const std::weak_ptr<const bool>& lifetime) {
+  auto flag = lifetime.lock();
+  return flag && *flag;
+}
+
+Vec2 centre_of(const Object& object) {
+  Rect r = local_rect(object);
+  return local_to_world(object).apply({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+}
+
+}  // namespace
 
 Input::Input(World& world) : world_(world) {
   world_.set_service<Input>(this);
@@ -23,23 +36,65 @@ void Input::pointer_up(float x, float y) {
 void Input::pointer_move(float x, float y) {
   pending_.push_back({Kind::Move, {x, y}});
 }
+void Input::pointer_exit() {
+  pending_.push_back({Kind::Exit, position_});
+}
+void Input::pointer_cancel() {
+  pending_.push_back({Kind::Cancel, position_});
+}
+void Input::key_down(Key) {
+  pending_.push_back({Kind::KeyDown, position_});
+}
+void Input::key_up(Key) {
+  pending_.push_back({Kind::KeyUp, position_});
+}
 
 void Input::begin_frame() {
   went_down_ = went_up_ = false;
+  // A control switched off while pressed loses the press: its release clicks nothing.
+  if (Selectable* pressed = pressed_control(); pressed && !pressed->is_active_and_enabled())
+    set_pressed(nullptr);
   auto events = std::move(pending_);
   pending_.clear();
   for (const Pending& e : events) apply(e);
+  update_hover();
 }
 
 void Input::apply(const Pending& e) {
-  position_ = e.position;
-  if (e.kind == Kind::Down) {
-    went_down_ = held_ = true;
-    press(e.position);
-  } else if (e.kind == Kind::Up) {
-    went_up_ = true;
-    held_ = false;
-    release(e.position);
+  switch (e.kind) {
+    case Kind::Down:
+      position_ = e.position;
+      if (key_press_) key_release(/*cancelled=*/true);
+      went_down_ = held_ = true;
+      press(e.position);
+      break;
+    case Kind::Up:
+      position_ = e.position;
+      went_up_ = true;
+      held_ = false;
+      release(e.position, /*cancelled=*/false);
+      break;
+    case Kind::Move:
+      position_ = e.position;
+      hovering_ = true;
+      break;
+    case Kind::Exit:
+      hovering_ = false;
+      break;
+    case Kind::Cancel:
+      if (held_) {
+        went_up_ = true;
+        held_ = false;
+        release(position_, /*cancelled=*/true);
+      }
+      if (key_press_) key_release(/*cancelled=*/true);
+      break;
+    case Kind::KeyDown:
+      if (!held_ && !key_press_) key_press();
+      break;
+    case Kind::KeyUp:
+      if (key_press_) key_release(/*cancelled=*/false);
+      break;
   }
 }
 
@@ -63,24 +118,78 @@ Selectable* Input::control_at(Vec2 p) const {
   return nullptr;
 }
 
-void Input::press(Vec2 p) {
-  Selectable* control = control_at(p);
-  pressed_ = control;
-  pressed_alive_ = control ? control->lifetime() : std::weak_ptr<const bool>();
-  set_selected_object(control && control->is_interactable() ? &control->object() : nullptr);
+Selectable* Input::pressed_control() const {
+  return alive(pressed_alive_) ? pressed_ : nullptr;
 }
 
-void Input::release(Vec2 p) {
-  Selectable* pressed = pressed_alive_.expired() || !*pressed_alive_.lock() ? nullptr : pressed_;
-  pressed_ = nullptr;
-  pressed_alive_.reset();
-  if (!pressed || control_at(p) != pressed || !pressed->is_interactable()) return;
+void Input::set_pressed(Selectable* control) {
+  pressed_ = control;
+  pressed_alive_ = control ? control->lifetime() : std::weak_ptr<const bool>();
+}
+
+void Input::press(Vec2 p) {
+  // With multi-touch a second finger can press before the first lifts: the first press ends.
+  if (pressed_control()) release(p, /*cancelled=*/true);
+  Selectable* control = control_at(p);
+  set_pressed(control);
+  set_selected_object(control && control->is_interactable() ? &control->object() : nullptr);
+  on_press.raise(PressEvent{control, p, false, false});
+}
+
+void Input::release(Vec2 p, bool cancelled) {
+  Selectable* pressed = pressed_control();
+  set_pressed(nullptr);
+  on_release.raise(PressEvent{pressed, p, false, cancelled});
+  if (cancelled || !pressed || control_at(p) != pressed || !pressed->is_interactable()) return;
   pressed->on_pointer_click();
 }
 
+void Input::key_press() {
+  Selectable* control = default_control();
+  if (!control) return;
+  key_press_ = true;
+  set_pressed(control);
+  set_selected_object(&control->object());
+  on_press.raise(PressEvent{control, centre_of(control->object()), true, false});
+}
+
+void Input::key_release(bool cancelled) {
+  Selectable* pressed = pressed_control();
+  key_press_ = false;
+  set_pressed(nullptr);
+  Vec2 at = pressed ? centre_of(pressed->object()) : position_;
+  on_release.raise(PressEvent{pressed, at, true, cancelled});
+  if (cancelled || !pressed || !pressed->is_interactable()) return;
+  pressed->on_pointer_click();
+}
+
+Selectable* Input::default_control() const {
+  std::vector<DrawItem> items = collect_graphics(world_);
+  for (auto it = items.rbegin(); it != items.rend(); ++it) {
+    const Object& object = it->graphic->object();
+    auto* marker = object.get_component<DefaultButton>();
+    if (!marker || !marker->enabled() || it->alpha <= 0 || !it->blocks_raycasts) continue;
+    for (Selectable* s : object.get_components<Selectable>()) {
+      if (!s->is_interactable()) continue;
+      if (control_at(centre_of(object)) == s) return s;
+    }
+  }
+  return nullptr;
+}
+
+void Input::update_hover() {
+  Selectable* hovered = hovering_ ? control_at(position_) : nullptr;
+  if (held_ && hovered != pressed_control()) hovered = nullptr;
+  hovered_ = hovered;
+  hovered_alive_ = hovered ? hovered->lifetime() : std::weak_ptr<const bool>();
+}
+
+Selectable* Input::hovered_control() const {
+  return alive(hovered_alive_) ? hovered_ : nullptr;
+}
+
 Object* Input::selected_object() const {
-  auto alive = selected_alive_.lock();
-  return alive && *alive ? selected_ : nullptr;
+  return alive(selected_alive_) ? selected_ : nullptr;
 }
 
 void Input::set_selected_object(Object* object) {
@@ -93,7 +202,31 @@ void Input::set_selected_object(Object* object) {
 }
 
 bool Input::handle_event(const SDL_Event& event, const Renderer& renderer) {
-  return touch_event(event, renderer) || mouse_event(event, renderer);
+  if (event.type == SDL_WINDOWEVENT) {
+    window_event(event);
+    return false;  // the window needs them too
+  }
+  return touch_event(event, renderer) || mouse_event(event, renderer) || key_event(event);
+}
+
+void Input::window_event(const SDL_Event& event) {
+  if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_exit();
+  // A button held while the window loses the focus may never see its release.
+  if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer_cancel();
+}
+
+bool Input::key_event(const SDL_Event& event) {
+  if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+  SDL_Keycode key = event.key.keysym.sym;
+  if (key != SDLK_RETURN && key != SDLK_KP_ENTER && key != SDLK_SPACE) return false;
+  if (event.type == SDL_KEYDOWN) {
+    if (event.key.repeat || (event.key.keysym.mod & (KMOD_ALT | KMOD_CTRL | KMOD_GUI)))
+      return false;
+    key_down(Key::Submit);
+  } else {
+    key_up(Key::Submit);
+  }
+  return true;
 }
 
 bool Input::mouse_event(const SDL_Event& event, const Renderer& renderer) {
@@ -140,8 +273,11 @@ bool Input::touch_event(const SDL_Event& event, const Renderer& renderer) {
   } else if (event.type == SDL_FINGERUP) {
     if (id == finger_) finger_ = -1;
     pointer_up(p.x, p.y);
+    pointer_exit();  // a finger hovers nothing once lifted
   } else {
+    // A dragging finger moves the pointer but hovers nothing.
     pointer_move(p.x, p.y);
+    pointer_exit();
   }
   return true;
 }

@@ -1,19 +1,35 @@
-// The pointer: mouse and touch, as one primary pointer in logical canvas coordinates.
+// The pointer and the submit keys: mouse and touch as one primary pointer in logical canvas
+// coordinates, and Enter/Space for the default button.
 //
 //   ui::Input input(world);                 // registers itself: world.service<ui::Input>()
 //   input.handle_event(sdl_event, renderer); // the window's loop, for every SDL event
 //   input.pointer_down(540, 960);            // or the automation driver, logical coordinates
+//   press_ = input.on_press.connect(this, &Widget::pressed);   // every press, in order
 //
 // Events reported between two frames are applied at the start of the next frame (the
 // FrameStart hook), in the order they came: get_pointer_down()/get_pointer_up() then say
 // whether the pointer went down/up during that frame (both can be true in one frame), and
-// every press and release is hit-tested at once. A press selects the control under the pointer
-// (selected_object(), null when the press hit no control); the click fires on the release when
-// the release is over that same, still interactable control.
+// every press and release is hit-tested at once and announced by on_press / on_release, so a
+// down and an up within one frame are both seen, down first. A press selects the control under
+// the pointer (selected_object(), null when the press hit no control); the click fires on the
+// release when the release is over that same, still interactable control.
 //
 // Hit-testing (raycast) is topmost first: higher canvas sorting order first, then what is
 // drawn later first. Only enabled raycast-target graphics on visible objects count, whatever
-// their alpha; a CanvasGroup with blocks_raycasts false lets the pointer through.
+// their alpha; a CanvasGroup with blocks_raycasts false lets the pointer through. A press goes
+// to the control of the topmost hit only (or the first control above that object).
+//
+// Keyboard: Enter or Space presses the default button (a DefaultButton marker next to a
+// control, selectable.h): the topmost one, in drawing order, that is interactable and that a
+// pointer at its centre would press, so a modal panel covering the screen takes the keys from
+// what lies behind it. The key's release clicks it, wherever the pointer is. One press is in
+// progress at a time: a key press while the pointer is held is ignored, and a pointer press
+// cancels a key press in progress (released without a click).
+//
+// Hover: after the mouse moves, hovered_control() is the control under it (while the pointer
+// is held, only the pressed control counts). Touch and a mouse that left the window hover
+// nothing. pointer_cancel() ends a press without a click (the window lost the focus with the
+// button held, so its release may never come).
 //
 // Multi-touch is off by default: while one finger is down other fingers are ignored. With it
 // on, every finger's down and up are reported as the pointer's.
@@ -24,6 +40,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/event.h"
 #include "engine/core/world.h"
 #include "engine/media/renderer.h"
 #include "engine/ui/graphic.h"
@@ -36,6 +53,18 @@ struct RaycastHit {
   Graphic* graphic;
 };
 
+// One press or release as on_press / on_release announce it.
+struct PressEvent {
+  // The control pressed: on a release, the control that received the press (null when the
+  // press hit none, or it was destroyed since).
+  Selectable* control = nullptr;
+  Vec2 position{};         // the pointer's position; a key press: the control's centre
+  bool keyboard = false;   // Enter or Space on the default button
+  bool cancelled = false;  // a release that clicks nothing (the press was taken away)
+};
+
+enum class Key { Submit };  // Enter, keypad Enter or Space
+
 class Input {
  public:
   explicit Input(World& world);
@@ -43,11 +72,22 @@ class Input {
   Input(const Input&) = delete;
   Input& operator=(const Input&) = delete;
 
+  // Raised while the frame's events are applied, before any update of that frame.
+  Event<Input, const PressEvent&> on_press;
+  Event<Input, const PressEvent&> on_release;
+
   // ---- Feeding it ------------------------------------------------------------------------------
   void pointer_down(float x, float y);
   void pointer_up(float x, float y);
   void pointer_move(float x, float y);
-  // Mouse buttons, motion and touch fingers; other events are ignored. Returns true if used.
+  // The mouse left the window: nothing is hovered until it moves again.
+  void pointer_exit();
+  // The press in progress ends without a click (focus lost while held).
+  void pointer_cancel();
+  void key_down(Key key);
+  void key_up(Key key);
+  // Mouse buttons, motion and touch fingers, the submit keys and the window's focus and
+  // leave notices; other events are ignored. Returns true if the event was used up.
   bool handle_event(const SDL_Event& event, const Renderer& renderer);
 
   bool multi_touch_enabled() const { return multi_touch_; }
@@ -57,39 +97,57 @@ class Input {
   bool get_pointer_down() const { return went_down_; }
   bool get_pointer_up() const { return went_up_; }
   bool pointer_held() const { return held_; }
+  // The pointer or a submit key is holding a press.
+  bool press_held() const { return held_ || key_press_; }
   Vec2 pointer_position() const { return position_; }
 
   // Hits at a canvas point, topmost first.
   std::vector<RaycastHit> raycast(Vec2 position) const;
+  // The control a press at `position` would go to, or null.
+  Selectable* control_at(Vec2 position) const;
   // The control of the last press, or null (pressed nothing, or destroyed since).
   Object* selected_object() const;
   void set_selected_object(Object* object);
+  // The control under the mouse this frame, or null (see Hover above).
+  Selectable* hovered_control() const;
+  // The control Enter or Space would press now, or null.
+  Selectable* default_control() const;
 
   // Applies the events reported so far; the world calls it at the start of every frame.
   void begin_frame();
 
  private:
-  enum class Kind { Down, Up, Move };
+  enum class Kind { Down, Up, Move, Exit, Cancel, KeyDown, KeyUp };
   struct Pending {
     Kind kind;
     Vec2 position;
   };
   void apply(const Pending& e);
   void press(Vec2 p);
-  void release(Vec2 p);
-  Selectable* control_at(Vec2 p) const;
+  void release(Vec2 p, bool cancelled);
+  void key_press();
+  void key_release(bool cancelled);
+  Selectable* pressed_control() const;
+  void set_pressed(Selectable* control);
+  void update_hover();
   bool touch_event(const SDL_Event& event, const Renderer& renderer);
   bool mouse_event(const SDL_Event& event, const Renderer& renderer);
+  bool key_event(const SDL_Event& event);
+  void window_event(const SDL_Event& event);
 
   World& world_;
   World::HookToken hook_ = 0;
   std::vector<Pending> pending_;
   bool went_down_ = false, went_up_ = false, held_ = false;
+  bool key_press_ = false;  // a submit key holds a press
+  bool hovering_ = false;   // the mouse is over the window and has moved
   Vec2 position_{};
   bool multi_touch_ = false;
   long long finger_ = -1;  // the finger that is the pointer while multi-touch is off
   Selectable* pressed_ = nullptr;
   std::weak_ptr<const bool> pressed_alive_;
+  Selectable* hovered_ = nullptr;
+  std::weak_ptr<const bool> hovered_alive_;
   Object* selected_ = nullptr;
   std::weak_ptr<const bool> selected_alive_;
 };

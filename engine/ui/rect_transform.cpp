@@ -53,16 +53,28 @@ Vec2 lerp(Vec2 a, Vec2 b, Vec2 t) {
 
 }  // namespace
 
+namespace {
+
+// The part of the size the anchors take from the parent.
+Vec2 anchored_span(const RectTransform& rect) {
+  const Object& object = rect.object();
+  Vec2 parent = object.parent() ? rect_size(*object.parent())
+                                : Vec2{float(kLogicalWidth), float(kLogicalHeight)};
+  return {parent.x * (rect.anchor_max.x - rect.anchor_min.x),
+          parent.y * (rect.anchor_max.y - rect.anchor_min.y)};
+}
+
+}  // namespace
+
 Vec2 RectTransform::size() const {
-  Vec2 parent = object().parent() ? rect_size(*object().parent())
-                                  : Vec2{float(kLogicalWidth), float(kLogicalHeight)};
-  return {parent.x * (anchor_max.x - anchor_min.x) + size_delta_.x,
-          parent.y * (anchor_max.y - anchor_min.y) + size_delta_.y};
+  Vec2 span = anchored_span(*this);
+  return {span.x + size_delta_.x, span.y + size_delta_.y};
 }
 
 void RectTransform::set_size(Vec2 size) {
-  Vec2 now = this->size();
-  size_delta_ = {size_delta_.x + size.x - now.x, size_delta_.y + size.y - now.y};
+  // Straight from the span, so a size set is read back exactly (animations ease in tiny steps).
+  Vec2 span = anchored_span(*this);
+  size_delta_ = {size.x - span.x, size.y - span.y};
 }
 
 Vec2 RectTransform::anchored_position() const {

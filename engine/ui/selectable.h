@@ -4,7 +4,11 @@
 // that object in the hierarchy); the click comes on release, and only when the release is over
 // the same control and it is still interactable (see input.h). A control that is not
 // interactable, or lies under a CanvasGroup with interactable false, draws its target graphic
-// (by default the Image on its object) multiplied by disabled_color.
+// (by default the Image on its object) multiplied by disabled_color; an interactable control
+// under the mouse draws it multiplied by highlighted_color.
+//
+// A DefaultButton next to a control lets Enter and Space press it (see input.h): put one on the
+// main action of each panel, and the topmost reachable one takes the keys.
 //
 //   auto& play = object.add_component<ui::Button>();
 //   play_clicked_ = play.on_click.connect(this, &MainMenu::play);   // an engine::Connection
@@ -26,6 +30,7 @@ class Selectable : public Component {
   // Null: the first Graphic on the object, looked up when needed.
   Graphic* target_graphic = nullptr;
   Rgba disabled_color{200, 200, 200, 128};
+  Rgba highlighted_color{230, 230, 230, 255};
 
   bool interactable() const { return interactable_; }
   void set_interactable(bool on) { interactable_ = on; }
@@ -62,6 +67,9 @@ class Toggle : public Selectable {
   void show_checkmark();
   bool on_ = true;
 };
+
+// Marks the control on its object as the one Enter and Space press (input.h).
+class DefaultButton : public Component {};
 
 // A 0..1 value shown by a fill rectangle whose right anchor follows the value.
 class Slider : public Selectable {

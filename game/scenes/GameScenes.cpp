@@ -40,8 +40,11 @@ void RegisterGame(engine::App& app, const std::vector<std::string>& args) {
   scenes.register_scene("MainMenu", BuildMainMenuScene);
   scenes.register_scene("Game", BuildGameScene);
   scenes.register_scene("Shop", BuildShopScene);
+  scenes.register_scene(kGallerySceneName, BuildGalleryScene);
   app.add_dump_section("game", GameDumpSection);
-  scenes.load_startup(kStartupSceneName);
+  engine::World* world = &app.world();
+  app.add_dump_section("gallery", [world] { return GalleryDumpSection(*world); });
+  app.set_start_scene(kStartupSceneName);
 }
 
 }  // namespace Tintwise::Scenes

@@ -1,7 +1,9 @@
 #include "game/scenes/SceneKit.h"
 
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/io/data_folder.h"
+#include "engine/media/audio.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
@@ -120,6 +122,25 @@ std::filesystem::path FontPath(engine::World& world, bool bold) {
   const engine::Resources* resources = ResourcesOf(world);
   const char* file = bold ? "Fonts/Comfortaa-Bold.ttf" : "Fonts/Comfortaa-Regular.ttf";
   return resources ? resources->root() / file : std::filesystem::path(file);
+}
+
+std::vector<Core::SoundData> SoundTable(engine::World& world) {
+  std::vector<Core::SoundData> table;
+  const auto* resources = world.service<engine::Resources>();
+  for (size_t i = 0; i < Core::kSoundNames.size(); ++i) {
+    Core::SoundData data;
+    data.sound = static_cast<Core::Sounds>(i);
+    if (resources) {
+      auto path = resources->find("Sounds/" + std::string(Core::kSoundNames[i]) + ".wav");
+      std::string error;
+      if (!path.empty()) data.audioClip = engine::AudioClip::load(path, &error);
+      if (!data.audioClip)
+        engine::log::error("Sound " + std::string(Core::kSoundNames[i]) + " has no clip" +
+                           (error.empty() ? "" : ": " + error) + "; it stays silent.");
+    }
+    table.push_back(std::move(data));
+  }
+  return table;
 }
 
 }  // namespace Tintwise::Scenes

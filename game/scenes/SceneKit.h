@@ -9,6 +9,7 @@
 #include "engine/media/texture.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/core/SoundManager.h"
 
 namespace engine {
 class World;
@@ -59,5 +60,8 @@ engine::Object& AddOverlay(engine::Object& parent, std::string name, int sorting
 // The shipped assets, found in the world's data folder.
 engine::SpriteRef UiSprite(engine::World& world, const std::string& path);  // Sprites/ui/<path>
 std::filesystem::path FontPath(engine::World& world, bool bold = true);
+// One clip per sound, from the data folder's Resources/Sounds; a missing clip is logged and
+// stays silent.
+std::vector<Core::SoundData> SoundTable(engine::World& world);
 
 }  // namespace Tintwise::Scenes

@@ -2,9 +2,7 @@
 // and the loading screen.
 #include <string>
 
-#include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/io/data_folder.h"
 #include "engine/media/audio.h"
 #include "game/configs/SceneLoadingConfig.h"
 #include "game/core/AdsManager.h"
@@ -20,6 +18,7 @@
 #include "game/frame/ManagersInit.h"
 #include "game/frame/ScenesTransitionsManager.h"
 #include "game/scenes/GameScenes.h"
+#include "game/scenes/SceneKit.h"
 
 namespace Tintwise::Scenes {
 namespace {
@@ -49,26 +48,6 @@ void ReleaseTuning(Core::PlayerSaveManager& save) {
   save.rouletteInitialWaitingTime = 300;
   save.useWaitPerLevel = false;
   save.iconAmountToShowAd = 2;
-}
-
-// One clip per sound, from the data folder's Resources/Sounds.
-std::vector<Core::SoundData> SoundTable(engine::World& world) {
-  std::vector<Core::SoundData> table;
-  const auto* resources = world.service<engine::Resources>();
-  for (size_t i = 0; i < Core::kSoundNames.size(); ++i) {
-    Core::SoundData data;
-    data.sound = static_cast<Core::Sounds>(i);
-    if (resources) {
-      auto path = resources->find("Sounds/" + std::string(Core::kSoundNames[i]) + ".wav");
-      std::string error;
-      if (!path.empty()) data.audioClip = engine::AudioClip::load(path, &error);
-      if (!data.audioClip)
-        engine::log::error("Sound " + std::string(Core::kSoundNames[i]) + " has no clip" +
-                           (error.empty() ? "" : ": " + error) + "; it stays silent.");
-    }
-    table.push_back(std::move(data));
-  }
-  return table;
 }
 
 }  // namespace

@@ -42,6 +42,7 @@ TEST(AppOptions, AcceptsEveryOptionInBothForms) {
        "window size"},
       {{"--fullscreen"}, [](const AppOptions& o) { return o.fullscreen; }, "fullscreen"},
       {{"--demo"}, [](const AppOptions& o) { return o.demo; }, "demo"},
+      {{"--scene", "gallery"}, [](const AppOptions& o) { return o.scene == "gallery"; }, "scene"},
       {{"--seed", "1", "--seed", "2"},
        [](const AppOptions& o) { return o.seed == 2u; },
        "the last repeat wins"},
@@ -77,7 +78,7 @@ TEST(AppOptions, HelpIsReportedAndListsEveryOption) {
   EXPECT_TRUE(parse_app_options({"--headless", "-h"}).help);
   std::string help = engine::app_options_help("tintwise");
   for (const char* option : {"--headless", "--fixed-step", "--seed", "--data-dir", "--app-data",
-                             "--script", "--window", "--fullscreen", "--demo", "--help"})
+                             "--script", "--window", "--fullscreen", "--scene", "--demo", "--help"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
 }
 

@@ -22,6 +22,12 @@ class FakeHost : public engine::ScriptHost {
   void pointer(bool down, float x, float y) override {
     events.push_back({down ? "down" : "up", x, y, world_.time().frame_count()});
   }
+  void pointer_move(float x, float y) override {
+    events.push_back({"move", x, y, world_.time().frame_count()});
+  }
+  void submit_key(bool down) override {
+    events.push_back({down ? "key down" : "key up", 0, 0, world_.time().frame_count()});
+  }
   void back() override { events.push_back({"back", 0, 0, world_.time().frame_count()}); }
   void key(const std::string& name) override {
     events.push_back({"key " + name, 0, 0, world_.time().frame_count()});
@@ -137,6 +143,19 @@ TEST_F(ScriptDriverTest, TapIsDownOnOneFrameAndUpOnTheNext) {
   EXPECT_EQ(host.events[4].frame, 9u);
   EXPECT_EQ(host.events[5].what, "key H");
   EXPECT_EQ(host.events[5].frame, 10u) << "back had its own frame";
+}
+
+TEST_F(ScriptDriverTest, MoveTakesOneFrameAndKeyIsDownOnOneFrameAndUpOnTheNext) {
+  ASSERT_EQ(play("move 3 4\nkey Enter\nkey Escape"), 0) << error;  // Escape is the back action
+  ASSERT_EQ(host.events.size(), 4u);
+  EXPECT_EQ(host.events[0].what, "move");
+  EXPECT_FLOAT_EQ(host.events[0].x, 3);
+  EXPECT_EQ(host.events[1].what, "key down");
+  EXPECT_EQ(host.events[1].frame, 1u);
+  EXPECT_EQ(host.events[2].what, "key up");
+  EXPECT_EQ(host.events[2].frame, 2u);
+  EXPECT_EQ(host.events[3].what, "back");
+  EXPECT_EQ(host.events[3].frame, 3u);
 }
 
 TEST_F(ScriptDriverTest, ScreenshotBeforeAnyFrameDrawsOneFirst) {

@@ -213,4 +213,24 @@ TEST_F(AnimatorTest, PausedGameTimeHoldsUnlessUnscaled) {
   EXPECT_NEAR(target.transform().x, x + 50, 1e-3);
 }
 
+TEST_F(AnimatorTest, SwitchedOffAndOnItStartsOverFromItsFirstStateUnlessAskedToKeepIt) {
+  animator->add_state("Burst", slide(0.5f));
+  animator->add_state("Other", slide(1));
+  frames(30);
+  ASSERT_TRUE(animator->state_finished());
+  animator->play("Other");
+  target.set_active(false);
+  target.set_active(true);
+  EXPECT_EQ(animator->current_state(), "Burst");
+  EXPECT_EQ(target.transform().x, 0) << "the first frame is shown at once";
+  frames(15);
+  EXPECT_NEAR(target.transform().x, 50, 1e-3);
+
+  animator->keep_state_on_disable = true;
+  target.set_active(false);
+  target.set_active(true);
+  frames(1);
+  EXPECT_NEAR(target.transform().x, 100 * 16.0f / 30, 1e-3);
+}
+
 }  // namespace

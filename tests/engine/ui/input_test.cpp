@@ -225,4 +225,171 @@ TEST_F(InputTest, MouseEventsAreConvertedToLogicalCoordinates) {
   EXPECT_TRUE(input.get_pointer_down());
 }
 
+// Records every press and release the input announces, as "down Name" / "up Name".
+class PressLog {
+ public:
+  explicit PressLog(Input& input) {
+    pressed_ = input.on_press.connect([this](const PressEvent& e) { add("down", e); });
+    released_ = input.on_release.connect([this](const PressEvent& e) { add("up", e); });
+  }
+  std::vector<std::string> lines;
+
+ private:
+  void add(const char* what, const PressEvent& e) {
+    std::string line = std::string(what) + " " + (e.control ? e.control->object().name() : "-");
+    if (e.keyboard) line += " key";
+    if (e.cancelled) line += " cancelled";
+    lines.push_back(line);
+  }
+  engine::Connection pressed_, released_;
+};
+
+TEST_F(InputTest, EveryPressAndReleaseIsAnnouncedInOrderEvenWithinOneFrame) {
+  button("Play", 0, 0, 100, 100);
+  PressLog log(input);
+  input.pointer_down(50, 50);
+  input.pointer_up(50, 50);
+  input.pointer_down(500, 500);
+  frames(1);
+  input.pointer_up(50, 50);
+  frames(1);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"down Play", "up Play", "down -", "up -"}));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Play"}));
+}
+
+TEST_F(InputTest, CancelEndsThePressWithoutAClick) {
+  button("Play", 0, 0, 100, 100);
+  PressLog log(input);
+  input.pointer_down(50, 50);
+  frames(1);
+  input.pointer_cancel();
+  frames(1);
+  EXPECT_FALSE(input.pointer_held());
+  EXPECT_TRUE(input.get_pointer_up());
+  input.pointer_up(50, 50);  // the release that comes late anyway clicks nothing
+  frames(1);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"down Play", "up Play cancelled", "up -"}));
+  EXPECT_TRUE(clicks.empty());
+}
+
+TEST_F(InputTest, HoverFollowsTheMouseButNotATouchOrAHeldPressElsewhere) {
+  Button& a = button("A", 0, 0, 100, 100);
+  Button& b = button("B", 200, 0, 100, 100);
+  input.pointer_down(50, 50);  // a touch: no hover
+  input.pointer_up(50, 50);
+  frames(1);
+  EXPECT_EQ(input.hovered_control(), nullptr);
+  input.pointer_move(250, 50);
+  frames(1);
+  EXPECT_EQ(input.hovered_control(), &b);
+  EXPECT_EQ(draw().at(250, 50), (Rgba{230, 230, 230, 255}));
+  EXPECT_EQ(draw().at(50, 50), (Rgba{255, 255, 255, 255}));
+  input.pointer_down(250, 50);
+  input.pointer_move(50, 50);  // dragged off while held: the pressed one is not under it
+  frames(1);
+  EXPECT_EQ(input.hovered_control(), nullptr);
+  input.pointer_up(50, 50);
+  frames(1);
+  EXPECT_EQ(input.hovered_control(), &a);
+  b.set_interactable(false);
+  input.pointer_move(250, 50);
+  frames(1);
+  EXPECT_EQ(draw().at(250, 50), (Rgba{100, 100, 100, 255})) << "dimmed, not highlighted";
+  input.pointer_exit();
+  frames(1);
+  EXPECT_EQ(input.hovered_control(), nullptr);
+}
+
+TEST_F(InputTest, ALabelOnAButtonThatCannotBeUsedDimsWithIt) {
+  Button& b = button("Play", 0, 0, 200, 200);
+  image(b.object(), "Label", 0, 0, 100, 100, {255, 255, 255, 255}).raycast_target = false;
+  image(*canvas_object, "Beside", 300, 0, 100, 100, {255, 255, 255, 255});
+  b.set_interactable(false);
+  engine::Image frame = draw();
+  // 200 grey at half alpha over the dimmed button (100): the label no longer shows white.
+  EXPECT_EQ(frame.at(50, 50), (Rgba{150, 150, 150, 255}));
+  EXPECT_EQ(frame.at(350, 50), (Rgba{255, 255, 255, 255}));
+}
+
+TEST_F(InputTest, SubmitKeyPressesTheTopmostReachableDefaultButton) {
+  Button& menu = button("Menu", 0, 0, 200, 200);
+  menu.object().add_component<DefaultButton>();
+  Button& later = button("Later", 300, 0, 200, 200);
+  later.object().add_component<DefaultButton>();
+  later.set_interactable(false);
+  PressLog log(input);
+  input.key_down(Key::Submit);
+  frames(1);
+  EXPECT_TRUE(input.press_held());
+  EXPECT_FALSE(input.pointer_held());
+  input.key_down(Key::Submit);  // Space while Enter is held: still one press
+  input.key_up(Key::Submit);
+  frames(1);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"down Menu key", "up Menu key"}));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Menu"}));
+
+  // A modal panel over the menu takes the keys; with no default button of its own, nothing.
+  Object& modal = scene->create_object("Modal");
+  modal.add_component<Canvas>().sorting_order = 5;
+  image(modal, "Blocker", 0, 0, 1080, 1920, {0, 0, 0, 128});
+  EXPECT_EQ(input.default_control(), nullptr);
+  Button& ok = button("Ok", 0, 0, 100, 100);
+  ok.object().set_parent(&modal);
+  ok.object().add_component<DefaultButton>();
+  EXPECT_EQ(input.default_control(), &ok);
+}
+
+TEST_F(InputTest, OnePressAtATimeBetweenKeysAndPointer) {
+  Button& menu = button("Menu", 0, 0, 200, 200);
+  menu.object().add_component<DefaultButton>();
+  button("Other", 300, 0, 200, 200);
+  PressLog log(input);
+  input.pointer_down(350, 50);
+  input.key_down(Key::Submit);  // ignored while the pointer holds a press
+  input.key_up(Key::Submit);
+  input.pointer_up(350, 50);
+  input.key_down(Key::Submit);
+  input.pointer_down(350, 50);  // the pointer takes over: the key press ends without a click
+  input.key_up(Key::Submit);
+  input.pointer_up(350, 50);
+  frames(1);
+  EXPECT_EQ(log.lines,
+            (std::vector<std::string>{"down Other", "up Other", "down Menu key",
+                                      "up Menu key cancelled", "down Other", "up Other"}));
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Other", "Other"}));
+}
+
+SDL_Event key(Uint32 type, SDL_Keycode sym, Uint16 mod = 0, Uint8 repeat = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = sym;
+  e.key.keysym.mod = mod;
+  e.key.repeat = repeat;
+  return e;
+}
+
+TEST_F(InputTest, WindowEventsBecomeSubmitKeysExitAndCancel) {
+  auto out = make_headless_renderer(540, 960);
+  Button& menu = button("Menu", 0, 0, 200, 200);
+  menu.object().add_component<DefaultButton>();
+  EXPECT_TRUE(input.handle_event(key(SDL_KEYDOWN, SDLK_RETURN), *out));
+  EXPECT_FALSE(input.handle_event(key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT), *out)) << "fullscreen";
+  EXPECT_FALSE(input.handle_event(key(SDL_KEYDOWN, SDLK_SPACE, 0, 1), *out)) << "key repeat";
+  EXPECT_FALSE(input.handle_event(key(SDL_KEYDOWN, SDLK_a), *out));
+  EXPECT_TRUE(input.handle_event(key(SDL_KEYUP, SDLK_RETURN), *out));
+  frames(1);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Menu"}));
+
+  SDL_Event focus{};
+  focus.type = SDL_WINDOWEVENT;
+  focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  input.pointer_down(50, 50);
+  EXPECT_FALSE(input.handle_event(focus, *out)) << "the window sees its events too";
+  frames(1);
+  EXPECT_FALSE(input.pointer_held());
+  input.pointer_up(50, 50);
+  frames(1);
+  EXPECT_EQ(clicks.size(), 1u) << "a press cut off by the focus loss never clicks";
+}
+
 }  // namespace
