@@ -3,6 +3,7 @@
 #include <ctime>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include "engine/core/async.h"
 #include "engine/core/log.h"
@@ -67,6 +68,15 @@ std::string LocalDateTime(uint64_t millisecondsSinceEpoch) {
 
 engine::services::Analytics* AnalyticsEventsManager::Service() const {
   return world().service<engine::services::Analytics>();
+}
+
+// The service for an event; without one, one error line per streak of events that go nowhere.
+engine::services::Analytics* AnalyticsEventsManager::EventService() {
+  engine::services::Analytics* service = Service();
+  if (!service && !std::exchange(missingServiceLogged, true))
+    engine::log::error("AnalyticsEventsManager: no analytics service; events are not sent");
+  if (service) missingServiceLogged = false;
+  return service;
 }
 
 void AnalyticsEventsManager::AfterManagersInit() {
@@ -174,7 +184,7 @@ void AnalyticsEventsManager::RiseCustomEvent(
       missionLevel,          iconMaxCompleted, ftueStepNumber, spinLifes,    currencyValue,
       previousCurrencyValue, powerUpType,      ftueName,       currencyType, eventType};
   UpdateLastLoginTime();
-  engine::services::Analytics* service = Service();
+  engine::services::Analytics* service = EventService();
   if (eventType == AnalyticsEventTypes::FTUE_LANDMARK) {
     if (service) service->log_event(eventName, FtueParameters(a));
     return;
@@ -190,7 +200,8 @@ void AnalyticsEventsManager::RiseCustomEvent(
                    EventParameter::text(LAST_LOGIN, lastLoginTime.value_or("")),
                    EventParameter::text(CURRENT_SCREEN, currentScreen.value_or(""))};
   AppendExtras(params, a);
-  if (service) service->log_event(eventName, params);
+  if (!service) return;
+  service->log_event(eventName, params);
   engine::log::info("Analytics event sent: " + eventName);
 }
 

@@ -147,4 +147,31 @@ TEST_F(AnalyticsEventsTest, StartUpPropertiesAndGameViews) {
   EXPECT_EQ(analytics->LifesResources(), 3);
 }
 
+TEST_F(AnalyticsEventsTest, EventSentIsLoggedOnlyWhenAServiceTookTheEvent) {
+  settings.signin_accepts = false;
+  start_game();
+  engine::log::Capture capture;
+  struct Case {
+    bool service;
+    const char* name;
+  };
+  for (const Case& c : {Case{true, "levelStart"}, Case{false, "levelEnd"}, Case{false, "loseLive"},
+                        Case{true, "spinWheel"}}) {
+    SCOPED_TRACE(c.name);
+    world.set_service<engine::services::Analytics>(c.service ? &services->analytics() : nullptr);
+    const size_t before = services->analytics().dump().size();
+    capture.clear();
+    analytics->RiseCustomEvent(T::LEVEL_START, c.name);
+    EXPECT_EQ(services->analytics().dump().size(), before + (c.service ? 1 : 0));
+    EXPECT_EQ(capture.contains(std::string("Analytics event sent: ") + c.name), c.service);
+  }
+  // Without a service: one error line for the whole streak, not one per event.
+  world.set_service<engine::services::Analytics>(nullptr);
+  capture.clear();
+  analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
+  analytics->RiseCustomEvent(T::LEVEL_END, "levelEnd");
+  EXPECT_EQ(capture.errors().size(), 1u);
+  EXPECT_TRUE(capture.contains_error("no analytics service"));
+}
+
 }  // namespace
