@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/async.h"
+#include "engine/core/date_format.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/GameManager.h"
@@ -53,16 +54,6 @@ const Extras kExtras[] = {
     {AnalyticsEventTypes::EARN_VIRTUAL_CURRENCY, currency},
     {AnalyticsEventTypes::SPENT_VIRTUAL_CURRENCY, currency},
 };
-
-// The device's general date-and-time form: short date, then long time.
-std::string LocalDateTime(uint64_t millisecondsSinceEpoch) {
-  std::time_t t = std::time_t(millisecondsSinceEpoch / 1000);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[64];
-  std::strftime(text, sizeof text, "%x %X", &local);
-  return text;
-}
 
 }  // namespace
 
@@ -152,7 +143,8 @@ int AnalyticsEventsManager::LifesResources() const {
 
 void AnalyticsEventsManager::UpdateLastLoginTime() {
   if (!serviceUser) return;
-  std::string text = LocalDateTime(serviceUser->last_sign_in_ms);
+  // The device's general date-and-time form: short date, then long time.
+  std::string text = engine::format_date_time(std::time_t(serviceUser->last_sign_in_ms / 1000));
   engine::log::info("Analytics last login time: " + text);
   lastLoginTime = text;
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "services_fixture.h"
+#include "support/compiled_locale.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -172,6 +174,33 @@ TEST_F(AnalyticsEventsTest, EventSentIsLoggedOnlyWhenAServiceTookTheEvent) {
   analytics->RiseCustomEvent(T::LEVEL_END, "levelEnd");
   EXPECT_EQ(capture.errors().size(), 1u);
   EXPECT_TRUE(capture.contains_error("no analytics service"));
+}
+
+TEST_F(AnalyticsEventsTest, LastLoginTimeIsTheUsersLocaleWithAFourDigitYear) {
+  settings.signin_accepts = false;
+  start_game();
+  std::string locales = testing_support::compiled_locales({"en_GB.UTF-8"});
+  if (locales.empty()) GTEST_SKIP() << "localedef or the en_GB locale sources are missing";
+  testing_support::ScopedEnv locpath("LOCPATH", locales.c_str());
+  testing_support::ScopedTimeZone utc("UTC");
+  engine::services::AuthUser user;
+  user.user_id = "u1";
+  user.last_sign_in_ms = 1704164645123;  // 2024-01-02 03:04:05.123 UTC
+  analytics->SetServiceUser(user);
+  engine::log::Capture capture;
+  struct Case {
+    const char* locale;
+    const char* text;
+  };
+  for (const Case& c : {Case{"en_GB.UTF-8", "02/01/2024 03:04:05"},
+                        Case{"xx_NOWHERE.UTF-8", "01/02/2024 03:04:05"}}) {
+    testing_support::ScopedEnv all("LC_ALL", c.locale);
+    analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
+    EXPECT_EQ(last_text(7), c.text) << c.locale;
+    analytics->RiseCustomEvent(T::FTUE_LANDMARK, "ftueLandMark");
+    EXPECT_EQ(last_text(3), c.text) << c.locale;
+  }
+  EXPECT_TRUE(capture.contains_error("xx_NOWHERE.UTF-8"));
 }
 
 }  // namespace
