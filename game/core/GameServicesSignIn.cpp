@@ -78,6 +78,13 @@ engine::Routine GameServicesSignIn::SignAnonymousRoutine() {
   auto signIn =
       stored.empty() ? auth->sign_in_anonymously() : auth->sign_in_with_custom_token(stored);
   co_await engine::wait_for(signIn);
+  if (signIn->failed() && !stored.empty()) {
+    // A token another install or an expired session left behind would fail every time.
+    engine::log::error("Anonymous sign-in: the stored token was refused (" + signIn->error() +
+                       "); signing in anonymously instead");
+    signIn = auth->sign_in_anonymously();
+    co_await engine::wait_for(signIn);
+  }
   if (signIn->failed()) {
     engine::log::error("Anonymous sign-in failed: " + signIn->error());
     co_return;

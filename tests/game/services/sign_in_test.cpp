@@ -216,15 +216,6 @@ TEST_F(SignInTest, AnonymousTokenIsStoredUnderTokenAndNeverLogged) {
   EXPECT_TRUE(capture.contains(anonymousLine));
   EXPECT_FALSE(credentials().get("token").empty());
 
-  // A stored token the service refuses proves it is the one used: the sign-in fails, and what
-  // was stored stays.
-  ASSERT_TRUE(credentials().set("token", "not-a-token-we-issued"));
-  panel->SignAnonymous();
-  ASSERT_TRUE(tick_until(
-      world, [&] { return capture.contains_error("Anonymous sign-in failed"); }, 20));
-  frames(5);
-  EXPECT_EQ(credentials().get("token"), "not-a-token-we-issued");
-
   // A new run on the same account signs in with a stored token it issued.
   ASSERT_TRUE(credentials().set("token", first));
   world.remove_scene(*scene);
@@ -250,6 +241,35 @@ TEST_F(SignInTest, AnonymousTokenIsStoredUnderTokenAndNeverLogged) {
     ASSERT_FALSE(secret.empty());
     for (const auto& line : whole.lines())
       EXPECT_EQ(line.text.find(secret), std::string::npos) << line.text;
+  }
+}
+
+TEST_F(SignInTest, AStaleStoredTokenFallsBackToAnAnonymousSignIn) {
+  engine::log::Capture whole;
+  start_counting();
+  add_panel();
+  frames(1);
+  const std::string stale = "a-token-of-another-install";
+  ASSERT_TRUE(credentials().set("token", stale));
+  panel->SignAnonymous();
+  ASSERT_TRUE(tick_until(
+      world, [&] { return capture.contains("User anonymous: anon-"); }, 20));
+  EXPECT_TRUE(capture.contains_error("the stored token was refused"));
+  const std::string fresh = credentials().get("token");
+  EXPECT_FALSE(fresh.empty());
+  EXPECT_NE(fresh, stale);
+
+  // The fresh token is good: the next sign-in takes it without an error.
+  const size_t errors = capture.errors().size();
+  capture.clear();
+  panel->SignAnonymous();
+  ASSERT_TRUE(tick_until(
+      world, [&] { return capture.contains("User anonymous: anon-"); }, 20));
+  EXPECT_TRUE(capture.errors().empty()) << capture.errors().front();
+  EXPECT_EQ(errors, 1u);
+  for (const auto& line : whole.lines()) {
+    EXPECT_EQ(line.text.find(stale), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find(fresh), std::string::npos) << line.text;
   }
 }
 
