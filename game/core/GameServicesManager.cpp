@@ -60,15 +60,14 @@ void GameServicesManager::GameServicesAuthenticate(bool success) {
 }
 
 engine::Routine GameServicesManager::ServiceSignIn(std::string authCode) {
-  auto operation = Tintwise::Core::StartServerCodeSignIn(serviceAuth, authCode);
-  if (!operation) co_return;
-  // Checked once per frame. A named operand: g++ 12 mishandles a lambda temporary that
-  // captures a coroutine local inside a co_await expression (the capture is destroyed twice).
-  std::shared_ptr<engine::AsyncOperation> waiting = operation;
-  co_await engine::wait_for(waiting);
-  std::optional<engine::services::AuthUser> user =
-      Tintwise::Core::FinishServerCodeSignIn(*operation);
-  if (user && !OnServiceLoggedIn.empty()) OnServiceLoggedIn.raise(*user);
+  SignedInHandler loggedIn = [this](const engine::services::AuthUser& user) {
+    RaiseServiceLoggedIn(user);
+  };
+  co_await ServerCodeSignIn(serviceAuth, authCode, loggedIn);
+}
+
+void GameServicesManager::RaiseServiceLoggedIn(const engine::services::AuthUser& user) {
+  if (!OnServiceLoggedIn.empty()) OnServiceLoggedIn.raise(user);
 }
 
 }  // namespace Tintwise::Core

@@ -27,6 +27,7 @@ class GameServicesManager : public Utils::InitializableSingleton<GameServicesMan
   engine::Event<const engine::services::AuthUser&> OnServiceLoggedIn;
 
  private:
+  void RaiseServiceLoggedIn(const engine::services::AuthUser& user);
   engine::services::GameServicesClient* GameServices() const;
   engine::services::AuthService* serviceAuth = nullptr;
 };

@@ -1,7 +1,5 @@
 #include "game/core/GameServicesSignIn.h"
 
-#include <optional>
-
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/io/credential_store.h"
@@ -53,14 +51,7 @@ void GameServicesSignIn::GameServicesAuthenticate(bool success) {
 }
 
 engine::Routine GameServicesSignIn::ServiceSignIn(std::string authCode) {
-  auto operation = Tintwise::Core::StartServerCodeSignIn(serviceAuth, authCode);
-  if (!operation) co_return;
-  // Checked once per frame. A named operand: g++ 12 mishandles a lambda temporary that
-  // captures a coroutine local inside a co_await expression (the capture is destroyed twice).
-  std::shared_ptr<engine::AsyncOperation> waiting = operation;
-  co_await engine::wait_for(waiting);
-  std::optional<engine::services::AuthUser> user =
-      Tintwise::Core::FinishServerCodeSignIn(*operation);
+  co_await Tintwise::Core::ServerCodeSignIn(serviceAuth, authCode, nullptr);
 }
 
 void GameServicesSignIn::SignAnonymous() {
