@@ -4,8 +4,8 @@
 // - GameServicesClient: the platform's game-services sign-in (configure, authenticate the local
 //   player with a callback on the main thread, a one-time server authorisation code).
 // - AuthService: exchanges a credential (from a server code), signs in anonymously or with a
-//   custom token, and hands out session tokens; every call is an AsyncOperation completed on
-//   the main thread.
+//   custom token, gives back the user an earlier run left signed in, and hands out session
+//   tokens; every call is an AsyncOperation completed on the main thread.
 // - ServicesPlatform: the dependency check, whose callback runs on a worker thread.
 // - Messaging: a registration token and messages, delivered on the messaging thread.
 #pragma once
@@ -66,6 +66,9 @@ class AuthService {
       const Credential& credential) = 0;
   virtual std::shared_ptr<SignInOperation> sign_in_anonymously() = 0;
   virtual std::shared_ptr<SignInOperation> sign_in_with_custom_token(const std::string& token) = 0;
+  // The user an earlier run signed in and did not sign out, with the time of that sign-in;
+  // fails when there is none.
+  virtual std::shared_ptr<SignInOperation> restore_sign_in() = 0;
   // The user's session token; never log it.
   virtual std::shared_ptr<AsyncResult<std::string>> request_token(const AuthUser& user,
                                                                   bool force_refresh) = 0;

@@ -70,6 +70,8 @@ void LocalAccount::load() {
     display_name_ = doc.value("display_name", "");
     anonymous_id_ = doc.value("anonymous_id", "");
     signed_in_ = doc.value("signed_in", false);
+    auth_user_ = doc.value("auth_user", "");
+    last_sign_in_ms_ = doc.value("last_sign_in_ms", uint64_t(0));
     for (const auto& h : doc.value("token_hashes", nlohmann::json::array()))
       if (h.is_string()) token_hashes_.insert(h.get<std::string>());
   }
@@ -81,10 +83,9 @@ void LocalAccount::load() {
 }
 
 void LocalAccount::save() const {
-  nlohmann::json doc = {{"user_id", user_id_},
-                        {"display_name", display_name_},
-                        {"anonymous_id", anonymous_id_},
-                        {"signed_in", signed_in_},
+  nlohmann::json doc = {{"user_id", user_id_},           {"display_name", display_name_},
+                        {"anonymous_id", anonymous_id_}, {"signed_in", signed_in_},
+                        {"auth_user", auth_user_},       {"last_sign_in_ms", last_sign_in_ms_},
                         {"token_hashes", token_hashes_}};
   std::error_code ec;
   std::filesystem::create_directories(options_.folder, ec);
@@ -100,6 +101,7 @@ void LocalAccount::configure(bool request_server_auth_code, bool) {
 
 void LocalAccount::sign_out() {
   signed_in_ = false;
+  auth_user_.clear();
   issued_code_.clear();
   save();
 }
@@ -127,9 +129,17 @@ AuthUser LocalAccount::user(bool anonymous) const {
   AuthUser u;
   u.user_id = anonymous ? anonymous_id_ : user_id_;
   u.display_name = anonymous ? "" : display_name_;
-  u.last_sign_in_ms = now_ms();
+  u.last_sign_in_ms = last_sign_in_ms_;
   u.anonymous = anonymous;
   return u;
+}
+
+// A successful sign-in: remembered, with its time, for the runs that follow.
+std::shared_ptr<SignInOperation> LocalAccount::signed_in(bool anonymous) {
+  auth_user_ = anonymous ? "anonymous" : "account";
+  last_sign_in_ms_ = now_ms();
+  save();
+  return finish_sign_in(user(anonymous), "");
 }
 
 std::shared_ptr<SignInOperation> LocalAccount::finish_sign_in(AuthUser u, std::string error) {
@@ -148,7 +158,7 @@ std::shared_ptr<SignInOperation> LocalAccount::sign_in_with_credential(
   bool valid = !credential.code.empty() && credential.code == pending_code_;
   pending_code_.clear();  // one use only
   if (!valid) return finish_sign_in({}, "the server code is unknown or was already used");
-  return finish_sign_in(user(false), "");
+  return signed_in(false);
 }
 
 std::shared_ptr<SignInOperation> LocalAccount::sign_in_anonymously() {
@@ -156,13 +166,20 @@ std::shared_ptr<SignInOperation> LocalAccount::sign_in_anonymously() {
     anonymous_id_ = "anon-" + random_hex(10);
     save();
   }
-  return finish_sign_in(user(true), "");
+  return signed_in(true);
 }
 
 std::shared_ptr<SignInOperation> LocalAccount::sign_in_with_custom_token(const std::string& token) {
   if (token.empty() || !token_hashes_.count(hash_hex(token)) || anonymous_id_.empty())
     return finish_sign_in({}, "the custom token is not one this account issued");
-  return finish_sign_in(user(true), "");
+  return signed_in(true);
+}
+
+std::shared_ptr<SignInOperation> LocalAccount::restore_sign_in() {
+  bool anonymous = auth_user_ == "anonymous";
+  if (auth_user_.empty() || (anonymous && anonymous_id_.empty()))
+    return finish_sign_in({}, "no sign-in of an earlier run to restore");
+  return finish_sign_in(user(anonymous), "");
 }
 
 std::string LocalAccount::issue_token(const AuthUser& u) {

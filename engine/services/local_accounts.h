@@ -1,11 +1,12 @@
 // The local game-services account: a sign-in and authentication service that work offline.
 //
 // The account lives in account.json in the user data folder: a stable generated user id and a
-// display name (set, or "Player ####" from the id), whether the player stayed signed in, the id
-// of the anonymous user, and the hashes (never the values) of the session tokens handed out, so
-// a later run can sign in with a stored token. Authentication hands out a fresh one-time server
-// code; exchanging it signs the player in; each sign-in gets a new random session token.
-// Operations complete on the main thread one frame later, like a quick network round trip.
+// display name (set, or "Player ####" from the id), whether the player stayed signed in and who
+// the authentication service last signed in (the account's user or the anonymous one) and
+// when, the id of the anonymous user, and the hashes (never the values) of the session tokens
+// handed out, so a later run can sign in with a stored token. Authentication hands out a fresh
+// one-time server code; exchanging it signs the player in; each sign-in gets a new random session
+// token. Operations complete on the main thread one frame later, like a quick network round trip.
 //
 // LocalServicesPlatform checks, on the worker, that the user data folder is writable.
 // LocalMessaging raises a registration token and local messages on its own thread.
@@ -48,6 +49,7 @@ class LocalAccount final : public GameServicesClient, public AuthService {
   std::shared_ptr<SignInOperation> sign_in_with_credential(const Credential& credential) override;
   std::shared_ptr<SignInOperation> sign_in_anonymously() override;
   std::shared_ptr<SignInOperation> sign_in_with_custom_token(const std::string& token) override;
+  std::shared_ptr<SignInOperation> restore_sign_in() override;
   std::shared_ptr<AsyncResult<std::string>> request_token(const AuthUser& user,
                                                           bool force_refresh) override;
 
@@ -59,6 +61,7 @@ class LocalAccount final : public GameServicesClient, public AuthService {
   void load();
   void save() const;
   std::shared_ptr<SignInOperation> finish_sign_in(AuthUser user, std::string error);
+  std::shared_ptr<SignInOperation> signed_in(bool anonymous);
   AuthUser user(bool anonymous) const;
   std::string issue_token(const AuthUser& user);
 
@@ -66,6 +69,9 @@ class LocalAccount final : public GameServicesClient, public AuthService {
   LocalAccountOptions options_;
   bool configured_ = false, active_ = false, signed_in_ = false;
   std::string user_id_, display_name_, anonymous_id_;
+  std::string
+      auth_user_;  // who the authentication service has signed in: "account", "anonymous", ""
+  uint64_t last_sign_in_ms_ = 0;
   std::string pending_code_, issued_code_;
   std::set<std::string> token_hashes_;
   std::map<std::string, std::string> session_of_;  // user id -> current session token

@@ -187,6 +187,7 @@ class AccountTest : public testing_support::WorldTest {
 
 TEST_F(AccountTest, StableIdAndOneTimeServerCodes) {
   std::string id;
+  uint64_t signedInAt = 0;
   {
     LocalAccount account(world, {dir.path(), "", true});
     id = account.user_id();
@@ -202,6 +203,7 @@ TEST_F(AccountTest, StableIdAndOneTimeServerCodes) {
     wait(first);
     ASSERT_FALSE(first->failed()) << first->error();
     EXPECT_EQ(first->value().user_id, id);
+    signedInAt = first->value().last_sign_in_ms;
     auto again = account.sign_in_with_credential(account.credential_from_server_code(code));
     wait(again);
     EXPECT_TRUE(again->failed()) << "a server code is good once";
@@ -209,6 +211,17 @@ TEST_F(AccountTest, StableIdAndOneTimeServerCodes) {
   LocalAccount reopened(world, {dir.path(), "", true});
   EXPECT_EQ(reopened.user_id(), id);
   EXPECT_TRUE(reopened.is_authenticated()) << "the player stayed signed in";
+  auto restored = reopened.restore_sign_in();
+  wait(restored);
+  ASSERT_FALSE(restored->failed()) << restored->error();
+  EXPECT_EQ(restored->value().user_id, id);
+  EXPECT_EQ(restored->value().last_sign_in_ms, signedInAt) << "the time of the sign-in itself";
+
+  reopened.sign_out();
+  LocalAccount signedOut(world, {dir.path(), "", true});
+  auto nobody = signedOut.restore_sign_in();
+  wait(nobody);
+  EXPECT_TRUE(nobody->failed()) << "nothing to restore after a sign-out";
 }
 
 TEST_F(AccountTest, CustomTokensMustHaveBeenIssued) {

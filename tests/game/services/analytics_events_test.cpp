@@ -128,6 +128,27 @@ TEST_F(AnalyticsEventsTest, ContextFollowsSignInAndScreens) {
         << "token in the log";
 }
 
+TEST_F(AnalyticsEventsTest, AStartStillSignedInFromTheLastRunCarriesTheUser) {
+  auto signedIn = [&] { return analytics->CurrentSessionToken().value_or("") != ""; };
+  start_game();
+  ASSERT_TRUE(tick_until(world, signedIn, 20));
+  analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
+  const std::string firstLogin = last_text(7);
+  end_run();
+
+  engine::log::Capture capture;
+  start_game();  // the same data folder: the account is still signed in
+  ASSERT_TRUE(services->account().is_authenticated());
+  ASSERT_TRUE(tick_until(world, signedIn, 20));
+  analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
+  EXPECT_EQ(last_text(0), services->account().user_id());
+  EXPECT_EQ(last_text(1), *analytics->CurrentSessionToken());
+  EXPECT_EQ(last_text(7), firstLogin) << "the time of the sign-in, not of this start";
+  EXPECT_TRUE(capture.contains("User signed in"));
+  EXPECT_FALSE(capture.contains("signing in to the authentication service"))
+      << "no second game-services sign-in";
+}
+
 TEST_F(AnalyticsEventsTest, StartUpPropertiesAndGameViews) {
   start_game([](PlayerSaveManager& s) {
     s.testLifes = true;

@@ -39,16 +39,9 @@ class RemoteConfigManagerTest : public testing_support::ServicesTest {
     };
   }
 
-  // Ends this run of the game (managers, then services) and makes a fresh scene for the next.
+  // Ends this run of the game and clears what the test heard from it.
   void restart() {
-    if (!services) return;
-    tick_until(
-        world, [&] { return worker->busy() == 0; }, 2000);
-    frames(2);
-    world.remove_scene(*scene);
-    services.reset();
-    scene = &world.add_scene("Test", /*persistent=*/true);
-    world.activate_scene(*scene);
+    end_run();
     actions = 0;
     actionOnMain = false;
     capture.clear();

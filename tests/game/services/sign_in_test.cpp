@@ -52,14 +52,21 @@ class SignInTest : public testing_support::ServicesTest {
   }
 
   // Signs the player in once through a separate account object on the same folder, as an
-  // earlier run would have left it.
-  void signed_in_by_an_earlier_run() {
+  // earlier run would have left it: to game services, then (unless told otherwise) to the
+  // authentication service with the server code.
+  void signed_in_by_an_earlier_run(bool toTheAuthenticationService = true) {
     engine::services::LocalAccount earlier(world, {folders.user_data, "", true});
-    bool done = false;
+    std::atomic<bool> done{false};
     earlier.configure(true, false);
     earlier.authenticate([&](bool) { done = true; });
     ASSERT_TRUE(tick_until(
-        world, [&] { return done; }, 5));
+        world, [&] { return done.load(); }, 5));
+    if (!toTheAuthenticationService) return;
+    auto signIn = earlier.sign_in_with_credential(
+        earlier.credential_from_server_code(earlier.server_auth_code()));
+    ASSERT_TRUE(tick_until(
+        world, [&] { return signIn->is_done(); }, 5));
+    ASSERT_FALSE(signIn->failed()) << signIn->error();
   }
 
   engine::CredentialStore& credentials() { return *world.service<engine::CredentialStore>(); }
@@ -93,17 +100,35 @@ TEST_F(SignInTest, StartUpSignsInOnceAndRaisesTheUserOnTheMainThread) {
   EXPECT_FALSE(manager->InitAuthenticate()) << "a player is signed in now";
 }
 
-TEST_F(SignInTest, AlreadySignedInStartsNothingAndThePanelShowsSignOut) {
+TEST_F(SignInTest, AlreadySignedInRaisesTheUserWithoutASecondSignInAndThePanelShowsSignOut) {
   signed_in_by_an_earlier_run();
   start_counting();
   add_panel();
   EXPECT_EQ(label->text(), "Sign In") << "the scene text until the panel's first frame";
   frames(1);
   EXPECT_EQ(label->text(), "Sign Out");
-  EXPECT_FALSE(manager->InitAuthenticate());
+  ASSERT_TRUE(tick_until(
+      world, [&] { return raised > 0; }, 20));
   frames(30);
-  EXPECT_EQ(raised, 0);
-  EXPECT_FALSE(capture.contains("User signed in"));
+  EXPECT_EQ(raised, 1);
+  EXPECT_TRUE(raisedOnMain);
+  EXPECT_EQ(lastUser.user_id, services->account().user_id());
+  EXPECT_TRUE(capture.contains("User signed in"));
+  EXPECT_FALSE(capture.contains("signing in to the authentication service"));
+  EXPECT_TRUE(capture.errors().empty()) << capture.errors().front();
+  EXPECT_FALSE(manager->InitAuthenticate());
+}
+
+TEST_F(SignInTest, SignedInToGameServicesAloneSignsInAgain) {
+  signed_in_by_an_earlier_run(/*toTheAuthenticationService=*/false);
+  start_counting();
+  ASSERT_TRUE(tick_until(
+      world, [&] { return raised > 0; }, 20));
+  frames(30);
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(lastUser.user_id, services->account().user_id());
+  EXPECT_TRUE(capture.contains_error("no sign-in of an earlier run to restore"));
+  EXPECT_TRUE(capture.contains("signing in to the authentication service"));
 }
 
 TEST_F(SignInTest, RefusedSignInLogsAnErrorAndRaisesNothing) {
@@ -218,10 +243,7 @@ TEST_F(SignInTest, AnonymousTokenIsStoredUnderTokenAndNeverLogged) {
 
   // A new run on the same account signs in with a stored token it issued.
   ASSERT_TRUE(credentials().set("token", first));
-  world.remove_scene(*scene);
-  services.reset();
-  scene = &world.add_scene("Test", /*persistent=*/true);
-  world.activate_scene(*scene);
+  end_run();
   loggedIn = 0;
   start_counting();
   add_panel();
