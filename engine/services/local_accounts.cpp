@@ -56,7 +56,7 @@ const char* dependency_status_name(DependencyStatus status) {
 // ---- LocalAccount ----------------------------------------------------------------------------
 
 LocalAccount::LocalAccount(World& world, LocalAccountOptions options)
-    : world_(world), options_(std::move(options)) {
+    : world_(world), options_(std::move(options)), dispatcher_(world, "accounts") {
   load();
 }
 
@@ -113,7 +113,7 @@ void LocalAccount::authenticate(std::function<void(bool)> callback) {
     issued_code_ = configured_ ? random_hex(16) : "";
     save();
   }
-  world_.main_queue().post([callback = std::move(callback), ok] { callback(ok); });
+  dispatcher_.at(0, [callback = std::move(callback), ok] { callback(ok); });
 }
 
 std::string LocalAccount::server_auth_code() {
@@ -245,21 +245,16 @@ void LocalServicesPlatform::check_and_fix_dependencies(
 // ---- LocalMessaging --------------------------------------------------------------------------
 
 LocalMessaging::LocalMessaging(World& world)
-    : dispatcher_(world, "messaging"), registration_token_(random_hex(20)) {}
-
-uint64_t LocalMessaging::add_token_handler(std::function<void(const std::string&)> handler) {
-  uint64_t token = tokens_.add(std::move(handler));
-  // Delivered through the subscription, so a handler removed before the delivery is not called.
-  dispatcher_.at(0, [this, token] { tokens_.raise_to(token, registration_token_); });
-  return token;
-}
-
-uint64_t LocalMessaging::add_message_handler(std::function<void(const PushMessage&)> handler) {
-  return messages_.add(std::move(handler));
+    : dispatcher_(world, "messaging"), registration_token_(random_hex(20)) {
+  // Each newcomer is sent the token from the messaging thread, as a real service does; to it
+  // alone, so one that goes before the delivery is not called.
+  token_received.on_added([this](uint64_t token) {
+    dispatcher_.at(0, [this, token] { token_received.raise_to(token, registration_token_); });
+  });
 }
 
 void LocalMessaging::deliver(PushMessage message, double delay) {
-  dispatcher_.at(delay, [this, message = std::move(message)] { messages_.raise(message); });
+  dispatcher_.at(delay, [this, message = std::move(message)] { message_received.raise(message); });
 }
 
 }  // namespace engine::services

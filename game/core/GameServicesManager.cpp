@@ -33,9 +33,8 @@ bool GameServicesManager::InitAuthenticate() {
 }
 
 void GameServicesManager::Authenticate(engine::services::GameServicesClient& games) {
-  games.authenticate([this, alive = lifetime()](bool success) {
-    if (auto flag = alive.lock(); flag && *flag) GameServicesAuthenticate(success);
-  });
+  games.authenticate(engine::services::main_thread_callback(
+      *this, &GameServicesManager::GameServicesAuthenticate));
 }
 
 // Signed in by an earlier run: the user goes to OnServiceLoggedIn as a new sign-in's would.

@@ -29,9 +29,8 @@ void GameServicesSignIn::SignInWithGameServices() {
     SetLabel("Sign In");
     return;
   }
-  games->authenticate([this, alive = lifetime()](bool success) {
-    if (auto flag = alive.lock(); flag && *flag) GameServicesAuthenticate(success);
-  });
+  games->authenticate(
+      engine::services::main_thread_callback(*this, &GameServicesSignIn::GameServicesAuthenticate));
 }
 
 void GameServicesSignIn::GameServicesAuthenticate(bool success) {

@@ -1,5 +1,5 @@
-// The local messaging service: the registration token and messages come from its own thread,
-// and only to handlers that are still subscribed when the delivery happens.
+// The local messaging service: the registration token and messages are raised on its own
+// thread, and only to handlers that are still there when the delivery happens.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,9 +28,9 @@ TEST_F(LocalMessagingTest, TokenAndMessagesArriveOnTheMessagingThread) {
     tokens.push_back(t);
     if (!engine::on_main_thread()) ++offMain;
   };
-  uint64_t a = messaging.add_token_handler(token_handler);
-  uint64_t b = messaging.add_token_handler(token_handler);
-  uint64_t m = messaging.add_message_handler([&](const PushMessage& message) {
+  uint64_t a = messaging.token_received.add(token_handler);
+  uint64_t b = messaging.token_received.add(token_handler);
+  uint64_t m = messaging.message_received.add([&](const PushMessage& message) {
     if (!engine::on_main_thread() && message.from == "friend") ++offMain;
     ++messages;
   });
@@ -44,27 +44,27 @@ TEST_F(LocalMessagingTest, TokenAndMessagesArriveOnTheMessagingThread) {
     EXPECT_FALSE(tokens[0].empty());
   }
   EXPECT_EQ(offMain, 3);
-  messaging.remove_token_handler(a);
-  messaging.remove_token_handler(b);
-  messaging.remove_message_handler(m);
+  messaging.token_received.remove(a);
+  messaging.token_received.remove(b);
+  messaging.message_received.remove(m);
 }
 
 TEST_F(LocalMessagingTest, AHandlerRemovedBeforeTheDeliveryIsNotCalled) {
   std::atomic<int> tokens{0}, messages{0};
-  uint64_t t = messaging.add_token_handler([&](const std::string&) { ++tokens; });
-  messaging.remove_token_handler(t);  // before the messaging thread delivered the token
-  uint64_t m = messaging.add_message_handler([&](const PushMessage&) { ++messages; });
+  uint64_t t = messaging.token_received.add([&](const std::string&) { ++tokens; });
+  messaging.token_received.remove(t);  // before the messaging thread delivered the token
+  uint64_t m = messaging.message_received.add([&](const PushMessage&) { ++messages; });
   messaging.deliver({"friend", "hi"}, 0.2);
-  messaging.remove_message_handler(m);
+  messaging.message_received.remove(m);
   // A handler still subscribed shows when the deliveries are over.
   std::atomic<int> witness{0};
-  uint64_t w = messaging.add_message_handler([&](const PushMessage&) { ++witness; });
+  uint64_t w = messaging.message_received.add([&](const PushMessage&) { ++witness; });
   ASSERT_TRUE(tick_until(
       world, [&] { return witness == 1; }, 60));
   frames(2);
   EXPECT_EQ(tokens, 0);
   EXPECT_EQ(messages, 0);
-  messaging.remove_message_handler(w);
+  messaging.message_received.remove(w);
 }
 
 }  // namespace

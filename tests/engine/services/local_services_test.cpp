@@ -2,8 +2,10 @@
 // lines and the local account's tokens.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/services/local_accounts.h"
@@ -192,11 +194,16 @@ TEST_F(AccountTest, StableIdAndOneTimeServerCodes) {
     LocalAccount account(world, {dir.path(), "", true});
     id = account.user_id();
     account.configure(true, false);
-    bool result = false, called = false;
-    account.authenticate([&](bool ok) { called = true, result = ok; });
-    EXPECT_FALSE(called) << "the callback comes in a later frame";
+    std::atomic<bool> result{false};
+    std::atomic<std::thread::id> answeredOn{};
+    account.authenticate([&](bool ok) {
+      result = ok;
+      answeredOn = std::this_thread::get_id();
+    });
     frames(1);
     ASSERT_TRUE(result);
+    EXPECT_NE(answeredOn.load(), std::this_thread::get_id())
+        << "from the account's own thread, never inside the call";
     std::string code = account.server_auth_code();
     EXPECT_FALSE(code.empty());
     auto first = account.sign_in_with_credential(account.credential_from_server_code(code));

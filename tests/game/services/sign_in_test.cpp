@@ -302,13 +302,14 @@ class ServicesStartTest : public testing_support::GameTest {
  protected:
   ServicesStartTest() {
     services = std::make_unique<engine::services::Services>(world, folders, *worker, settings);
-    handler = ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().add([this] {
-      ++checked;
-      checkedOffMain = !engine::on_main_thread();
-    });
+    listening =
+        ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().subscribe(world, [this] {
+          ++checked;
+          checkedOnMain = engine::on_main_thread();
+        });
   }
   ~ServicesStartTest() override {
-    ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().remove(handler);
+    listening.disconnect();
     world.remove_scene(*scene);
     services.reset();
   }
@@ -316,12 +317,12 @@ class ServicesStartTest : public testing_support::GameTest {
   engine::services::ServicesSettings settings;
   std::unique_ptr<engine::services::Services> services;
   engine::log::Capture capture;
-  uint64_t handler = 0;
-  std::atomic<int> checked{0};
-  std::atomic<bool> checkedOffMain{false};
+  engine::services::ServiceConnection listening;
+  int checked = 0;
+  bool checkedOnMain = false;
 };
 
-TEST_F(ServicesStartTest, TheCheckRaisesItsEventOnceOnAWorkerWhateverTheStatus) {
+TEST_F(ServicesStartTest, TheCheckRaisesItsEventOnceOnTheMainThreadWhateverTheStatus) {
   const size_t before = ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size();
   struct Case {
     DependencyStatus status;
@@ -340,7 +341,7 @@ TEST_F(ServicesStartTest, TheCheckRaisesItsEventOnceOnAWorkerWhateverTheStatus) 
     world.set_service<engine::services::ServicesPlatform>(&platform);
     if (c.status != DependencyStatus::Available) platform.force_status(c.status);
     checked = 0;
-    checkedOffMain = false;
+    checkedOnMain = false;
     capture.clear();
     engine::Object& o = scene->create_object("Check");
     o.add_component<ServicesDependencyCheck>();
@@ -348,7 +349,7 @@ TEST_F(ServicesStartTest, TheCheckRaisesItsEventOnceOnAWorkerWhateverTheStatus) 
         world, [&] { return checked > 0 && worker->busy() == 0; }, 200));
     frames(10);
     EXPECT_EQ(checked, 1);
-    EXPECT_TRUE(checkedOffMain) << "the check finishes on a worker thread";
+    EXPECT_TRUE(checkedOnMain) << "the worker's answer is handed to the main thread";
     EXPECT_TRUE(capture.contains("dependency check finished"));
     EXPECT_EQ(platform.app_created(), c.status == DependencyStatus::Available);
     if (*c.error)
@@ -362,19 +363,19 @@ TEST_F(ServicesStartTest, TheCheckRaisesItsEventOnceOnAWorkerWhateverTheStatus) 
   EXPECT_EQ(ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size(), before);
 }
 
-TEST_F(ServicesStartTest, MessagingSubscribesOnceAfterTheCheckAndLogsFromItsThread) {
+TEST_F(ServicesStartTest, MessagingSubscribesOnceAfterTheCheckAndHearsNothingOnceDestroyed) {
   // What the test itself hears from the messaging service, to compare with the log.
   std::mutex mutex;
   std::string token;
   std::atomic<bool> tokenOffMain{false}, messageOffMain{false};
   std::atomic<int> messages{0};
   auto& messaging = services->messaging();
-  uint64_t t = messaging.add_token_handler([&](const std::string& value) {
+  uint64_t t = messaging.token_received.add([&](const std::string& value) {
     std::lock_guard lock(mutex);
     token = value;
     tokenOffMain = !engine::on_main_thread();
   });
-  uint64_t m = messaging.add_message_handler([&](const engine::services::PushMessage&) {
+  uint64_t m = messaging.message_received.add([&](const engine::services::PushMessage&) {
     messageOffMain = !engine::on_main_thread();
     ++messages;
   });
@@ -391,6 +392,7 @@ TEST_F(ServicesStartTest, MessagingSubscribesOnceAfterTheCheckAndLogsFromItsThre
   // Another end of a check, or a direct call, subscribes no second time.
   ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().raise();
   init.OnDependenciesChecked();
+  frames(2);
   EXPECT_EQ(init.Subscriptions(), 1);
 
   messaging.deliver({"friend@example", "hello"});
@@ -398,7 +400,7 @@ TEST_F(ServicesStartTest, MessagingSubscribesOnceAfterTheCheckAndLogsFromItsThre
       world, [&] { return messages == 1; }, 20));
   frames(2);
   EXPECT_TRUE(capture.contains("Received a new message from: friend@example"));
-  EXPECT_TRUE(tokenOffMain);
+  EXPECT_TRUE(tokenOffMain) << "the service raises on its own thread";
   EXPECT_TRUE(messageOffMain);
   {
     std::lock_guard lock(mutex);
@@ -407,23 +409,23 @@ TEST_F(ServicesStartTest, MessagingSubscribesOnceAfterTheCheckAndLogsFromItsThre
       EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
   }
 
-  // Destroyed: unsubscribed from messaging and from the check's event.
-  const size_t subscribed = ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size();
-  o.destroy();
-  frames(1);
-  EXPECT_EQ(ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size(),
-            subscribed - 1);
+  // A message the service raised just before the component was destroyed is dropped on
+  // arrival; and the component is off messaging and the check's event.
   capture.clear();
+  const size_t subscribed = ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size();
   messaging.deliver({"late@example", "bye"});
-  ASSERT_TRUE(tick_until(
-      world, [&] { return messages == 2; }, 20));
+  messaging.dispatcher().advance(world.time().unscaled_time());  // raised, not handed over yet
+  ASSERT_EQ(messages, 2);
+  o.destroy();
   frames(2);
   EXPECT_FALSE(capture.contains("late@example"));
+  EXPECT_EQ(ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size(),
+            subscribed - 1);
   ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().raise();
   frames(2);
   EXPECT_FALSE(capture.contains("registration token"));
-  messaging.remove_token_handler(t);
-  messaging.remove_message_handler(m);
+  messaging.token_received.remove(t);
+  messaging.message_received.remove(m);
 }
 
 TEST_F(ServicesStartTest, DestroyedBeforeTheCheckEndsItNeverSubscribes) {
