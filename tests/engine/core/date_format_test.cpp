@@ -38,14 +38,18 @@ TEST_F(DateFormatTest, ShortDateAndLongTimeOfTheLocaleWithAFourDigitYear) {
 }
 
 TEST_F(DateFormatTest, AnUnloadableLocaleFallsBackToTheCLocaleWithOneErrorLine) {
+  // Names of their own each time, since a name is reported once a run.
+  static int run = 0;
+  const std::string missing = "xx_NOWHERE" + std::to_string(++run) + ".UTF-8";
+  const std::string other = "yy_ELSEWHERE" + std::to_string(run);
   engine::log::Capture capture;
-  ScopedEnv all("LC_ALL", "xx_NOWHERE.UTF-8");
+  ScopedEnv all("LC_ALL", missing.c_str());
   EXPECT_EQ(engine::format_date_time(kTime), "01/02/2024 03:04:05");
   EXPECT_EQ(engine::format_date_time(kTime + 60), "01/02/2024 03:05:05");
   ASSERT_EQ(capture.errors().size(), 1u);
-  EXPECT_NE(capture.errors()[0].find("xx_NOWHERE.UTF-8 (from LC_ALL)"), std::string::npos)
+  EXPECT_NE(capture.errors()[0].find(missing + " (from LC_ALL)"), std::string::npos)
       << capture.errors()[0];
-  EXPECT_EQ(engine::format_date_time(kTime, "yy_ELSEWHERE"), "01/02/2024 03:04:05");
+  EXPECT_EQ(engine::format_date_time(kTime, other), "01/02/2024 03:04:05");
   EXPECT_EQ(capture.errors().size(), 2u) << "one line per locale name";
 }
 

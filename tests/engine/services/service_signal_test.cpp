@@ -83,15 +83,16 @@ TEST_F(ServiceSignalTest, NothingReachesAListenerThatWentBeforeTheDelivery) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Listener& leaving = listener("Leaving");
+    Listener& leaving = listener("Leaving");  // may be freed: the counts live here
     Listener& staying = listener("Staying");
-    ServiceConnection gone = signal.subscribe(leaving, &Listener::Hear);
-    ServiceConnection kept = signal.subscribe(staying, &Listener::Hear);
+    int heardLeaving = 0, heardStaying = 0;
+    ServiceConnection gone = signal.subscribe(leaving, [&](const std::string&) { ++heardLeaving; });
+    ServiceConnection kept = signal.subscribe(staying, [&](const std::string&) { ++heardStaying; });
     raise_elsewhere("late");  // raised: the delivery waits in the main-thread queue
     c.leave(gone, leaving);
     frames(2);
-    EXPECT_EQ(staying.heard.size(), 1u);
-    EXPECT_TRUE(leaving.heard.empty());
+    EXPECT_EQ(heardStaying, 1);
+    EXPECT_EQ(heardLeaving, 0);
   }
   EXPECT_EQ(signal.size(), 0u) << "each connection took its entry off the signal as it went";
 }
@@ -174,32 +175,37 @@ TEST_F(ServiceSignalTest, ADispatcherRaiseLandsInTheFrameItsTimeComes) {
   }
 }
 
-// A one-shot answer (a sign-in result, the end of a check) takes the same road.
+// A one-shot answer (a sign-in result, the end of a check) takes the same road. What an asker
+// hears is kept outside it, since a destroyed one is freed.
 struct Asker : engine::Component {
-  std::vector<int> answers;
-  bool onMain = false;
+  std::vector<int>* answers = nullptr;
+  bool* onMain = nullptr;
   void Answer(int value) {
-    answers.push_back(value);
-    onMain = engine::on_main_thread();
+    answers->push_back(value);
+    *onMain = engine::on_main_thread();
   }
 };
 
 TEST_F(ServiceSignalTest, OneShotAnswersComeOnTheMainThreadToALivingOwnerOnly) {
-  Asker& staying = scene->create_object("Staying").add_component<Asker>();
-  Asker& leaving = scene->create_object("Leaving").add_component<Asker>();
-  std::function<void(int)> answerStaying = main_thread_callback(staying, &Asker::Answer);
-  std::function<void(int)> answerLeaving = main_thread_callback(leaving, &Asker::Answer);
+  std::vector<int> staying, leaving;
+  bool stayingOnMain = false, leavingOnMain = false;
+  Asker& a = scene->create_object("Staying").add_component<Asker>();
+  Asker& b = scene->create_object("Leaving").add_component<Asker>();
+  a.answers = &staying, a.onMain = &stayingOnMain;
+  b.answers = &leaving, b.onMain = &leavingOnMain;
+  std::function<void(int)> answerStaying = main_thread_callback(a, &Asker::Answer);
+  std::function<void(int)> answerLeaving = main_thread_callback(b, &Asker::Answer);
   std::thread provider([&] {
     answerStaying(7);
     answerLeaving(8);
   });
   provider.join();
-  EXPECT_TRUE(staying.answers.empty());
-  leaving.object().destroy();
+  EXPECT_TRUE(staying.empty());
+  b.object().destroy();
   frames(2);
-  EXPECT_EQ(staying.answers, std::vector<int>{7});
-  EXPECT_TRUE(staying.onMain);
-  EXPECT_TRUE(leaving.answers.empty());
+  EXPECT_EQ(staying, std::vector<int>{7});
+  EXPECT_TRUE(stayingOnMain);
+  EXPECT_TRUE(leaving.empty());
 }
 
 }  // namespace

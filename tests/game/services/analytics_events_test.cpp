@@ -213,15 +213,17 @@ TEST_F(AnalyticsEventsTest, LastLoginTimeIsTheUsersLocaleWithAFourDigitYear) {
     const char* locale;
     const char* text;
   };
-  for (const Case& c : {Case{"en_GB.UTF-8", "02/01/2024 03:04:05"},
-                        Case{"xx_NOWHERE.UTF-8", "01/02/2024 03:04:05"}}) {
+  static int run = 0;  // a name of its own each time: a missing locale is reported once a run
+  const std::string missing = "xx_NOWHERE" + std::to_string(++run) + ".UTF-8";
+  for (const Case& c :
+       {Case{"en_GB.UTF-8", "02/01/2024 03:04:05"}, Case{missing.c_str(), "01/02/2024 03:04:05"}}) {
     testing_support::ScopedEnv all("LC_ALL", c.locale);
     analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
     EXPECT_EQ(last_text(7), c.text) << c.locale;
     analytics->RiseCustomEvent(T::FTUE_LANDMARK, "ftueLandMark");
     EXPECT_EQ(last_text(3), c.text) << c.locale;
   }
-  EXPECT_TRUE(capture.contains_error("xx_NOWHERE.UTF-8"));
+  EXPECT_TRUE(capture.contains_error(missing));
 }
 
 }  // namespace
