@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libicu-dev libzip-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev librsvg2-dev libwebp-dev libxml2-dev libpng-dev fonts-comfortaa libfreetype-dev
-  xvfb xauth python3
+  xvfb xauth python3 locales
 )
 # Node may come from elsewhere than Debian (its npm then conflicts with Debian's): only ask apt
 # for it when there is none.

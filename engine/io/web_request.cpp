@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/media/image.h"
 
 namespace engine {
 namespace {
@@ -90,6 +91,20 @@ void fail_stopped(Result& op, const std::string& url) {
   op.fail(url + ": not sent, the app is shutting down");
 }
 
+// "" when the picture the body's header declares is within the limit.
+std::string check_image_size(const std::string& url, const std::string& body,
+                             const WebOptions& options) {
+  if (options.max_image_side <= 0) return "";
+  int width = 0, height = 0;
+  std::string why;
+  if (!read_image_size(body.data(), body.size(), width, height, &why))
+    return url + ": not a readable image: " + why;
+  if (width <= options.max_image_side && height <= options.max_image_side) return "";
+  return url + ": the image is " + std::to_string(width) + "x" + std::to_string(height) +
+         " pixels, larger than " + std::to_string(options.max_image_side) +
+         " a side; it is not decoded";
+}
+
 }  // namespace
 
 std::shared_ptr<WebRequest::TextResult> WebRequest::get_text(Worker& worker, std::string url,
@@ -119,6 +134,7 @@ std::shared_ptr<WebRequest::ImageResult> WebRequest::get_image(Worker& worker, s
       [url, options, stop] {
         Fetched fetched = fetch(url, options, *stop);
         Decoded out{{}, fetched.error};
+        if (out.error.empty()) out.error = check_image_size(url, fetched.body, options);
         if (out.error.empty()) {
           std::string why;
           out.image = decode_image(fetched.body.data(), fetched.body.size(), &why);

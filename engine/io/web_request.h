@@ -25,6 +25,9 @@ struct WebOptions {
   double timeout_seconds = 30;  // the whole transfer
   double connect_timeout_seconds = 10;
   size_t max_bytes = 8 * 1024 * 1024;  // larger responses are refused
+  // get_image: an image whose header declares a wider or taller picture is refused before it
+  // is decoded (a small file can claim gigabytes of pixels); 0 takes any size.
+  int max_image_side = 4096;
 };
 
 class WebRequest {
@@ -34,8 +37,9 @@ class WebRequest {
 
   static std::shared_ptr<TextResult> get_text(Worker& worker, std::string url,
                                               WebOptions options = {});
-  // The body is decoded on the worker (PNG, WebP, JPEG, ...); the sprite, named after the
-  // address, is made on the main thread.
+  // The body is decoded on the worker; the sprite, named after the address, is made on the main
+  // thread. With a side limit only PNG, JPEG and WebP are taken, since their headers are read
+  // before decoding.
   static std::shared_ptr<ImageResult> get_image(Worker& worker, std::string url,
                                                 WebOptions options = {});
 };

@@ -26,6 +26,12 @@ struct Image {
   const Rgba& at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
+// The width and height a PNG, JPEG or WebP file declares in its header, read without decoding
+// anything, so a small file that claims a huge picture can be refused before its pixels are
+// allocated. False (with `error`) for other data or a header cut short.
+bool read_image_size(const void* data, size_t size, int& width, int& height,
+                     std::string* error = nullptr);
+
 // PNG, WebP, ... from memory. On failure returns an empty image and fills `error`.
 Image decode_image(const void* data, size_t size, std::string* error = nullptr);
 Image load_image(const std::filesystem::path& path, std::string* error = nullptr);

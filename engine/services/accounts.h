@@ -2,12 +2,15 @@
 // them.
 //
 // - GameServicesClient: the platform's game-services sign-in (configure, authenticate the local
-//   player with a callback on the main thread, a one-time server authorisation code).
+//   player with a callback from the service's thread, a one-time server authorisation code).
 // - AuthService: exchanges a credential (from a server code), signs in anonymously or with a
-//   custom token, and hands out session tokens; every call is an AsyncOperation completed on
-//   the main thread.
+//   custom token, gives back the user an earlier run left signed in, and hands out session
+//   tokens; every call is an AsyncOperation completed on the main thread.
 // - ServicesPlatform: the dependency check, whose callback runs on a worker thread.
-// - Messaging: a registration token and messages, delivered on the messaging thread.
+// - Messaging: a registration token and messages, raised on the messaging thread.
+//
+// Game code hears every callback and notice on the main thread: it passes
+// main_thread_callback(...) as the callback and subscribes to the signals (service_signal.h).
 #pragma once
 
 #include <cstdint>
@@ -27,7 +30,7 @@ class GameServicesClient {
   virtual void activate() = 0;
   virtual bool is_authenticated() const = 0;
   virtual void sign_out() = 0;
-  // The callback runs on the main thread in a later frame.
+  // The callback runs on the service's thread, never inside this call.
   virtual void authenticate(std::function<void(bool success)> callback) = 0;
   // The code of the last successful authentication ("" when there is none); one use only.
   virtual std::string server_auth_code() = 0;
@@ -66,6 +69,9 @@ class AuthService {
       const Credential& credential) = 0;
   virtual std::shared_ptr<SignInOperation> sign_in_anonymously() = 0;
   virtual std::shared_ptr<SignInOperation> sign_in_with_custom_token(const std::string& token) = 0;
+  // The user an earlier run signed in and did not sign out, with the time of that sign-in;
+  // fails when there is none.
+  virtual std::shared_ptr<SignInOperation> restore_sign_in() = 0;
   // The user's session token; never log it.
   virtual std::shared_ptr<AsyncResult<std::string>> request_token(const AuthUser& user,
                                                                   bool force_refresh) = 0;
@@ -96,12 +102,10 @@ struct PushMessage {
 class Messaging {
  public:
   virtual ~Messaging() = default;
-  // Any thread. The registration token is delivered to each new token handler, on the
-  // messaging thread.
-  virtual uint64_t add_token_handler(std::function<void(const std::string& token)> handler) = 0;
-  virtual void remove_token_handler(uint64_t token) = 0;
-  virtual uint64_t add_message_handler(std::function<void(const PushMessage&)> handler) = 0;
-  virtual void remove_message_handler(uint64_t token) = 0;
+  // Raised on the messaging thread. Each new subscriber to token_received is sent the
+  // registration token too (never log it).
+  ServiceSignal<const std::string&> token_received;
+  ServiceSignal<const PushMessage&> message_received;
 };
 
 }  // namespace engine::services

@@ -1,11 +1,12 @@
 // The advertising service as the game sees it: a process-wide rewarded-video handle and
 // interstitial ads, each reporting through notifications raised on the service's own thread,
-// as a real ad network does. Handlers only set atomic flags, log, or post to the main thread.
+// as a real ad network does. Game code subscribes (service_signal.h) and hears them on the
+// main thread, in the next frame.
 //
 //   AdsService& ads = *world.service<AdsService>();
 //   ads.initialize(settings.ad_app_id);
 //   RewardedVideo& video = ads.rewarded_video();
-//   video.loaded.add([&] { ready = true; });            // ready is a std::atomic<bool>
+//   loaded = video.loaded.subscribe(*this, [this] { button->set_interactable(true); });
 //   video.load(AdsService::default_request(), settings.ad_rewarded_unit);
 //   if (video.is_loaded()) video.show();                 // main thread
 #pragma once

@@ -56,7 +56,7 @@ const char* dependency_status_name(DependencyStatus status) {
 // ---- LocalAccount ----------------------------------------------------------------------------
 
 LocalAccount::LocalAccount(World& world, LocalAccountOptions options)
-    : world_(world), options_(std::move(options)) {
+    : world_(world), options_(std::move(options)), dispatcher_(world, "accounts") {
   load();
 }
 
@@ -70,6 +70,8 @@ void LocalAccount::load() {
     display_name_ = doc.value("display_name", "");
     anonymous_id_ = doc.value("anonymous_id", "");
     signed_in_ = doc.value("signed_in", false);
+    auth_user_ = doc.value("auth_user", "");
+    last_sign_in_ms_ = doc.value("last_sign_in_ms", uint64_t(0));
     for (const auto& h : doc.value("token_hashes", nlohmann::json::array()))
       if (h.is_string()) token_hashes_.insert(h.get<std::string>());
   }
@@ -81,10 +83,9 @@ void LocalAccount::load() {
 }
 
 void LocalAccount::save() const {
-  nlohmann::json doc = {{"user_id", user_id_},
-                        {"display_name", display_name_},
-                        {"anonymous_id", anonymous_id_},
-                        {"signed_in", signed_in_},
+  nlohmann::json doc = {{"user_id", user_id_},           {"display_name", display_name_},
+                        {"anonymous_id", anonymous_id_}, {"signed_in", signed_in_},
+                        {"auth_user", auth_user_},       {"last_sign_in_ms", last_sign_in_ms_},
                         {"token_hashes", token_hashes_}};
   std::error_code ec;
   std::filesystem::create_directories(options_.folder, ec);
@@ -100,6 +101,7 @@ void LocalAccount::configure(bool request_server_auth_code, bool) {
 
 void LocalAccount::sign_out() {
   signed_in_ = false;
+  auth_user_.clear();
   issued_code_.clear();
   save();
 }
@@ -111,7 +113,7 @@ void LocalAccount::authenticate(std::function<void(bool)> callback) {
     issued_code_ = configured_ ? random_hex(16) : "";
     save();
   }
-  world_.main_queue().post([callback = std::move(callback), ok] { callback(ok); });
+  dispatcher_.at(0, [callback = std::move(callback), ok] { callback(ok); });
 }
 
 std::string LocalAccount::server_auth_code() {
@@ -127,9 +129,17 @@ AuthUser LocalAccount::user(bool anonymous) const {
   AuthUser u;
   u.user_id = anonymous ? anonymous_id_ : user_id_;
   u.display_name = anonymous ? "" : display_name_;
-  u.last_sign_in_ms = now_ms();
+  u.last_sign_in_ms = last_sign_in_ms_;
   u.anonymous = anonymous;
   return u;
+}
+
+// A successful sign-in: remembered, with its time, for the runs that follow.
+std::shared_ptr<SignInOperation> LocalAccount::signed_in(bool anonymous) {
+  auth_user_ = anonymous ? "anonymous" : "account";
+  last_sign_in_ms_ = now_ms();
+  save();
+  return finish_sign_in(user(anonymous), "");
 }
 
 std::shared_ptr<SignInOperation> LocalAccount::finish_sign_in(AuthUser u, std::string error) {
@@ -148,7 +158,7 @@ std::shared_ptr<SignInOperation> LocalAccount::sign_in_with_credential(
   bool valid = !credential.code.empty() && credential.code == pending_code_;
   pending_code_.clear();  // one use only
   if (!valid) return finish_sign_in({}, "the server code is unknown or was already used");
-  return finish_sign_in(user(false), "");
+  return signed_in(false);
 }
 
 std::shared_ptr<SignInOperation> LocalAccount::sign_in_anonymously() {
@@ -156,13 +166,20 @@ std::shared_ptr<SignInOperation> LocalAccount::sign_in_anonymously() {
     anonymous_id_ = "anon-" + random_hex(10);
     save();
   }
-  return finish_sign_in(user(true), "");
+  return signed_in(true);
 }
 
 std::shared_ptr<SignInOperation> LocalAccount::sign_in_with_custom_token(const std::string& token) {
   if (token.empty() || !token_hashes_.count(hash_hex(token)) || anonymous_id_.empty())
     return finish_sign_in({}, "the custom token is not one this account issued");
-  return finish_sign_in(user(true), "");
+  return signed_in(true);
+}
+
+std::shared_ptr<SignInOperation> LocalAccount::restore_sign_in() {
+  bool anonymous = auth_user_ == "anonymous";
+  if (auth_user_.empty() || (anonymous && anonymous_id_.empty()))
+    return finish_sign_in({}, "no sign-in of an earlier run to restore");
+  return finish_sign_in(user(anonymous), "");
 }
 
 std::string LocalAccount::issue_token(const AuthUser& u) {
@@ -228,21 +245,16 @@ void LocalServicesPlatform::check_and_fix_dependencies(
 // ---- LocalMessaging --------------------------------------------------------------------------
 
 LocalMessaging::LocalMessaging(World& world)
-    : dispatcher_(world, "messaging"), registration_token_(random_hex(20)) {}
-
-uint64_t LocalMessaging::add_token_handler(std::function<void(const std::string&)> handler) {
-  uint64_t token = tokens_.add(std::move(handler));
-  // Delivered through the subscription, so a handler removed before the delivery is not called.
-  dispatcher_.at(0, [this, token] { tokens_.raise_to(token, registration_token_); });
-  return token;
-}
-
-uint64_t LocalMessaging::add_message_handler(std::function<void(const PushMessage&)> handler) {
-  return messages_.add(std::move(handler));
+    : dispatcher_(world, "messaging"), registration_token_(random_hex(20)) {
+  // Each newcomer is sent the token from the messaging thread, as a real service does; to it
+  // alone, so one that goes before the delivery is not called.
+  token_received.on_added([this](uint64_t token) {
+    dispatcher_.at(0, [this, token] { token_received.raise_to(token, registration_token_); });
+  });
 }
 
 void LocalMessaging::deliver(PushMessage message, double delay) {
-  dispatcher_.at(delay, [this, message = std::move(message)] { messages_.raise(message); });
+  dispatcher_.at(delay, [this, message = std::move(message)] { message_received.raise(message); });
 }
 
 }  // namespace engine::services

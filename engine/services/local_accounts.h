@@ -1,11 +1,13 @@
 // The local game-services account: a sign-in and authentication service that work offline.
 //
 // The account lives in account.json in the user data folder: a stable generated user id and a
-// display name (set, or "Player ####" from the id), whether the player stayed signed in, the id
-// of the anonymous user, and the hashes (never the values) of the session tokens handed out, so
-// a later run can sign in with a stored token. Authentication hands out a fresh one-time server
-// code; exchanging it signs the player in; each sign-in gets a new random session token.
-// Operations complete on the main thread one frame later, like a quick network round trip.
+// display name (set, or "Player ####" from the id), whether the player stayed signed in and who
+// the authentication service last signed in (the account's user or the anonymous one) and
+// when, the id of the anonymous user, and the hashes (never the values) of the session tokens
+// handed out, so a later run can sign in with a stored token. Authentication hands out a fresh
+// one-time server code; exchanging it signs the player in; each sign-in gets a new random session
+// token. Authentication answers from the account's own thread (ServiceDispatcher); operations
+// complete on the main thread one frame later, like a quick network round trip.
 //
 // LocalServicesPlatform checks, on the worker, that the user data folder is writable.
 // LocalMessaging raises a registration token and local messages on its own thread.
@@ -34,6 +36,8 @@ struct LocalAccountOptions {
 class LocalAccount final : public GameServicesClient, public AuthService {
  public:
   LocalAccount(World& world, LocalAccountOptions options);
+  // Stops the account's thread before the answers it holds are destroyed.
+  ~LocalAccount() override { dispatcher_.stop(); }
 
   // GameServicesClient
   void configure(bool request_server_auth_code, bool force_refresh) override;
@@ -48,6 +52,7 @@ class LocalAccount final : public GameServicesClient, public AuthService {
   std::shared_ptr<SignInOperation> sign_in_with_credential(const Credential& credential) override;
   std::shared_ptr<SignInOperation> sign_in_anonymously() override;
   std::shared_ptr<SignInOperation> sign_in_with_custom_token(const std::string& token) override;
+  std::shared_ptr<SignInOperation> restore_sign_in() override;
   std::shared_ptr<AsyncResult<std::string>> request_token(const AuthUser& user,
                                                           bool force_refresh) override;
 
@@ -59,13 +64,18 @@ class LocalAccount final : public GameServicesClient, public AuthService {
   void load();
   void save() const;
   std::shared_ptr<SignInOperation> finish_sign_in(AuthUser user, std::string error);
+  std::shared_ptr<SignInOperation> signed_in(bool anonymous);
   AuthUser user(bool anonymous) const;
   std::string issue_token(const AuthUser& user);
 
   World& world_;
   LocalAccountOptions options_;
+  ServiceDispatcher dispatcher_;
   bool configured_ = false, active_ = false, signed_in_ = false;
   std::string user_id_, display_name_, anonymous_id_;
+  std::string
+      auth_user_;  // who the authentication service has signed in: "account", "anonymous", ""
+  uint64_t last_sign_in_ms_ = 0;
   std::string pending_code_, issued_code_;
   std::set<std::string> token_hashes_;
   std::map<std::string, std::string> session_of_;  // user id -> current session token
@@ -75,7 +85,7 @@ class LocalServicesPlatform final : public ServicesPlatform {
  public:
   LocalServicesPlatform(Worker& worker, std::filesystem::path folder)
       : worker_(worker), folder_(std::move(folder)) {}
-  // Waits for a check still on the worker: its callback may call default_app() on this object.
+  // Waits for a check still on the worker, which runs its callback there.
   ~LocalServicesPlatform() override;
   void check_and_fix_dependencies(std::function<void(DependencyStatus)> callback) override;
   void default_app() override { app_created_ = true; }
@@ -101,22 +111,16 @@ class LocalServicesPlatform final : public ServicesPlatform {
 class LocalMessaging final : public Messaging {
  public:
   explicit LocalMessaging(World& world);
-  // Stops the messaging thread before the handler lists it delivers to are destroyed.
+  // Stops the messaging thread before the signals it raises are destroyed.
   ~LocalMessaging() override { dispatcher_.stop(); }
-  uint64_t add_token_handler(std::function<void(const std::string&)> handler) override;
-  void remove_token_handler(uint64_t token) override { tokens_.remove(token); }
-  uint64_t add_message_handler(std::function<void(const PushMessage&)> handler) override;
-  void remove_message_handler(uint64_t token) override { messages_.remove(token); }
 
-  // Delivers a message to the handlers on the messaging thread after `delay` engine seconds.
+  // Raises a message on the messaging thread after `delay` engine seconds.
   void deliver(PushMessage message, double delay = 0);
   ServiceDispatcher& dispatcher() { return dispatcher_; }
 
  private:
   ServiceDispatcher dispatcher_;
   std::string registration_token_;
-  ServiceSignal<const std::string&> tokens_;
-  ServiceSignal<const PushMessage&> messages_;
 };
 
 }  // namespace engine::services

@@ -68,8 +68,8 @@ Services::Services(World& world, const DataFolders& folders, Worker& worker,
 
 Services::~Services() {
   for (auto& undo : unregister_) undo();
-  // A dependency check still on the worker may subscribe to messaging from its callback: the
-  // platform waits for it before messaging goes.
+  // A dependency check still on the worker runs its callback there: the platform waits for it
+  // before the other services go.
   platform_.reset();
 }
 

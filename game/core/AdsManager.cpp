@@ -14,14 +14,6 @@ void AdsManager::AfterManagersInit() {
   InitSdk();
 }
 
-// The manager keeps its handlers for the whole run; a manager torn down with its world (tests)
-// takes them off the process-wide handle, so the service never calls into a dead manager.
-void AdsManager::on_destroy() {
-  for (auto& remove : ownHandlers) remove();
-  ownHandlers.clear();
-  InitializableSingleton::on_destroy();
-}
-
 void AdsManager::InitSdk() {
   service = world().service<AdsService>();
   if (!service) {
@@ -41,11 +33,14 @@ void AdsManager::InitSdk() {
 
 void AdsManager::InitInterstitial() {
   interstitial = service->create_interstitial(interstitialUnitId);
-  interstitial->loaded.add([] {});                              // HandleOnInterstitialAdLoaded
-  interstitial->failed_to_load.add([](const std::string&) {});  // ...FailedToLoad
-  interstitial->opening.add([] {});                             // ...Opened
-  interstitial->closed.add([this] { RequestInterstitial(); });  // ...Closed
-  interstitial->left_application.add([] {});                    // ...LeavingApplication
+  // HandleOnInterstitialAdLoaded, ...FailedToLoad, ...Opened and ...LeavingApplication do
+  // nothing; ...Closed asks for the next one.
+  auto& ad = *interstitial;
+  ownHandlers.push_back(ad.loaded.subscribe(*this, [] {}));
+  ownHandlers.push_back(ad.failed_to_load.subscribe(*this, [](const std::string&) {}));
+  ownHandlers.push_back(ad.opening.subscribe(*this, [] {}));
+  ownHandlers.push_back(ad.closed.subscribe(*this, &AdsManager::RequestInterstitial));
+  ownHandlers.push_back(ad.left_application.subscribe(*this, [] {}));
   RequestInterstitial();
 }
 
@@ -57,21 +52,15 @@ void AdsManager::RequestInterstitial() {
 void AdsManager::InitRewardVideo() {
   rewardBasedVideo = &service->rewarded_video();
   auto& v = *rewardBasedVideo;
-  auto keep = [this](auto& signal, auto token) {
-    ownHandlers.push_back([&signal, token] { signal.remove(token); });
-  };
-  keep(v.loaded, v.loaded.add([this] { HandleRewardBasedVideoLoaded(); }));
-  keep(v.failed_to_load, v.failed_to_load.add([this](const std::string& m) {
-    HandleRewardBasedVideoFailedToLoad(m);
-  }));
-  keep(v.opening, v.opening.add([this] { HandleRewardBasedVideoOpened(); }));
-  keep(v.started, v.started.add([this] { HandleRewardBasedVideoStarted(); }));
-  keep(v.rewarded, v.rewarded.add([this](const engine::services::Reward& r) {
-    HandleRewardBasedVideoRewarded(r);
-  }));
-  keep(v.closed, v.closed.add([this] { HandleRewardBasedVideoClosed(); }));
-  keep(v.left_application,
-       v.left_application.add([this] { HandleRewardBasedVideoLeftApplication(); }));
+  ownHandlers.push_back(v.loaded.subscribe(*this, &AdsManager::HandleRewardBasedVideoLoaded));
+  ownHandlers.push_back(
+      v.failed_to_load.subscribe(*this, &AdsManager::HandleRewardBasedVideoFailedToLoad));
+  ownHandlers.push_back(v.opening.subscribe(*this, &AdsManager::HandleRewardBasedVideoOpened));
+  ownHandlers.push_back(v.started.subscribe(*this, &AdsManager::HandleRewardBasedVideoStarted));
+  ownHandlers.push_back(v.rewarded.subscribe(*this, &AdsManager::HandleRewardBasedVideoRewarded));
+  ownHandlers.push_back(v.closed.subscribe(*this, &AdsManager::HandleRewardBasedVideoClosed));
+  ownHandlers.push_back(
+      v.left_application.subscribe(*this, &AdsManager::HandleRewardBasedVideoLeftApplication));
   RequestRewardBasedVideo();
 }
 
@@ -93,7 +82,6 @@ engine::services::RewardedVideo* AdsManager::CheckForVideoReady() {
   return rewardBasedVideo;
 }
 
-// May run on the service's thread (from the closed notification).
 void AdsManager::RequestRewardBasedVideo() {
   engine::services::AdRequest request = AdsService::default_request();
   if (!rewardBasedVideo && service) rewardBasedVideo = &service->rewarded_video();
@@ -103,26 +91,37 @@ void AdsManager::RequestRewardBasedVideo() {
   engine::log::info("Vireo ads Video Reward request.");
 }
 
-AdsManager::ListenerToken AdsManager::AddListenerToVideoReward(RewardHandler h) {
-  return rewardBasedVideo ? rewardBasedVideo->rewarded.add(std::move(h)) : 0;
-}
-void AdsManager::RemoveListenerToVideoReward(ListenerToken t) {
-  if (rewardBasedVideo) rewardBasedVideo->rewarded.remove(t);
-}
-AdsManager::ListenerToken AdsManager::AddListenerToVideoRewardClosed(NotifyHandler h) {
-  return rewardBasedVideo ? rewardBasedVideo->closed.add(std::move(h)) : 0;
-}
-void AdsManager::RemoveListenerToVideoRewardClosed(ListenerToken t) {
-  if (rewardBasedVideo) rewardBasedVideo->closed.remove(t);
-}
-AdsManager::ListenerToken AdsManager::AddListenerToVideoLoaded(NotifyHandler h) {
-  return rewardBasedVideo ? rewardBasedVideo->loaded.add(std::move(h)) : 0;
-}
-void AdsManager::RemoveListenerToVideoLoaded(ListenerToken t) {
-  if (rewardBasedVideo) rewardBasedVideo->loaded.remove(t);
+template <class Signal, class Handler>
+AdsManager::ListenerToken AdsManager::Listen(Signal& signal, const engine::Component& listener,
+                                             Handler handler) {
+  ListenerToken token = ++lastListener;
+  listeners.emplace(token, signal.subscribe(listener, std::move(handler)));
+  return token;
 }
 
-// ---- Notifications (the service's thread) ------------------------------------------------------
+AdsManager::ListenerToken AdsManager::AddListenerToVideoReward(const engine::Component& listener,
+                                                               RewardHandler h) {
+  return rewardBasedVideo ? Listen(rewardBasedVideo->rewarded, listener, std::move(h)) : 0;
+}
+void AdsManager::RemoveListenerToVideoReward(ListenerToken t) {
+  listeners.erase(t);
+}
+AdsManager::ListenerToken AdsManager::AddListenerToVideoRewardClosed(
+    const engine::Component& listener, NotifyHandler h) {
+  return rewardBasedVideo ? Listen(rewardBasedVideo->closed, listener, std::move(h)) : 0;
+}
+void AdsManager::RemoveListenerToVideoRewardClosed(ListenerToken t) {
+  listeners.erase(t);
+}
+AdsManager::ListenerToken AdsManager::AddListenerToVideoLoaded(const engine::Component& listener,
+                                                               NotifyHandler h) {
+  return rewardBasedVideo ? Listen(rewardBasedVideo->loaded, listener, std::move(h)) : 0;
+}
+void AdsManager::RemoveListenerToVideoLoaded(ListenerToken t) {
+  listeners.erase(t);
+}
+
+// ---- Notifications (main thread, the frame after the service raised them) -----------------------
 
 void AdsManager::HandleRewardBasedVideoLoaded() {
   videoLoadFailed = false;

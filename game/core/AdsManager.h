@@ -3,14 +3,15 @@
 // loaded, rewarded and closed notifications on to subscribed screens. It grants nothing
 // itself. Also prepares an interstitial, which is never shown.
 //
-// The service raises its notifications on a thread of its own: the manager's handlers only
-// write the two atomic flags and log; screen handlers added with the AddListener operations run
-// on that thread too and must post their work to the main-thread queue.
+// The service raises its notifications on a thread of its own; they reach the manager's
+// handlers and the screens' (the AddListener operations) on the main thread, in the next
+// frame, so a screen's handler may grant a reward or refresh its buttons at once. A listener
+// whose component has been destroyed, or that was removed, is not called.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,21 +37,25 @@ class AdsManager : public Utils::InitializableSingleton<AdsManager> {
   engine::services::RewardedVideo* CheckForVideoReady();
   void RequestRewardBasedVideo();
 
-  ListenerToken AddListenerToVideoReward(RewardHandler rewardHandler);
+  // `listener` is the screen the handler belongs to: once it is destroyed the handler is not
+  // called. Tokens are never 0; 0 means there was no video service to listen to.
+  ListenerToken AddListenerToVideoReward(const engine::Component& listener,
+                                         RewardHandler rewardHandler);
   void RemoveListenerToVideoReward(ListenerToken token);
-  ListenerToken AddListenerToVideoRewardClosed(NotifyHandler rewardHandler);
+  ListenerToken AddListenerToVideoRewardClosed(const engine::Component& listener,
+                                               NotifyHandler rewardHandler);
   void RemoveListenerToVideoRewardClosed(ListenerToken token);
-  ListenerToken AddListenerToVideoLoaded(NotifyHandler rewardHandler);
+  ListenerToken AddListenerToVideoLoaded(const engine::Component& listener,
+                                         NotifyHandler rewardHandler);
   void RemoveListenerToVideoLoaded(ListenerToken token);
 
   // How many rewarded-video loads were asked for (state dump, tests).
   int RequestCount() const { return requests; }
   const engine::services::InterstitialAd* Interstitial() const { return interstitial.get(); }
 
- protected:
-  void on_destroy() override;
-
  private:
+  template <class Signal, class Handler>
+  ListenerToken Listen(Signal& signal, const engine::Component& listener, Handler handler);
   void InitSdk();
   void InitInterstitial();
   void InitRewardVideo();
@@ -69,11 +74,12 @@ class AdsManager : public Utils::InitializableSingleton<AdsManager> {
   std::unique_ptr<engine::services::InterstitialAd> interstitial;
   engine::services::AdRequest interstitialRequest;
   std::string rewardedUnitId, interstitialUnitId;
-  // Written on the service's thread, read on the main thread.
-  std::atomic<bool> videoLoadFailed{false};
-  std::atomic<bool> adIsPlayingFlag{false};
-  std::atomic<int> requests{0};
-  std::vector<std::function<void()>> ownHandlers;
+  bool videoLoadFailed = false;
+  bool adIsPlayingFlag = false;
+  int requests = 0;
+  std::vector<engine::services::ServiceConnection> ownHandlers;
+  std::map<ListenerToken, engine::services::ServiceConnection> listeners;
+  ListenerToken lastListener = 0;
 };
 
 }  // namespace Tintwise::Core

@@ -3,8 +3,10 @@
 #include <ctime>
 #include <functional>
 #include <iterator>
+#include <utility>
 
 #include "engine/core/async.h"
+#include "engine/core/date_format.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "game/core/GameManager.h"
@@ -53,20 +55,19 @@ const Extras kExtras[] = {
     {AnalyticsEventTypes::SPENT_VIRTUAL_CURRENCY, currency},
 };
 
-// The device's general date-and-time form: short date, then long time.
-std::string LocalDateTime(uint64_t millisecondsSinceEpoch) {
-  std::time_t t = std::time_t(millisecondsSinceEpoch / 1000);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[64];
-  std::strftime(text, sizeof text, "%x %X", &local);
-  return text;
-}
-
 }  // namespace
 
 engine::services::Analytics* AnalyticsEventsManager::Service() const {
   return world().service<engine::services::Analytics>();
+}
+
+// The service for an event; without one, one error line per streak of events that go nowhere.
+engine::services::Analytics* AnalyticsEventsManager::EventService() {
+  engine::services::Analytics* service = Service();
+  if (!service && !std::exchange(missingServiceLogged, true))
+    engine::log::error("AnalyticsEventsManager: no analytics service; events are not sent");
+  if (service) missingServiceLogged = false;
+  return service;
 }
 
 void AnalyticsEventsManager::AfterManagersInit() {
@@ -143,7 +144,8 @@ int AnalyticsEventsManager::LifesResources() const {
 
 void AnalyticsEventsManager::UpdateLastLoginTime() {
   if (!serviceUser) return;
-  std::string text = LocalDateTime(serviceUser->last_sign_in_ms);
+  // The device's general date-and-time form: short date, then long time.
+  std::string text = engine::format_date_time(std::time_t(serviceUser->last_sign_in_ms / 1000));
   engine::log::info("Analytics last login time: " + text);
   lastLoginTime = text;
 }
@@ -175,7 +177,7 @@ void AnalyticsEventsManager::RiseCustomEvent(
       missionLevel,          iconMaxCompleted, ftueStepNumber, spinLifes,    currencyValue,
       previousCurrencyValue, powerUpType,      ftueName,       currencyType, eventType};
   UpdateLastLoginTime();
-  engine::services::Analytics* service = Service();
+  engine::services::Analytics* service = EventService();
   if (eventType == AnalyticsEventTypes::FTUE_LANDMARK) {
     if (service) service->log_event(eventName, FtueParameters(a));
     return;
@@ -191,7 +193,8 @@ void AnalyticsEventsManager::RiseCustomEvent(
                    EventParameter::text(LAST_LOGIN, lastLoginTime.value_or("")),
                    EventParameter::text(CURRENT_SCREEN, currentScreen.value_or(""))};
   AppendExtras(params, a);
-  if (service) service->log_event(eventName, params);
+  if (!service) return;
+  service->log_event(eventName, params);
   engine::log::info("Analytics event sent: " + eventName);
 }
 

@@ -80,11 +80,13 @@ class AnalyticsEventsManager : public Utils::InitializableSingleton<AnalyticsEve
   Params FtueParameters(const EventArguments& a) const;
   static void AppendExtras(Params& params, const EventArguments& a);
   engine::services::Analytics* Service() const;
+  engine::services::Analytics* EventService();
 
   std::optional<engine::services::AuthUser> serviceUser;
   std::optional<std::string> lastLoginTime;
   std::optional<std::string> currentSessionToken;
   std::optional<std::string> currentScreen;
+  bool missingServiceLogged = false;
 };
 
 }  // namespace Tintwise::Core

@@ -24,11 +24,32 @@ bool GameServicesManager::InitAuthenticate() {
   games->activate();
   engine::log::info("Game services configuration initialized");
   serviceAuth = world().service<engine::services::AuthService>();
-  if (games->is_authenticated()) return false;
-  games->authenticate([this, alive = lifetime()](bool success) {
-    if (auto flag = alive.lock(); flag && *flag) GameServicesAuthenticate(success);
-  });
+  if (games->is_authenticated()) {
+    start_routine(RestoreSignIn());
+    return false;
+  }
+  Authenticate(*games);
   return true;
+}
+
+void GameServicesManager::Authenticate(engine::services::GameServicesClient& games) {
+  games.authenticate(engine::services::main_thread_callback(
+      *this, &GameServicesManager::GameServicesAuthenticate));
+}
+
+// Signed in by an earlier run: the user goes to OnServiceLoggedIn as a new sign-in's would.
+// When the authentication service has nobody to give back, the player signs in afresh.
+engine::Routine GameServicesManager::RestoreSignIn() {
+  if (!serviceAuth) {
+    engine::log::error("Sign-in: no authentication service available");
+    co_return;
+  }
+  SignedInHandler loggedIn = [this](const engine::services::AuthUser& user) {
+    RaiseServiceLoggedIn(user);
+  };
+  std::shared_ptr<engine::services::SignInOperation> restored = serviceAuth->restore_sign_in();
+  co_await FinishSignIn(restored, loggedIn);
+  if (restored->failed() && GameServices()) Authenticate(*GameServices());
 }
 
 bool GameServicesManager::SignInWithGameServices() {
@@ -39,9 +60,7 @@ bool GameServicesManager::SignInWithGameServices() {
     engine::log::info("Signed out of game services");
     return true;
   }
-  games->authenticate([this, alive = lifetime()](bool success) {
-    if (auto flag = alive.lock(); flag && *flag) GameServicesAuthenticate(success);
-  });
+  Authenticate(*games);
   return false;
 }
 
@@ -60,15 +79,14 @@ void GameServicesManager::GameServicesAuthenticate(bool success) {
 }
 
 engine::Routine GameServicesManager::ServiceSignIn(std::string authCode) {
-  auto operation = Tintwise::Core::StartServerCodeSignIn(serviceAuth, authCode);
-  if (!operation) co_return;
-  // Checked once per frame. A named operand: g++ 12 mishandles a lambda temporary that
-  // captures a coroutine local inside a co_await expression (the capture is destroyed twice).
-  std::shared_ptr<engine::AsyncOperation> waiting = operation;
-  co_await engine::wait_for(waiting);
-  std::optional<engine::services::AuthUser> user =
-      Tintwise::Core::FinishServerCodeSignIn(*operation);
-  if (user && !OnServiceLoggedIn.empty()) OnServiceLoggedIn.raise(*user);
+  SignedInHandler loggedIn = [this](const engine::services::AuthUser& user) {
+    RaiseServiceLoggedIn(user);
+  };
+  co_await ServerCodeSignIn(serviceAuth, authCode, loggedIn);
+}
+
+void GameServicesManager::RaiseServiceLoggedIn(const engine::services::AuthUser& user) {
+  if (!OnServiceLoggedIn.empty()) OnServiceLoggedIn.raise(user);
 }
 
 }  // namespace Tintwise::Core

@@ -1,7 +1,9 @@
 // Signs the player in at start-up: the game-services sign-in first, then its one-time server
 // code exchanged for a sign-in with the authentication service; OnServiceLoggedIn then carries
-// the signed-in user (the analytics manager listens). Main thread; the sign-in routine polls
-// the operation once per frame.
+// the signed-in user (the analytics manager listens). A player still signed in from an earlier
+// run is not asked again: the authentication service gives that user back, and it goes out
+// through OnServiceLoggedIn the same way. Main thread; the sign-in routines poll their
+// operation once per frame.
 #pragma once
 
 #include <string>
@@ -27,6 +29,9 @@ class GameServicesManager : public Utils::InitializableSingleton<GameServicesMan
   engine::Event<GameServicesManager, const engine::services::AuthUser&> OnServiceLoggedIn;
 
  private:
+  void Authenticate(engine::services::GameServicesClient& games);
+  engine::Routine RestoreSignIn();
+  void RaiseServiceLoggedIn(const engine::services::AuthUser& user);
   engine::services::GameServicesClient* GameServices() const;
   engine::services::AuthService* serviceAuth = nullptr;
 };

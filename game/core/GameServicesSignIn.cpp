@@ -1,7 +1,5 @@
 #include "game/core/GameServicesSignIn.h"
 
-#include <optional>
-
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/io/credential_store.h"
@@ -31,9 +29,8 @@ void GameServicesSignIn::SignInWithGameServices() {
     SetLabel("Sign In");
     return;
   }
-  games->authenticate([this, alive = lifetime()](bool success) {
-    if (auto flag = alive.lock(); flag && *flag) GameServicesAuthenticate(success);
-  });
+  games->authenticate(
+      engine::services::main_thread_callback(*this, &GameServicesSignIn::GameServicesAuthenticate));
 }
 
 void GameServicesSignIn::GameServicesAuthenticate(bool success) {
@@ -53,14 +50,7 @@ void GameServicesSignIn::GameServicesAuthenticate(bool success) {
 }
 
 engine::Routine GameServicesSignIn::ServiceSignIn(std::string authCode) {
-  auto operation = Tintwise::Core::StartServerCodeSignIn(serviceAuth, authCode);
-  if (!operation) co_return;
-  // Checked once per frame. A named operand: g++ 12 mishandles a lambda temporary that
-  // captures a coroutine local inside a co_await expression (the capture is destroyed twice).
-  std::shared_ptr<engine::AsyncOperation> waiting = operation;
-  co_await engine::wait_for(waiting);
-  std::optional<engine::services::AuthUser> user =
-      Tintwise::Core::FinishServerCodeSignIn(*operation);
+  co_await Tintwise::Core::ServerCodeSignIn(serviceAuth, authCode, nullptr);
 }
 
 void GameServicesSignIn::SignAnonymous() {
@@ -78,6 +68,13 @@ engine::Routine GameServicesSignIn::SignAnonymousRoutine() {
   auto signIn =
       stored.empty() ? auth->sign_in_anonymously() : auth->sign_in_with_custom_token(stored);
   co_await engine::wait_for(signIn);
+  if (signIn->failed() && !stored.empty()) {
+    // A token another install or an expired session left behind would fail every time.
+    engine::log::error("Anonymous sign-in: the stored token was refused (" + signIn->error() +
+                       "); signing in anonymously instead");
+    signIn = auth->sign_in_anonymously();
+    co_await engine::wait_for(signIn);
+  }
   if (signIn->failed()) {
     engine::log::error("Anonymous sign-in failed: " + signIn->error());
     co_return;

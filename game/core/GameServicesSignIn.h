@@ -1,6 +1,7 @@
 // The sign-in panel: a button that toggles the game-services sign-in (its label reads
 // "Sign In" or "Sign Out") and an anonymous sign-in whose session token is kept in the
-// credential store under "token" (never in the preferences store, never in the log).
+// credential store under "token" (never in the preferences store, never in the log). A stored
+// token the service refuses is logged and replaced through a fresh anonymous sign-in.
 #pragma once
 
 #include <string>

@@ -180,7 +180,7 @@ engine::Routine RemoteConfigManager::DownloadImages() {
   if (!settings) settings = &defaults;
   engine::WebOptions options;
   options.max_bytes = size_t(settings->catalogue_image_max_bytes);
-  int maxSide = settings->catalogue_image_max_side;
+  options.max_image_side = settings->catalogue_image_max_side;  // checked before decoding
   engine::Worker* worker = world().service<engine::Worker>();
   for (size_t i = 0; i < allCrossPromotiondata.size(); ++i) {
     std::string url = allCrossPromotiondata[i].data.imageURL;
@@ -201,13 +201,7 @@ engine::Routine RemoteConfigManager::DownloadImages() {
       engine::log::error(request->error());
       continue;
     }
-    const engine::SpriteRef& sprite = request->value();
-    if (!sprite || sprite->width > maxSide || sprite->height > maxSide) {
-      engine::log::error("Cross-promotion image " + url + " is refused: larger than " +
-                         std::to_string(maxSide) + " pixels a side (catalogue_image_max_side)");
-      continue;
-    }
-    allCrossPromotiondata[i].sprite = sprite;
+    allCrossPromotiondata[i].sprite = request->value();
   }
 }
 

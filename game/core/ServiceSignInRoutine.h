@@ -1,40 +1,25 @@
 // The sign-in with the authentication service that GameServicesManager and the
-// GameServicesSignIn panel share: start the exchange of a game-services server code, and, once
-// the operation is done (the callers' routines check once per frame), log the outcome and
-// return the user when it succeeded.
+// GameServicesSignIn panel share: a game-services server code exchanged for a sign-in, waited
+// for (checked once per frame), its outcome logged, and the user handed to `signedIn` when it
+// succeeded. Routines of the caller, so they end with it.
 #pragma once
 
+#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
-#include "engine/core/log.h"
+#include "engine/core/routine.h"
 #include "engine/services/accounts.h"
 
 namespace Tintwise::Core {
 
-inline std::shared_ptr<engine::services::SignInOperation> StartServerCodeSignIn(
-    engine::services::AuthService* auth, const std::string& authCode) {
-  if (!auth) {
-    engine::log::error("Sign-in: no authentication service available");
-    return nullptr;
-  }
-  return auth->sign_in_with_credential(auth->credential_from_server_code(authCode));
-}
+using SignedInHandler = std::function<void(const engine::services::AuthUser&)>;
 
-inline std::optional<engine::services::AuthUser> FinishServerCodeSignIn(
-    const engine::services::SignInOperation& operation) {
-  if (operation.cancelled()) {
-    engine::log::error("Sign-in with the authentication service was cancelled");
-    return std::nullopt;
-  }
-  if (operation.failed()) {
-    engine::log::error("Sign-in with the authentication service failed: " + operation.error());
-    return std::nullopt;
-  }
-  const engine::services::AuthUser& user = operation.value();
-  engine::log::info("User signed in: " + user.display_name + " (" + user.user_id + ")");
-  return user;
-}
+engine::Routine ServerCodeSignIn(engine::services::AuthService* auth, std::string authCode,
+                                 SignedInHandler signedIn);
+
+// The wait and the outcome alone, for a sign-in already under way.
+engine::Routine FinishSignIn(std::shared_ptr<engine::services::SignInOperation> operation,
+                             SignedInHandler signedIn);
 
 }  // namespace Tintwise::Core

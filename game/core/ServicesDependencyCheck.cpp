@@ -4,7 +4,6 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/services/accounts.h"
 
 engine::services::ServiceSignal<>&
 ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed() {
@@ -22,14 +21,18 @@ void ServicesDependencyCheck::start() {
     engine::log::error("ServicesDependencyCheck: no services platform to check");
     return;
   }
-  // Runs on the worker thread: touches only the thread-safe platform, the log and the event.
-  platform->check_and_fix_dependencies([platform](engine::services::DependencyStatus status) {
-    engine::log::info("Services dependency check finished");
-    OnServicesDependenciesCheckedAndFixed().raise();
-    if (status == engine::services::DependencyStatus::Available)
-      platform->default_app();
-    else
-      engine::log::error(std::string("Could not resolve all services dependencies: ") +
-                         engine::services::dependency_status_name(status));
-  });
+  platform->check_and_fix_dependencies(
+      engine::services::main_thread_callback(*this, &ServicesDependencyCheck::CheckedAndFixed));
+}
+
+void ServicesDependencyCheck::CheckedAndFixed(engine::services::DependencyStatus status) {
+  engine::log::info("Services dependency check finished");
+  OnServicesDependenciesCheckedAndFixed().raise();
+  if (status != engine::services::DependencyStatus::Available) {
+    engine::log::error(std::string("Could not resolve all services dependencies: ") +
+                       engine::services::dependency_status_name(status));
+    return;
+  }
+  if (auto* platform = world().service<engine::services::ServicesPlatform>())
+    platform->default_app();
 }

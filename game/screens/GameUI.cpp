@@ -70,20 +70,11 @@ void GameUI::on_destroy() {
 
 void GameUI::RegisterAdListeners() {
   if (!adsManager || adListenersRegistered) return;
-  // The service calls these on its own thread: they only hand the work to the main thread,
-  // where it runs only if the screen still exists.
-  engine::MainThreadQueue* queue = &world().main_queue();
-  std::weak_ptr<const bool> alive = lifetime();
-  auto later = [queue, alive, this](void (GameUI::*work)()) {
-    queue->post([alive, this, work] {
-      if (auto flag = alive.lock(); flag && *flag) (this->*work)();
-    });
-  };
+  // Delivered on the main thread, and only while this screen lives.
   rewardToken = adsManager->AddListenerToVideoReward(
-      [later](const engine::services::Reward&) { later(&GameUI::OnAdRewardWork); });
-  loadedToken = adsManager->AddListenerToVideoLoaded([later] { later(&GameUI::OnAdLoadWork); });
-  closedToken =
-      adsManager->AddListenerToVideoRewardClosed([later] { later(&GameUI::OnAdClosedWork); });
+      *this, [this](const engine::services::Reward&) { OnAdRewardWork(); });
+  loadedToken = adsManager->AddListenerToVideoLoaded(*this, [this] { OnAdLoadWork(); });
+  closedToken = adsManager->AddListenerToVideoRewardClosed(*this, [this] { OnAdClosedWork(); });
   adListenersRegistered = true;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/world_fixture.h"
 
@@ -14,19 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Sets an environment variable for one scope, restoring the old value after.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnv;
 
 TEST(DataFoldersTest, UserFoldersFollowXdgVariablesThenHome) {
   ScopedEnv home("HOME", "/home/player");

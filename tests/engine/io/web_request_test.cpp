@@ -4,6 +4,7 @@
 
 #include "engine/io/data_folder.h"
 #include "support/frame_wait.h"
+#include "support/image_bytes.h"
 #include "support/loopback_http_server.h"
 #include "support/temp_folder.h"
 #include "support/world_fixture.h"
@@ -129,16 +130,26 @@ TEST_F(WebRequestTest, GetsImagesAsSprites) {
 }
 
 TEST_F(WebRequestTest, RefusesImagesThatAreNotImagesOrTooLarge) {
+  // A few hundred bytes whose header claims 40000 x 40000 pixels: 6.4 GB once decoded.
+  server.route("/claims-huge.png",
+               {200, testing_support::with_claimed_png_size(png, 40000, 40000), "image/png"});
   WebOptions small;
   small.max_bytes = 1000;
+  WebOptions narrow;
+  narrow.max_image_side = 2;
   struct Case {
     const char* path;
+    WebOptions options;
     const char* error;
   };
   for (const Case& c :
-       {Case{"/text-as-image", "not a readable image"}, Case{"/big.png", "larger than 1000 bytes"},
-        Case{"/gone", "HTTP error 404"}}) {
-    auto op = finish(WebRequest::get_image(worker, server.url(c.path), small));
+       {Case{"/text-as-image", small, "not a readable image"},
+        Case{"/big.png", small, "larger than 1000 bytes"}, Case{"/gone", small, "HTTP error 404"},
+        Case{"/claims-huge.png", small,
+             "the image is 40000x40000 pixels, larger than 4096 a side; it is not "
+             "decoded"},
+        Case{"/icon.png", narrow, "2x3 pixels, larger than 2 a side"}}) {
+    auto op = finish(WebRequest::get_image(worker, server.url(c.path), c.options));
     EXPECT_TRUE(op->failed()) << c.path;
     EXPECT_EQ(op->value(), nullptr);
     EXPECT_NE(op->error().find(c.error), std::string::npos) << op->error();

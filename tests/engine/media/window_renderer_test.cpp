@@ -22,13 +22,7 @@
 
 using namespace engine;
 
-// The leak checker of the sanitizer build: the X11, GL and D-Bus libraries SDL loads for a
-// window, and SDL's own audio thread, keep a few hundred bytes for the life of the process.
-// They are not ours to free; anything of this project's still shows up.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libdbus-1.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:libgallium\n"
-         "leak:swrast_dri.so\nleak:libLLVM\nleak:libSDL2-2.0.so\n";
-}
+// The leak checker ignores what the libraries behind a window keep: support/lsan_suppressions.cpp.
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The local messaging service: the registration token and messages come from its own thread,
-// and only to handlers that are still subscribed when the delivery happens.
+// The local messaging service: the registration token (to each newcomer) and messages are
+// raised on its own thread; subscribers hear them on the main thread while subscribed.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,6 +12,7 @@
 namespace {
 
 using namespace engine::services;
+using engine::services::ServiceConnection;
 using testing_support::tick_until;
 
 class LocalMessagingTest : public testing_support::WorldTest {
@@ -28,9 +29,9 @@ TEST_F(LocalMessagingTest, TokenAndMessagesArriveOnTheMessagingThread) {
     tokens.push_back(t);
     if (!engine::on_main_thread()) ++offMain;
   };
-  uint64_t a = messaging.add_token_handler(token_handler);
-  uint64_t b = messaging.add_token_handler(token_handler);
-  uint64_t m = messaging.add_message_handler([&](const PushMessage& message) {
+  uint64_t a = messaging.token_received.add(token_handler);
+  uint64_t b = messaging.token_received.add(token_handler);
+  uint64_t m = messaging.message_received.add([&](const PushMessage& message) {
     if (!engine::on_main_thread() && message.from == "friend") ++offMain;
     ++messages;
   });
@@ -44,27 +45,33 @@ TEST_F(LocalMessagingTest, TokenAndMessagesArriveOnTheMessagingThread) {
     EXPECT_FALSE(tokens[0].empty());
   }
   EXPECT_EQ(offMain, 3);
-  messaging.remove_token_handler(a);
-  messaging.remove_token_handler(b);
-  messaging.remove_message_handler(m);
+  messaging.token_received.remove(a);
+  messaging.token_received.remove(b);
+  messaging.message_received.remove(m);
 }
 
-TEST_F(LocalMessagingTest, AHandlerRemovedBeforeTheDeliveryIsNotCalled) {
-  std::atomic<int> tokens{0}, messages{0};
-  uint64_t t = messaging.add_token_handler([&](const std::string&) { ++tokens; });
-  messaging.remove_token_handler(t);  // before the messaging thread delivered the token
-  uint64_t m = messaging.add_message_handler([&](const PushMessage&) { ++messages; });
+// As game code hears it: a subscription dropped before the delivery reaches the main thread
+// hears nothing, however far the messaging thread has got with it.
+TEST_F(LocalMessagingTest, ASubscriptionDroppedBeforeTheDeliveryHearsNothing) {
+  int tokens = 0, messages = 0, witness = 0;
+  ServiceConnection t =
+      messaging.token_received.subscribe(world, [&](const std::string&) { ++tokens; });
+  t.disconnect();  // the token may be raised already
+  ServiceConnection m =
+      messaging.message_received.subscribe(world, [&](const PushMessage&) { ++messages; });
   messaging.deliver({"friend", "hi"}, 0.2);
-  messaging.remove_message_handler(m);
-  // A handler still subscribed shows when the deliveries are over.
-  std::atomic<int> witness{0};
-  uint64_t w = messaging.add_message_handler([&](const PushMessage&) { ++witness; });
+  ServiceConnection w =
+      messaging.message_received.subscribe(world, [&](const PushMessage&) { ++witness; });
+  ServiceConnection late =
+      messaging.token_received.subscribe(world, [&](const std::string&) { ++witness; });
   ASSERT_TRUE(tick_until(
-      world, [&] { return witness == 1; }, 60));
+      world, [&] { return witness == 1; }, 60));  // the late subscriber's token
+  m.disconnect();
+  ASSERT_TRUE(tick_until(
+      world, [&] { return witness == 2; }, 60));  // the message
   frames(2);
   EXPECT_EQ(tokens, 0);
   EXPECT_EQ(messages, 0);
-  messaging.remove_message_handler(w);
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 // lines and the local account's tokens.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/services/local_accounts.h"
@@ -187,21 +189,28 @@ class AccountTest : public testing_support::WorldTest {
 
 TEST_F(AccountTest, StableIdAndOneTimeServerCodes) {
   std::string id;
+  uint64_t signedInAt = 0;
   {
     LocalAccount account(world, {dir.path(), "", true});
     id = account.user_id();
     account.configure(true, false);
-    bool result = false, called = false;
-    account.authenticate([&](bool ok) { called = true, result = ok; });
-    EXPECT_FALSE(called) << "the callback comes in a later frame";
+    std::atomic<bool> result{false};
+    std::atomic<std::thread::id> answeredOn{};
+    account.authenticate([&](bool ok) {
+      result = ok;
+      answeredOn = std::this_thread::get_id();
+    });
     frames(1);
     ASSERT_TRUE(result);
+    EXPECT_NE(answeredOn.load(), std::this_thread::get_id())
+        << "from the account's own thread, never inside the call";
     std::string code = account.server_auth_code();
     EXPECT_FALSE(code.empty());
     auto first = account.sign_in_with_credential(account.credential_from_server_code(code));
     wait(first);
     ASSERT_FALSE(first->failed()) << first->error();
     EXPECT_EQ(first->value().user_id, id);
+    signedInAt = first->value().last_sign_in_ms;
     auto again = account.sign_in_with_credential(account.credential_from_server_code(code));
     wait(again);
     EXPECT_TRUE(again->failed()) << "a server code is good once";
@@ -209,6 +218,17 @@ TEST_F(AccountTest, StableIdAndOneTimeServerCodes) {
   LocalAccount reopened(world, {dir.path(), "", true});
   EXPECT_EQ(reopened.user_id(), id);
   EXPECT_TRUE(reopened.is_authenticated()) << "the player stayed signed in";
+  auto restored = reopened.restore_sign_in();
+  wait(restored);
+  ASSERT_FALSE(restored->failed()) << restored->error();
+  EXPECT_EQ(restored->value().user_id, id);
+  EXPECT_EQ(restored->value().last_sign_in_ms, signedInAt) << "the time of the sign-in itself";
+
+  reopened.sign_out();
+  LocalAccount signedOut(world, {dir.path(), "", true});
+  auto nobody = signedOut.restore_sign_in();
+  wait(nobody);
+  EXPECT_TRUE(nobody->failed()) << "nothing to restore after a sign-out";
 }
 
 TEST_F(AccountTest, CustomTokensMustHaveBeenIssued) {

@@ -215,11 +215,12 @@ INSTANTIATE_TEST_SUITE_P(BackThen, OneSwitchTest, testing::Bool());
 TEST_F(GameScreenTest, AScreenDestroyedWithWorkPendingIsNeverTouched) {
   WriteContent({kOne, kOne});
   Start();
+  auto& video = world.service<engine::services::AdsService>()->rewarded_video();
+  const size_t managerListeners = video.loaded.size();
   OpenGame();
   // The win sequence under way, a life check, and ad notices queued for the screen.
   Press(4);
   ASSERT_TRUE(Until([&] { return UI()->WinSequenceRunning(); }));
-  auto& video = world.service<engine::services::AdsService>()->rewarded_video();
   video.loaded.raise();
   video.closed.raise();
   ASSERT_GT(world.main_queue().pending(), 0u);
@@ -227,8 +228,9 @@ TEST_F(GameScreenTest, AScreenDestroyedWithWorkPendingIsNeverTouched) {
   frames(120);
   EXPECT_EQ(UI(), nullptr);
   EXPECT_EQ(save->GetIconNumber(), 1) << "left before the win was booked: played again";
-  video.loaded.raise();  // no listener of the screen is left
-  EXPECT_EQ(world.main_queue().pending(), 0u);
+  EXPECT_EQ(video.loaded.size(), managerListeners) << "no listener of the screen is left";
+  video.loaded.raise();
+  frames(2);
 }
 
 }  // namespace

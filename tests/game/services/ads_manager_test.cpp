@@ -1,8 +1,7 @@
-// AdsManager's state machine over the house network, whose notifications really arrive on the
-// network's own thread.
+// AdsManager's state machine over the house network, whose notifications really are raised on
+// the network's own thread and reach the manager and the screens on the main thread.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <thread>
 
 #include "engine/services/house_video_overlay.h"
@@ -28,6 +27,10 @@ class AdsManagerTest : public testing_support::ServicesTest {
     ASSERT_TRUE(tick_until(
         world, [&] { return ads->VideoRewardIsLoaded(); }, 120));
   }
+  // What a screen's controller is to the listener operations: the owner of its handlers.
+  engine::Component& screen(const char* name = "Screen") {
+    return scene->create_object(name).add_component<engine::Component>();
+  }
 };
 
 TEST_F(AdsManagerTest, RequestsOneVideoAtStartAndShowsOnlyWhenLoaded) {
@@ -43,13 +46,13 @@ TEST_F(AdsManagerTest, RequestsOneVideoAtStartAndShowsOnlyWhenLoaded) {
 TEST_F(AdsManagerTest, ClosedWithoutRewardRequestsAgainAndGrantsNothing) {
   start_ads(1.0, 0.5, 5.0);
   load_first();
-  std::atomic<int> rewards{0};
-  std::atomic<bool> closedOnMain{false};
-  std::atomic<bool> closedOffMain{false};
-  auto r = ads->AddListenerToVideoReward([&](const engine::services::Reward&) { ++rewards; });
-  auto c = ads->AddListenerToVideoRewardClosed([&] {
-    closedOffMain = !engine::on_main_thread();
-    world.main_queue().post([&] { closedOnMain = true; });  // what a screen does
+  int rewards = 0, closed = 0;
+  bool closedOnMain = false;
+  engine::Component& shop = screen();
+  auto r = ads->AddListenerToVideoReward(shop, [&](const engine::services::Reward&) { ++rewards; });
+  auto c = ads->AddListenerToVideoRewardClosed(shop, [&] {
+    ++closed;
+    closedOnMain = engine::on_main_thread();  // so a screen may refresh its buttons at once
   });
   ASSERT_TRUE(ads->ShowRewardedVideo());
   ASSERT_TRUE(tick_until(
@@ -58,8 +61,8 @@ TEST_F(AdsManagerTest, ClosedWithoutRewardRequestsAgainAndGrantsNothing) {
   EXPECT_TRUE(ads->adIsPlaying());
   overlay()->close();
   ASSERT_TRUE(tick_until(
-      world, [&] { return closedOnMain.load(); }, 5));
-  EXPECT_TRUE(closedOffMain) << "the closed notification comes from the network's thread";
+      world, [&] { return closed > 0; }, 5));
+  EXPECT_TRUE(closedOnMain);
   EXPECT_FALSE(ads->adIsPlaying());
   EXPECT_EQ(rewards, 0);
   EXPECT_EQ(ads->RequestCount(), 2);
@@ -70,9 +73,9 @@ TEST_F(AdsManagerTest, ClosedWithoutRewardRequestsAgainAndGrantsNothing) {
 TEST_F(AdsManagerTest, RewardThenCloseMakesExactlyOneNewRequest) {
   start_ads(1.0, 0.5, 1.0);
   load_first();
-  std::atomic<int> rewards{0};
+  int rewards = 0;
   bool playingAtReward = true;
-  ads->AddListenerToVideoReward([&](const engine::services::Reward&) { ++rewards; });
+  ads->AddListenerToVideoReward(screen(), [&](const engine::services::Reward&) { ++rewards; });
   ads->ShowRewardedVideo();
   ASSERT_TRUE(tick_until(
       world, [&] { return rewards > 0; }, 120));
@@ -96,9 +99,11 @@ TEST_F(AdsManagerTest, FailedLoadWaitsForCheckForVideoReady) {
   EXPECT_FALSE(ads->adIsPlaying());
   EXPECT_NE(ads->CheckForVideoReady(), nullptr);
   EXPECT_EQ(ads->RequestCount(), 2);
-  // A loaded notification, from a thread of its own, clears the failure.
+  // A loaded notification, from a thread of its own, clears the failure in the next frame.
   std::thread network([&] { services->ads().rewarded_video().loaded.raise(); });
   network.join();
+  EXPECT_TRUE(ads->VideoLoadFailed()) << "nothing changes off the main thread";
+  frames(1);
   EXPECT_FALSE(ads->VideoLoadFailed());
   ads->CheckForVideoReady();
   EXPECT_EQ(ads->RequestCount(), 2) << "no request while the last load succeeded";
@@ -106,8 +111,9 @@ TEST_F(AdsManagerTest, FailedLoadWaitsForCheckForVideoReady) {
 
 TEST_F(AdsManagerTest, ScreenListenersSeeLoadsUntilRemoved) {
   start_ads(1.0, 0.1);
-  std::atomic<int> loads{0};
-  auto token = ads->AddListenerToVideoLoaded([&] { ++loads; });
+  int loads = 0;
+  auto token = ads->AddListenerToVideoLoaded(screen(), [&] { ++loads; });
+  EXPECT_NE(token, 0u);
   load_first();
   frames(2);
   EXPECT_EQ(loads, 1);
@@ -116,6 +122,36 @@ TEST_F(AdsManagerTest, ScreenListenersSeeLoadsUntilRemoved) {
   ads->RequestRewardBasedVideo();
   frames(20);
   EXPECT_EQ(loads, 1);
+}
+
+TEST_F(AdsManagerTest, AListenerRemovedOrDestroyedBeforeTheRewardArrivesIsNotCalled) {
+  start_ads(1.0);
+  struct Case {
+    const char* what;
+    bool destroy;  // else removed
+  };
+  for (const Case& c : {Case{"removed", false}, Case{"destroyed", true}}) {
+    SCOPED_TRACE(c.what);
+    int gone = 0, kept = 0;
+    engine::Component& leaving = screen("Leaving");
+    engine::Component& staying = screen("Staying");
+    auto token =
+        ads->AddListenerToVideoReward(leaving, [&](const engine::services::Reward&) { ++gone; });
+    auto witness =
+        ads->AddListenerToVideoReward(staying, [&](const engine::services::Reward&) { ++kept; });
+    // The network raises; before the next frame hands it over, the screen goes.
+    std::thread network([&] { services->ads().rewarded_video().rewarded.raise({"coins", 1}); });
+    network.join();
+    if (c.destroy)
+      leaving.object().destroy();
+    else
+      ads->RemoveListenerToVideoReward(token);
+    frames(2);
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(gone, 0);
+    ads->RemoveListenerToVideoReward(token);
+    ads->RemoveListenerToVideoReward(witness);
+  }
 }
 
 }  // namespace

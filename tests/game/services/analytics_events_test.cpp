@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "services_fixture.h"
+#include "support/compiled_locale.h"
+#include "support/scoped_env.h"
 
 namespace {
 
@@ -126,6 +128,27 @@ TEST_F(AnalyticsEventsTest, ContextFollowsSignInAndScreens) {
         << "token in the log";
 }
 
+TEST_F(AnalyticsEventsTest, AStartStillSignedInFromTheLastRunCarriesTheUser) {
+  auto signedIn = [&] { return analytics->CurrentSessionToken().value_or("") != ""; };
+  start_game();
+  ASSERT_TRUE(tick_until(world, signedIn, 20));
+  analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
+  const std::string firstLogin = last_text(7);
+  end_run();
+
+  engine::log::Capture capture;
+  start_game();  // the same data folder: the account is still signed in
+  ASSERT_TRUE(services->account().is_authenticated());
+  ASSERT_TRUE(tick_until(world, signedIn, 20));
+  analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
+  EXPECT_EQ(last_text(0), services->account().user_id());
+  EXPECT_EQ(last_text(1), *analytics->CurrentSessionToken());
+  EXPECT_EQ(last_text(7), firstLogin) << "the time of the sign-in, not of this start";
+  EXPECT_TRUE(capture.contains("User signed in"));
+  EXPECT_FALSE(capture.contains("signing in to the authentication service"))
+      << "no second game-services sign-in";
+}
+
 TEST_F(AnalyticsEventsTest, StartUpPropertiesAndGameViews) {
   start_game([](PlayerSaveManager& s) {
     s.testLifes = true;
@@ -145,6 +168,62 @@ TEST_F(AnalyticsEventsTest, StartUpPropertiesAndGameViews) {
   save->PlayerData().XmasLifesNumber = 3;
   save->PlayerData().DefaultGameLifes = 9;
   EXPECT_EQ(analytics->LifesResources(), 3);
+}
+
+TEST_F(AnalyticsEventsTest, EventSentIsLoggedOnlyWhenAServiceTookTheEvent) {
+  settings.signin_accepts = false;
+  start_game();
+  engine::log::Capture capture;
+  struct Case {
+    bool service;
+    const char* name;
+  };
+  for (const Case& c : {Case{true, "levelStart"}, Case{false, "levelEnd"}, Case{false, "loseLive"},
+                        Case{true, "spinWheel"}}) {
+    SCOPED_TRACE(c.name);
+    world.set_service<engine::services::Analytics>(c.service ? &services->analytics() : nullptr);
+    const size_t before = services->analytics().dump().size();
+    capture.clear();
+    analytics->RiseCustomEvent(T::LEVEL_START, c.name);
+    EXPECT_EQ(services->analytics().dump().size(), before + (c.service ? 1 : 0));
+    EXPECT_EQ(capture.contains(std::string("Analytics event sent: ") + c.name), c.service);
+  }
+  // Without a service: one error line for the whole streak, not one per event.
+  world.set_service<engine::services::Analytics>(nullptr);
+  capture.clear();
+  analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
+  analytics->RiseCustomEvent(T::LEVEL_END, "levelEnd");
+  EXPECT_EQ(capture.errors().size(), 1u);
+  EXPECT_TRUE(capture.contains_error("no analytics service"));
+}
+
+TEST_F(AnalyticsEventsTest, LastLoginTimeIsTheUsersLocaleWithAFourDigitYear) {
+  settings.signin_accepts = false;
+  start_game();
+  std::string locales = testing_support::compiled_locales({"en_GB.UTF-8"});
+  if (locales.empty()) GTEST_SKIP() << "localedef or the en_GB locale sources are missing";
+  testing_support::ScopedEnv locpath("LOCPATH", locales.c_str());
+  testing_support::ScopedTimeZone utc("UTC");
+  engine::services::AuthUser user;
+  user.user_id = "u1";
+  user.last_sign_in_ms = 1704164645123;  // 2024-01-02 03:04:05.123 UTC
+  analytics->SetServiceUser(user);
+  engine::log::Capture capture;
+  struct Case {
+    const char* locale;
+    const char* text;
+  };
+  static int run = 0;  // a name of its own each time: a missing locale is reported once a run
+  const std::string missing = "xx_NOWHERE" + std::to_string(++run) + ".UTF-8";
+  for (const Case& c :
+       {Case{"en_GB.UTF-8", "02/01/2024 03:04:05"}, Case{missing.c_str(), "01/02/2024 03:04:05"}}) {
+    testing_support::ScopedEnv all("LC_ALL", c.locale);
+    analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
+    EXPECT_EQ(last_text(7), c.text) << c.locale;
+    analytics->RiseCustomEvent(T::FTUE_LANDMARK, "ftueLandMark");
+    EXPECT_EQ(last_text(3), c.text) << c.locale;
+  }
+  EXPECT_TRUE(capture.contains_error(missing));
 }
 
 }  // namespace

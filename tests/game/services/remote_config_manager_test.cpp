@@ -12,6 +12,7 @@
 #include "engine/io/url_opener.h"
 #include "engine/media/image.h"
 #include "services_fixture.h"
+#include "support/image_bytes.h"
 #include "support/loopback_http_server.h"
 
 namespace {
@@ -38,16 +39,9 @@ class RemoteConfigManagerTest : public testing_support::ServicesTest {
     });
   }
 
-  // Ends this run of the game (managers, then services) and makes a fresh scene for the next.
+  // Ends this run of the game and clears what the test heard from it.
   void restart() {
-    if (!services) return;
-    tick_until(
-        world, [&] { return worker->busy() == 0; }, 2000);
-    frames(2);
-    world.remove_scene(*scene);
-    services.reset();
-    scene = &world.add_scene("Test", /*persistent=*/true);
-    world.activate_scene(*scene);
+    end_run();
     actions = 0;
     actionOnMain = false;
     capture.clear();
@@ -415,6 +409,30 @@ TEST_F(RemoteConfigManagerTest, MyActionComesOnceAfterTheLastDownloadEvenIfAllFa
   for (const auto& e : remote->allCrossPromotiondata) EXPECT_FALSE(e.sprite);
   EXPECT_TRUE(remote->crossPromotionLoaded);
   frames(30);
+  EXPECT_EQ(actions, 1);
+}
+
+TEST_F(RemoteConfigManagerTest, AnImageWhoseHeaderClaimsTooManyPixelsIsNeverDecoded) {
+  settings.catalogue_image_max_side = 64;
+  server.route("/img/huge.png",
+               {200, testing_support::with_claimed_png_size(png(2, 2), 40000, 40000), "image/png"});
+  server.route("/img/edge.png", {200, png(64, 64), "image/png"});
+  auto entry = [&](const char* name, const char* image) {
+    return std::string("{\"name\": \"") + name + "\", \"imageURL\": \"" + server.url(image) +
+           "\", \"appURL\": \"https://a.example\"}";
+  };
+  start_with("{" +
+             catalogue_member("{\"g\": [" + entry("Huge", "/img/huge.png") + "," +
+                                  entry("Edge", "/img/edge.png") + "]}",
+                              false) +
+             "}");
+  wait_catalogue();
+  ASSERT_EQ(remote->allCrossPromotiondata.size(), 2u);
+  EXPECT_FALSE(remote->allCrossPromotiondata[0].sprite);
+  ASSERT_TRUE(remote->allCrossPromotiondata[1].sprite) << "a side of exactly the limit is taken";
+  EXPECT_EQ(remote->allCrossPromotiondata[1].sprite->width, 64);
+  EXPECT_TRUE(capture.contains_error(
+      "huge.png: the image is 40000x40000 pixels, larger than 64 a side; it is not decoded"));
   EXPECT_EQ(actions, 1);
 }
 

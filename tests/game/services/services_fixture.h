@@ -42,6 +42,19 @@ class ServicesTest : public GameTest {
     });
   }
 
+  // Ends this run of the game (managers, then services) over the same folders and makes a
+  // fresh scene for the next start_game().
+  void end_run() {
+    if (!services) return;
+    tick_until(
+        world, [&] { return worker->busy() == 0; }, 2000);
+    frames(2);
+    world.remove_scene(*scene);
+    services.reset();
+    scene = &world.add_scene("Test", /*persistent=*/true);
+    world.activate_scene(*scene);
+  }
+
   // Scene data of RemoteConfigManager, set before the managers start.
   std::function<void(Tintwise::Core::RemoteConfigManager&)> tuneRemote;
   engine::services::ServicesSettings settings;

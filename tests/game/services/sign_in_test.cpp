@@ -47,14 +47,21 @@ class SignInTest : public testing_support::ServicesTest {
   }
 
   // Signs the player in once through a separate account object on the same folder, as an
-  // earlier run would have left it.
-  void signed_in_by_an_earlier_run() {
+  // earlier run would have left it: to game services, then (unless told otherwise) to the
+  // authentication service with the server code.
+  void signed_in_by_an_earlier_run(bool toTheAuthenticationService = true) {
     engine::services::LocalAccount earlier(world, {folders.user_data, "", true});
-    bool done = false;
+    std::atomic<bool> done{false};
     earlier.configure(true, false);
     earlier.authenticate([&](bool) { done = true; });
     ASSERT_TRUE(tick_until(
-        world, [&] { return done; }, 5));
+        world, [&] { return done.load(); }, 5));
+    if (!toTheAuthenticationService) return;
+    auto signIn = earlier.sign_in_with_credential(
+        earlier.credential_from_server_code(earlier.server_auth_code()));
+    ASSERT_TRUE(tick_until(
+        world, [&] { return signIn->is_done(); }, 5));
+    ASSERT_FALSE(signIn->failed()) << signIn->error();
   }
 
   engine::CredentialStore& credentials() { return *world.service<engine::CredentialStore>(); }
@@ -88,17 +95,35 @@ TEST_F(SignInTest, StartUpSignsInOnceAndRaisesTheUserOnTheMainThread) {
   EXPECT_FALSE(manager->InitAuthenticate()) << "a player is signed in now";
 }
 
-TEST_F(SignInTest, AlreadySignedInStartsNothingAndThePanelShowsSignOut) {
+TEST_F(SignInTest, AlreadySignedInRaisesTheUserWithoutASecondSignInAndThePanelShowsSignOut) {
   signed_in_by_an_earlier_run();
   start_counting();
   add_panel();
   EXPECT_EQ(label->text(), "Sign In") << "the scene text until the panel's first frame";
   frames(1);
   EXPECT_EQ(label->text(), "Sign Out");
-  EXPECT_FALSE(manager->InitAuthenticate());
+  ASSERT_TRUE(tick_until(
+      world, [&] { return raised > 0; }, 20));
   frames(30);
-  EXPECT_EQ(raised, 0);
-  EXPECT_FALSE(capture.contains("User signed in"));
+  EXPECT_EQ(raised, 1);
+  EXPECT_TRUE(raisedOnMain);
+  EXPECT_EQ(lastUser.user_id, services->account().user_id());
+  EXPECT_TRUE(capture.contains("User signed in"));
+  EXPECT_FALSE(capture.contains("signing in to the authentication service"));
+  EXPECT_TRUE(capture.errors().empty()) << capture.errors().front();
+  EXPECT_FALSE(manager->InitAuthenticate());
+}
+
+TEST_F(SignInTest, SignedInToGameServicesAloneSignsInAgain) {
+  signed_in_by_an_earlier_run(/*toTheAuthenticationService=*/false);
+  start_counting();
+  ASSERT_TRUE(tick_until(
+      world, [&] { return raised > 0; }, 20));
+  frames(30);
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(lastUser.user_id, services->account().user_id());
+  EXPECT_TRUE(capture.contains_error("no sign-in of an earlier run to restore"));
+  EXPECT_TRUE(capture.contains("signing in to the authentication service"));
 }
 
 TEST_F(SignInTest, RefusedSignInLogsAnErrorAndRaisesNothing) {
@@ -211,21 +236,9 @@ TEST_F(SignInTest, AnonymousTokenIsStoredUnderTokenAndNeverLogged) {
   EXPECT_TRUE(capture.contains(anonymousLine));
   EXPECT_FALSE(credentials().get("token").empty());
 
-  // A stored token the service refuses proves it is the one used: the sign-in fails, and what
-  // was stored stays.
-  ASSERT_TRUE(credentials().set("token", "not-a-token-we-issued"));
-  panel->SignAnonymous();
-  ASSERT_TRUE(tick_until(
-      world, [&] { return capture.contains_error("Anonymous sign-in failed"); }, 20));
-  frames(5);
-  EXPECT_EQ(credentials().get("token"), "not-a-token-we-issued");
-
   // A new run on the same account signs in with a stored token it issued.
   ASSERT_TRUE(credentials().set("token", first));
-  world.remove_scene(*scene);
-  services.reset();
-  scene = &world.add_scene("Test", /*persistent=*/true);
-  world.activate_scene(*scene);
+  end_run();
   loggedIn.disconnect();
   start_counting();
   add_panel();
@@ -248,6 +261,35 @@ TEST_F(SignInTest, AnonymousTokenIsStoredUnderTokenAndNeverLogged) {
   }
 }
 
+TEST_F(SignInTest, AStaleStoredTokenFallsBackToAnAnonymousSignIn) {
+  engine::log::Capture whole;
+  start_counting();
+  add_panel();
+  frames(1);
+  const std::string stale = "a-token-of-another-install";
+  ASSERT_TRUE(credentials().set("token", stale));
+  panel->SignAnonymous();
+  ASSERT_TRUE(tick_until(
+      world, [&] { return capture.contains("User anonymous: anon-"); }, 20));
+  EXPECT_TRUE(capture.contains_error("the stored token was refused"));
+  const std::string fresh = credentials().get("token");
+  EXPECT_FALSE(fresh.empty());
+  EXPECT_NE(fresh, stale);
+
+  // The fresh token is good: the next sign-in takes it without an error.
+  const size_t errors = capture.errors().size();
+  capture.clear();
+  panel->SignAnonymous();
+  ASSERT_TRUE(tick_until(
+      world, [&] { return capture.contains("User anonymous: anon-"); }, 20));
+  EXPECT_TRUE(capture.errors().empty()) << capture.errors().front();
+  EXPECT_EQ(errors, 1u);
+  for (const auto& line : whole.lines()) {
+    EXPECT_EQ(line.text.find(stale), std::string::npos) << line.text;
+    EXPECT_EQ(line.text.find(fresh), std::string::npos) << line.text;
+  }
+}
+
 // ---- Dependency check and messaging
 // ---------------------------------------------------------------
 
@@ -255,13 +297,14 @@ class ServicesStartTest : public testing_support::GameTest {
  protected:
   ServicesStartTest() {
     services = std::make_unique<engine::services::Services>(world, folders, *worker, settings);
-    handler = ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().add([this] {
-      ++checked;
-      checkedOffMain = !engine::on_main_thread();
-    });
+    listening =
+        ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().subscribe(world, [this] {
+          ++checked;
+          checkedOnMain = engine::on_main_thread();
+        });
   }
   ~ServicesStartTest() override {
-    ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().remove(handler);
+    listening.disconnect();
     world.remove_scene(*scene);
     services.reset();
   }
@@ -269,12 +312,12 @@ class ServicesStartTest : public testing_support::GameTest {
   engine::services::ServicesSettings settings;
   std::unique_ptr<engine::services::Services> services;
   engine::log::Capture capture;
-  uint64_t handler = 0;
-  std::atomic<int> checked{0};
-  std::atomic<bool> checkedOffMain{false};
+  engine::services::ServiceConnection listening;
+  int checked = 0;
+  bool checkedOnMain = false;
 };
 
-TEST_F(ServicesStartTest, TheCheckRaisesItsEventOnceOnAWorkerWhateverTheStatus) {
+TEST_F(ServicesStartTest, TheCheckRaisesItsEventOnceOnTheMainThreadWhateverTheStatus) {
   const size_t before = ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size();
   struct Case {
     DependencyStatus status;
@@ -293,7 +336,7 @@ TEST_F(ServicesStartTest, TheCheckRaisesItsEventOnceOnAWorkerWhateverTheStatus) 
     world.set_service<engine::services::ServicesPlatform>(&platform);
     if (c.status != DependencyStatus::Available) platform.force_status(c.status);
     checked = 0;
-    checkedOffMain = false;
+    checkedOnMain = false;
     capture.clear();
     engine::Object& o = scene->create_object("Check");
     o.add_component<ServicesDependencyCheck>();
@@ -301,7 +344,7 @@ TEST_F(ServicesStartTest, TheCheckRaisesItsEventOnceOnAWorkerWhateverTheStatus) 
         world, [&] { return checked > 0 && worker->busy() == 0; }, 200));
     frames(10);
     EXPECT_EQ(checked, 1);
-    EXPECT_TRUE(checkedOffMain) << "the check finishes on a worker thread";
+    EXPECT_TRUE(checkedOnMain) << "the worker's answer is handed to the main thread";
     EXPECT_TRUE(capture.contains("dependency check finished"));
     EXPECT_EQ(platform.app_created(), c.status == DependencyStatus::Available);
     if (*c.error)
@@ -315,19 +358,19 @@ TEST_F(ServicesStartTest, TheCheckRaisesItsEventOnceOnAWorkerWhateverTheStatus) 
   EXPECT_EQ(ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size(), before);
 }
 
-TEST_F(ServicesStartTest, MessagingSubscribesOnceAfterTheCheckAndLogsFromItsThread) {
+TEST_F(ServicesStartTest, MessagingSubscribesOnceAfterTheCheckAndHearsNothingOnceDestroyed) {
   // What the test itself hears from the messaging service, to compare with the log.
   std::mutex mutex;
   std::string token;
   std::atomic<bool> tokenOffMain{false}, messageOffMain{false};
   std::atomic<int> messages{0};
   auto& messaging = services->messaging();
-  uint64_t t = messaging.add_token_handler([&](const std::string& value) {
+  uint64_t t = messaging.token_received.add([&](const std::string& value) {
     std::lock_guard lock(mutex);
     token = value;
     tokenOffMain = !engine::on_main_thread();
   });
-  uint64_t m = messaging.add_message_handler([&](const engine::services::PushMessage&) {
+  uint64_t m = messaging.message_received.add([&](const engine::services::PushMessage&) {
     messageOffMain = !engine::on_main_thread();
     ++messages;
   });
@@ -344,6 +387,7 @@ TEST_F(ServicesStartTest, MessagingSubscribesOnceAfterTheCheckAndLogsFromItsThre
   // Another end of a check, or a direct call, subscribes no second time.
   ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().raise();
   init.OnDependenciesChecked();
+  frames(2);
   EXPECT_EQ(init.Subscriptions(), 1);
 
   messaging.deliver({"friend@example", "hello"});
@@ -351,7 +395,7 @@ TEST_F(ServicesStartTest, MessagingSubscribesOnceAfterTheCheckAndLogsFromItsThre
       world, [&] { return messages == 1; }, 20));
   frames(2);
   EXPECT_TRUE(capture.contains("Received a new message from: friend@example"));
-  EXPECT_TRUE(tokenOffMain);
+  EXPECT_TRUE(tokenOffMain) << "the service raises on its own thread";
   EXPECT_TRUE(messageOffMain);
   {
     std::lock_guard lock(mutex);
@@ -360,23 +404,23 @@ TEST_F(ServicesStartTest, MessagingSubscribesOnceAfterTheCheckAndLogsFromItsThre
       EXPECT_EQ(line.text.find(token), std::string::npos) << line.text;
   }
 
-  // Destroyed: unsubscribed from messaging and from the check's event.
-  const size_t subscribed = ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size();
-  o.destroy();
-  frames(1);
-  EXPECT_EQ(ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size(),
-            subscribed - 1);
+  // A message the service raised just before the component was destroyed is dropped on
+  // arrival; and the component is off messaging and the check's event.
   capture.clear();
+  const size_t subscribed = ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size();
   messaging.deliver({"late@example", "bye"});
-  ASSERT_TRUE(tick_until(
-      world, [&] { return messages == 2; }, 20));
+  messaging.dispatcher().advance(world.time().unscaled_time());  // raised, not handed over yet
+  ASSERT_EQ(messages, 2);
+  o.destroy();
   frames(2);
   EXPECT_FALSE(capture.contains("late@example"));
+  EXPECT_EQ(ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().size(),
+            subscribed - 1);
   ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().raise();
   frames(2);
   EXPECT_FALSE(capture.contains("registration token"));
-  messaging.remove_token_handler(t);
-  messaging.remove_message_handler(m);
+  messaging.token_received.remove(t);
+  messaging.message_received.remove(m);
 }
 
 TEST_F(ServicesStartTest, DestroyedBeforeTheCheckEndsItNeverSubscribes) {
