@@ -22,6 +22,9 @@ inline constexpr const char* LastTimeOpened = "lastTimeOpened";  // local time o
 // so a store stays readable by a build that knows only the time of day.
 inline constexpr const char* LastTimeOpenedUtc = "lastTimeOpenedUtc";
 inline constexpr const char* SoundEnabled = "SoundEnabled";
+// 1: every palette swatch and case carries its color's symbol, for players who cannot tell some
+// colors apart. Off (absent or 0) by default; the settings panel switches it.
+inline constexpr const char* ColorBlindAssist = "ColorBlindAssist";
 
 // One row per challenge: its keys and the record fields behind them.
 struct ChallengeKeys {
