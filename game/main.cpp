@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   }
   engine::AppOptions defaults;
   defaults.app_data = TINTWISE_DATA_DIR;
+  defaults.startup_pictures = Tintwise::Scenes::StartupPictures();
   engine::ParsedOptions parsed = engine::parse_app_options(appArgs, defaults);
   if (!parsed.ok()) {
     std::fprintf(stderr, "%s: %s\n", program, parsed.error.c_str());

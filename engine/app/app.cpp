@@ -87,6 +87,7 @@ void App::open_data() {
   world_->set_service<Resources>(resources_.get());
   worker_ = std::make_unique<Worker>(*world_, "io");
   world_->set_service<Worker>(worker_.get());
+  resources_->decode_ahead(*worker_, options_.startup_pictures);  // while the window opens
   if (!folders_.create_user_folders()) return;  // logged; the game runs without saving
   log::open_file(folders_.logs / "tintwise.log");
   store_ = std::make_unique<PrefsStore>(folders_.user_data / "prefs.sqlite");
@@ -164,7 +165,8 @@ void App::frame() {
 
 void App::draw() {
   platform_->draw(*renderer_);
-  ++frames_drawn_;
+  // What the first frame does not need waits until it is on the screen.
+  if (++frames_drawn_ == 1) platform_->open_audio();
 }
 
 void App::pump_events() {

@@ -30,6 +30,9 @@ struct AppOptions {
   bool fullscreen = false;
   std::string scene;  // a registered scene to open instead of the start scene; empty: the start
   bool demo = false;  // start the engine's widget demo instead of the game
+  // Built-in pictures the start-up scene shows (Resources paths), decoded on the io worker
+  // while the window opens instead of after it (set by the game, not the command line).
+  std::vector<std::string> startup_pictures;
 };
 
 struct ParsedOptions {

@@ -15,8 +15,10 @@ namespace engine {
 Platform::Platform(const AppOptions& options, World& world)
     : options_(options), world_(world), input_(std::make_unique<ui::Input>(world)) {
   // Headless runs (tests, automation) never touch a sound system: their device is silent from
-  // the start. A window run without a device gets the null device too.
-  audio_ = std::make_unique<AudioDevice>(world, /*silent=*/options_.headless);
+  // the start. A window opens its device once the first frame is up (open_audio), so the
+  // loading screen does not wait for the sound system; without a device it stays silent.
+  audio_ = std::make_unique<AudioDevice>(
+      world, options_.headless ? AudioDevice::Open::Never : AudioDevice::Open::Later);
   // The event queue works without a display, so headless runs see quit and key events too.
   events_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
   if (!events_) log::error(std::string("SDL events unavailable: ") + SDL_GetError());
@@ -33,6 +35,10 @@ bool Platform::audio_is_null() const {
   return audio_->is_null();
 }
 
+void Platform::open_audio() {
+  audio_->open();
+}
+
 std::unique_ptr<Renderer> Platform::make_renderer(std::string* error) {
   if (options_.headless)
     return make_headless_renderer(options_.window_width, options_.window_height);
@@ -40,7 +46,8 @@ std::unique_ptr<Renderer> Platform::make_renderer(std::string* error) {
   window.width = options_.window_width;
   window.height = options_.window_height;
   window.fullscreen = options_.fullscreen;
-  window.vsync = !options_.fixed_step;  // fixed steps run as fast as the machine allows
+  window.vsync = !options_.fixed_step;    // fixed steps run as fast as the machine allows
+  window.release_uploaded_pixels = true;  // the window is the run's only renderer
   std::unique_ptr<WindowRenderer> renderer = WindowRenderer::create(window, error);
   window_ = renderer.get();
   return renderer;

@@ -50,6 +50,8 @@ class Platform {
   // "window" or "headless": the backend make_renderer() chose.
   const char* backend_name() const { return window_ ? "window" : "headless"; }
   bool audio_is_null() const;
+  // Opens the sound device of a window run (after its first present; see AudioDevice::Open).
+  void open_audio();
 
   // Draws the world's frame.
   void draw(Renderer& renderer);

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "engine/app/object_view.h"
+#include "engine/ui/input.h"
+#include "engine/ui/selectable.h"
 
 namespace engine {
 namespace {
@@ -23,6 +25,15 @@ std::string lowered(const std::string& name) {
 bool is_submit_key(const std::string& name) {
   const std::string lower = lowered(name);
   return lower == "enter" || lower == "return" || lower == "space";
+}
+
+// A press at the centre of `object` would go to its own control: nothing covers it (a loading
+// screen over a menu leaves the menu's buttons interactable but out of reach).
+bool reachable(const World& world, const Object& object, const ObjectView& view) {
+  const auto* input = world.service<ui::Input>();
+  const auto* control = object.get_component<ui::Selectable>();
+  if (!input || !view.rect) return true;  // nothing to hit-test with: the flag decides
+  return control && input->control_at({view.rect->center_x(), view.rect->center_y()}) == control;
 }
 
 }  // namespace
@@ -190,9 +201,10 @@ bool ScriptDriver::until_over(ScriptHost& host) {
   const ScriptCommand& cmd = until_->cmd;
   const World& world = host.world();
   const bool need_interactable = cmd.interactable;
-  if (find_object(world, cmd.argument, [&](const ObjectView& view) {
-        return view.visible && (!need_interactable || view.interactable.value_or(false));
-      })) {
+  const Object* found = find_object(world, cmd.argument, [&](const ObjectView& view) {
+    return view.visible && (!need_interactable || view.interactable.value_or(false));
+  });
+  if (found && (!need_interactable || reachable(world, *found, view_object(*found)))) {
     until_.reset();
     return true;
   }
@@ -206,6 +218,9 @@ bool ScriptDriver::until_over(ScriptHost& host) {
     what << "no object '" << cmd.argument << "' appeared";
   else if (!find_visible_object(world, cmd.argument))
     what << "'" << cmd.argument << "' was not visible";
+  else if (found)
+    what << "'" << cmd.argument << "' was interactable but covered: a press at its centre "
+         << "would not reach it";
   else
     what << "'" << cmd.argument << "' was visible but not interactable";
   what << " within " << cmd.seconds << " s (waiting for it to be " << wanted << ")";

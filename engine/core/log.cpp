@@ -1,7 +1,9 @@
 #include "engine/core/log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <mutex>
 
@@ -23,6 +25,21 @@ Sinks& sinks() {
   return *instance;
 }
 
+// "2026-12-24 12:43:28.123": local wall time to the millisecond, so a log read after a crash or a
+// slow start says when each line happened.
+std::string timestamp() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char text[40];
+  size_t n = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  std::snprintf(text + n, sizeof text - n, ".%03d", static_cast<int>(millis));
+  return text;
+}
+
 }  // namespace
 
 struct Capture::State {
@@ -34,12 +51,15 @@ void write(Level level, std::string_view text) {
   Sinks& s = sinks();
   std::lock_guard lock(s.mutex);
   const char* tag = level == Level::Error ? "error: " : "";
+  const std::string when = timestamp();
   // Lines a test captures on purpose stay off the terminal.
   if (s.captures.empty() && (level == Level::Error || s.info_to_stderr)) {
-    std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(text.size()), text.data());
+    // The time of day is enough on a terminal; the file keeps the date too.
+    std::fprintf(stderr, "%s %s%.*s\n", when.c_str() + 11, tag, static_cast<int>(text.size()),
+                 text.data());
   }
   if (s.file.is_open()) {
-    s.file << (level == Level::Error ? "E " : "I ") << text << '\n';
+    s.file << when << (level == Level::Error ? " E " : " I ") << text << '\n';
     s.file.flush();
   }
   if (level == Level::Error) {

@@ -1,6 +1,7 @@
 // Log: information and error lines for people reading what the game did.
 //
-// Lines go to standard error and, once a file is opened with log::open_file(), to that file.
+// Lines go to standard error and, once a file is opened with log::open_file(), to that file, each
+// with the local time to the millisecond (the date too in the file).
 // Any thread may log. Tests install a log::Capture to read the lines back:
 //
 //   engine::log::Capture capture;

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/io/worker.h"
 
 #ifndef TINTWISE_BUILT_DATA_DIR
 #define TINTWISE_BUILT_DATA_DIR ""
@@ -111,20 +112,53 @@ fs::path Resources::find(const std::string& path) const {
   return find_with(path, kImage);
 }
 
-SpriteRef Resources::load_sprite(const std::string& path) const {
+Image Resources::decode(const std::string& path) const {
   fs::path file = find(path);
   if (file.empty()) {
     log::error("built-in resource not found: " + path + " (looked for .png and .webp under " +
                root_.string() + ")");
-    return nullptr;
+    return {};
   }
   std::string error;
   Image image = load_image(file, &error);
-  if (image.empty()) {
-    log::error("built-in resource " + path + " is not a readable image: " + error);
-    return nullptr;
+  if (image.empty()) log::error("built-in resource " + path + " is not a readable image: " + error);
+  return image;
+}
+
+void Resources::decode_ahead(Worker& worker, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    auto promise = std::make_shared<std::promise<Decoded>>();
+    ahead_[path] = promise->get_future();
+    // A copy of the root only: the job never touches this object, which is main-thread.
+    worker.post([root = root_.parent_path(), path, promise] {
+      Decoded decoded;
+      decoded.image = Resources(root).decode(path);
+      decoded.filtered = filter_for_texture(decoded.image);
+      promise->set_value(std::move(decoded));
+    });
   }
-  return Sprite::from_image(fs::path(path).filename().string(), std::move(image));
+}
+
+SpriteRef Resources::load_sprite(const std::string& path) const {
+  if (SpriteRef shared = loaded_[path].lock()) return shared;
+  const std::string name = fs::path(path).filename().string();
+  SpriteRef sprite;
+  if (auto ahead = ahead_.find(path); ahead != ahead_.end()) {
+    try {
+      Decoded decoded = ahead->second.get();
+      if (!decoded.image.empty())
+        sprite = Sprite::from_image(name, std::move(decoded.image), std::move(decoded.filtered));
+    } catch (const std::future_error&) {  // the worker stopped before the job ran
+    }
+    ahead_.erase(ahead);
+  }
+  if (!sprite) {
+    Image image = decode(path);
+    if (image.empty()) return nullptr;
+    sprite = Sprite::from_image(name, std::move(image));
+  }
+  loaded_[path] = sprite;
+  return sprite;
 }
 
 std::optional<std::string> Resources::read_text(const std::string& path) const {

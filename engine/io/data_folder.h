@@ -13,12 +13,18 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/media/texture.h"
 
 namespace engine {
+
+class Worker;
 
 struct DataFolders {
   std::filesystem::path app_data;
@@ -51,7 +57,15 @@ class Resources {
   std::filesystem::path find(const std::string& path) const;
 
   // Main thread (it makes a texture). Null, with an error line, when missing or unreadable.
+  // A picture still in use is shared, not decoded again (the loader and the loading screen
+  // show the same one).
   SpriteRef load_sprite(const std::string& path) const;
+  // The pixels of a picture resource, from any thread (a worker decodes ahead of the main
+  // thread, which makes the sprites). Empty, with an error line, when missing or unreadable.
+  Image decode(const std::string& path) const;
+  // Starts decoding `paths` on `worker`; a later load_sprite of one of them takes those pixels
+  // (waiting for them if need be) instead of decoding on the main thread.
+  void decode_ahead(Worker& worker, const std::vector<std::string>& paths);
   // A text resource (.txt, .json, or as named). Empty optional, with an error line, when missing.
   std::optional<std::string> read_text(const std::string& path) const;
 
@@ -60,6 +74,11 @@ class Resources {
  private:
   std::filesystem::path find_with(const std::string& path, const char* const* extensions) const;
   std::filesystem::path root_;
+  mutable std::map<std::string, std::weak_ptr<const Sprite>> loaded_;
+  struct Decoded {
+    Image image, filtered;
+  };
+  mutable std::map<std::string, std::future<Decoded>> ahead_;
 };
 
 }  // namespace engine

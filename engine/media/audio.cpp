@@ -23,12 +23,19 @@ bool mixer_open() {
 
 }  // namespace
 
-AudioDevice::AudioDevice(World& world, bool silent) : world_(world) {
+AudioDevice::AudioDevice(World& world, Open when) : world_(world) {
   world_.set_service<AudioDevice>(this);
-  if (silent) {
+  if (when == Open::Never) {
     log::info("Audio: silent for this run.");
     return;
   }
+  pending_ = true;
+  if (when == Open::Now) open();
+}
+
+void AudioDevice::open() {
+  if (!pending_) return;
+  pending_ = false;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::info(std::string("Audio: no audio system (") + SDL_GetError() + "); playing silently.");
     return;
@@ -51,6 +58,14 @@ AudioDevice::~AudioDevice() {
     Mix_Quit();
   }
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioDevice::set_paused(bool paused) {
+  if (!open_) return;
+  if (paused)
+    Mix_Pause(-1);
+  else
+    Mix_Resume(-1);
 }
 
 int AudioDevice::playing_channels() const {
@@ -77,6 +92,14 @@ AudioClip::~AudioClip() {
   if (chunk_) Mix_FreeChunk(chunk_);
 }
 
+Mix_Chunk* AudioClip::chunk() const {
+  if (tried_ || !mixer_open()) return chunk_;
+  tried_ = true;
+  chunk_ = Mix_LoadWAV(path_.string().c_str());
+  if (!chunk_) log::error("cannot decode " + path_.string() + ": " + Mix_GetError());
+  return chunk_;
+}
+
 std::shared_ptr<AudioClip> AudioClip::load(const std::filesystem::path& path, std::string* error) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
@@ -84,13 +107,13 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::filesystem::path& path, st
     return nullptr;
   }
   std::string name = path.stem().string();
-  if (!mixer_open()) return std::shared_ptr<AudioClip>(new AudioClip(name, nullptr));
+  if (!mixer_open()) return std::shared_ptr<AudioClip>(new AudioClip(name, path, nullptr));
   Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
   if (!chunk) {
     if (error) *error = "cannot decode " + path.string() + ": " + Mix_GetError();
     return nullptr;
   }
-  return std::shared_ptr<AudioClip>(new AudioClip(name, chunk));
+  return std::shared_ptr<AudioClip>(new AudioClip(name, path, chunk));
 }
 
 AudioDevice* AudioSource::device() const {

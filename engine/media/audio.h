@@ -10,6 +10,10 @@
 // CI) the device is a null device: it logs one line, clips still load as silent clips (so a
 // missing file is still an error) and playing does nothing. A source without the service is
 // silent too. Everything is main thread.
+//
+// A window opens its device only after its first frame is presented (Open::Later, then open()),
+// so the player sees the loading screen without waiting for the sound system. Clips loaded
+// before that are decoded when first played once the device is open.
 #pragma once
 
 #include <filesystem>
@@ -29,9 +33,16 @@ class AudioDevice {
  public:
   static constexpr int kChannels = 32;
 
-  // Opens the default device at 44.1 kHz stereo; a null device when that fails, or at once when
-  // `silent` (headless runs: opening and closing a sound system costs tens of milliseconds).
-  explicit AudioDevice(World& world, bool silent = false);
+  enum class Open {
+    Now,    // opens the default device at 44.1 kHz stereo; a null device when that fails
+    Later,  // null until open() is called
+    Never,  // silent for the run (headless: opening a sound system costs tens of milliseconds)
+  };
+  explicit AudioDevice(World& world, Open when = Open::Now);
+  // Opens a device made with Open::Later (once; later calls do nothing).
+  void open();
+  // Pauses every channel (the window is hidden) or resumes them.
+  void set_paused(bool paused);
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
@@ -49,6 +60,7 @@ class AudioDevice {
   World& world_;
   bool open_ = false;
   bool subsystem_ = false;
+  bool pending_ = false;  // Open::Later and not opened yet
 };
 
 class AudioClip {
@@ -63,13 +75,17 @@ class AudioClip {
                                          std::string* error = nullptr);
 
   const std::string& name() const { return name_; }
-  bool silent() const { return chunk_ == nullptr; }
-  Mix_Chunk* chunk() const { return chunk_; }
+  // Silent without a device; a clip loaded before its device opened is decoded on first use.
+  bool silent() const { return chunk() == nullptr; }
+  Mix_Chunk* chunk() const;
 
  private:
-  AudioClip(std::string name, Mix_Chunk* chunk) : name_(std::move(name)), chunk_(chunk) {}
+  AudioClip(std::string name, std::filesystem::path path, Mix_Chunk* chunk)
+      : name_(std::move(name)), path_(std::move(path)), chunk_(chunk), tried_(chunk != nullptr) {}
   std::string name_;
-  Mix_Chunk* chunk_;
+  std::filesystem::path path_;
+  mutable Mix_Chunk* chunk_;
+  mutable bool tried_;
 };
 
 class AudioSource : public Component {

@@ -14,7 +14,8 @@ Viewport Renderer::viewport() const {
 namespace {
 
 // Average color of the neighbours of (x, y) that carry a color; false when there is none.
-bool neighbour_color(const Image& src, const std::vector<bool>& colored, int x, int y, Rgba& out) {
+bool neighbour_color(const Image& src, const std::vector<uint8_t>& colored, int x, int y,
+                     Rgba& out) {
   int r = 0, g = 0, b = 0, n = 0;
   for (int dy = -1; dy <= 1; ++dy) {
     for (int dx = -1; dx <= 1; ++dx) {
@@ -32,25 +33,33 @@ bool neighbour_color(const Image& src, const std::vector<bool>& colored, int x, 
 
 }  // namespace
 
+bool has_transparent_pixels(const Image& image) {
+  return std::any_of(image.pixels.begin(), image.pixels.end(),
+                     [](const Rgba& p) { return p.a == 0; });
+}
+
 Image bleed_transparent_colors(const Image& image) {
   // Two rings are enough: bilinear filtering reaches one texel out, and the second ring keeps
-  // downscaled edges clean. Bled pixels stay fully transparent.
+  // downscaled edges clean. Bled pixels stay fully transparent. Each ring is found first and
+  // written after, so it reads only the colors of the rings before it; only transparent pixels
+  // are visited, which keeps large opaque pictures cheap.
   Image out = image;
-  std::vector<bool> colored(out.pixels.size());
-  for (size_t i = 0; i < out.pixels.size(); ++i) colored[i] = out.pixels[i].a != 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    Image src = out;
-    std::vector<bool> was = colored;
-    for (int y = 0; y < src.height; ++y) {
-      for (int x = 0; x < src.width; ++x) {
-        size_t i = size_t(y) * size_t(src.width) + size_t(x);
-        Rgba c;
-        if (!was[i] && neighbour_color(src, was, x, y, c)) {
-          out.pixels[i] = c;
-          colored[i] = true;
-        }
-      }
+  std::vector<uint8_t> colored(out.pixels.size());
+  std::vector<size_t> clear;
+  for (size_t i = 0; i < out.pixels.size(); ++i) {
+    colored[i] = out.pixels[i].a != 0;
+    if (!colored[i]) clear.push_back(i);
+  }
+  std::vector<std::pair<size_t, Rgba>> ring;
+  for (int pass = 0; pass < 2 && !clear.empty(); ++pass) {
+    ring.clear();
+    for (size_t i : clear) {
+      int x = int(i % size_t(out.width)), y = int(i / size_t(out.width));
+      Rgba c;
+      if (neighbour_color(out, colored, x, y, c)) ring.emplace_back(i, c);
     }
+    for (const auto& [i, c] : ring) out.pixels[i] = c, colored[i] = 1;
+    std::erase_if(clear, [&](size_t i) { return colored[i] != 0; });
   }
   return out;
 }

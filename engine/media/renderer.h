@@ -61,6 +61,8 @@ class Renderer {
 // color of their opaque neighbours, so bilinear filtering of straight alpha leaves no dark halo
 // around shapes. Both backends use it, so they sample the same texels.
 Image bleed_transparent_colors(const Image& image);
+// False for a fully opaque image, which bleed_transparent_colors would only copy.
+bool has_transparent_pixels(const Image& image);
 
 std::unique_ptr<Renderer> make_headless_renderer(int width = kLogicalWidth / 2,
                                                  int height = kLogicalHeight / 2);

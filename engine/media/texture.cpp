@@ -8,18 +8,46 @@ Texture::~Texture() {
   if (backend_ && release_) release_(backend_);
 }
 
+Texture::Texture(Image image, Image filtered)
+    : image_(std::move(image)),
+      width_(image_.width),
+      height_(image_.height),
+      filtered_(std::move(filtered)),
+      filtered_ready_(true),
+      opaque_(filtered_.empty()) {}
+
+Image filter_for_texture(const Image& image) {
+  return has_transparent_pixels(image) ? bleed_transparent_colors(image) : Image();
+}
+
 const Image& Texture::filtered_image() const {
   if (!filtered_ready_) {
-    filtered_ = bleed_transparent_colors(image_);
+    opaque_ = !has_transparent_pixels(image_);
+    if (!opaque_) filtered_ = bleed_transparent_colors(image_);
     filtered_ready_ = true;
   }
-  return filtered_;
+  return opaque_ ? image_ : filtered_;
+}
+
+void Texture::release_pixels() const {
+  image_ = Image();
+  filtered_ = Image();
+  filtered_ready_ = false;
 }
 
 void Texture::set_backend_handle(void* handle, std::function<void(void*)> release) {
   if (backend_ && release_) release_(backend_);
   backend_ = handle;
   release_ = std::move(release);
+}
+
+std::shared_ptr<const Sprite> Sprite::from_image(std::string name, Image image, Image filtered) {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = std::move(name);
+  sprite->width = image.width;
+  sprite->height = image.height;
+  sprite->texture = std::make_shared<Texture>(std::move(image), std::move(filtered));
+  return sprite;
 }
 
 std::shared_ptr<const Sprite> Sprite::from_image(std::string name, Image image) {

@@ -1,5 +1,6 @@
 // Textures and sprites. A Texture is made on the main thread from decoded pixels and keeps them:
-// the headless renderer draws from them, the window renderer uploads them once, on first use.
+// the headless renderer draws from them, the window renderer uploads them once, on first use,
+// and frees them then.
 // A Sprite is a named rectangle of a texture; sprites are shared and immutable.
 #pragma once
 
@@ -13,16 +14,25 @@ namespace engine {
 
 class Texture {
  public:
-  explicit Texture(Image image) : image_(std::move(image)) {}
+  explicit Texture(Image image)
+      : image_(std::move(image)), width_(image_.width), height_(image_.height) {}
+  // With its filtered pixels made already (filter_for_texture, on a worker).
+  Texture(Image image, Image filtered);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  int width() const { return image_.width; }
-  int height() const { return image_.height; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Empty once release_pixels() has run.
   const Image& image() const { return image_; }
-  // The pixels renderers filter from (bleed_transparent_colors of image()), made on first use.
+  bool has_pixels() const { return !image_.empty(); }
+  // The pixels renderers filter from (bleed_transparent_colors of image()), made on first use;
+  // an opaque image is its own filtered copy.
   const Image& filtered_image() const;
+  // Frees the pixels once a backend holds its own copy (the window uploads each texture once):
+  // a texture's pixels would otherwise sit in memory twice for the whole run.
+  void release_pixels() const;
 
   // A renderer's own copy (an SDL_Texture, ...), made lazily on the main thread and released
   // with the texture.
@@ -30,9 +40,11 @@ class Texture {
   void set_backend_handle(void* handle, std::function<void(void*)> release);
 
  private:
-  Image image_;
+  mutable Image image_;
+  int width_ = 0, height_ = 0;
   mutable Image filtered_;
   mutable bool filtered_ready_ = false;
+  mutable bool opaque_ = false;
   mutable void* backend_ = nullptr;
   std::function<void(void*)> release_;
 };
@@ -43,8 +55,13 @@ struct Sprite {
   int x = 0, y = 0, width = 0, height = 0;  // the rectangle within the texture
 
   static std::shared_ptr<const Sprite> from_image(std::string name, Image image);
+  static std::shared_ptr<const Sprite> from_image(std::string name, Image image, Image filtered);
 };
 
 using SpriteRef = std::shared_ptr<const Sprite>;
+
+// What Texture::filtered_image() would make of `image` (empty when the image is opaque and is its
+// own filtered copy), for a thread that decodes ahead of the main thread.
+Image filter_for_texture(const Image& image);
 
 }  // namespace engine

@@ -38,6 +38,7 @@ std::unique_ptr<WindowRenderer> WindowRenderer::create(const WindowOptions& o, s
   if (!r->renderer_)
     r->renderer_ = SDL_CreateRenderer(r->window_, -1, rflags | SDL_RENDERER_SOFTWARE);
   if (!r->renderer_) return fail("cannot make a renderer for the window");
+  r->release_pixels_ = o.release_uploaded_pixels;
   return r;
 }
 
@@ -117,6 +118,7 @@ void WindowRenderer::begin_frame(Rgba clear) {
 SDL_Texture* WindowRenderer::texture_for(const Texture& texture) {
   auto* upload = static_cast<Upload*>(texture.backend_handle());
   if (upload && upload->owner == renderer_) return upload->texture;
+  if (!texture.has_pixels()) return nullptr;
   const Image& img = texture.filtered_image();
   SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
                                      img.width, img.height);
@@ -130,11 +132,12 @@ SDL_Texture* WindowRenderer::texture_for(const Texture& texture) {
     if (auto a = alive.lock(); a && *a) SDL_DestroyTexture(u->texture);
     delete u;
   });
+  if (release_pixels_) texture.release_pixels();  // drawn from its upload from now on
   return t;
 }
 
 void WindowRenderer::draw_triangles(const Texture* texture, const Vertex* vertices, int count) {
-  SDL_Texture* t = texture && !texture->image().empty() ? texture_for(*texture) : nullptr;
+  SDL_Texture* t = texture ? texture_for(*texture) : nullptr;
   Viewport v = viewport();
   std::vector<SDL_Vertex> out(size_t(std::max(0, count)));
   for (int i = 0; i < count; ++i) {

@@ -30,6 +30,9 @@ struct WindowOptions {
   int width = 540, height = 960;  // window size in screen coordinates
   bool fullscreen = false;
   bool vsync = true;
+  // Free each texture's pixels once uploaded (Texture::release_pixels). Only for a window that
+  // is the run's one renderer: another backend drawing the same textures needs their pixels.
+  bool release_uploaded_pixels = false;
 };
 
 class WindowRenderer final : public Renderer {
@@ -68,6 +71,7 @@ class WindowRenderer final : public Renderer {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* target_ = nullptr;
+  bool release_pixels_ = false;
   int target_w_ = 0, target_h_ = 0;
   SDL_Rect canvas_{};
   // Textures uploaded by this renderer check it is still alive before releasing themselves.

@@ -46,7 +46,6 @@ void LevelsDataManager::Init() {
   const auto* folders = world().service<engine::DataFolders>();
   dataFolder = folders ? folders->app_data : engine::default_app_data_folder();
   ClearCatalogue();
-  LoadColorSprites();
   loading = start_routine(LoadLevelsData());
 }
 
@@ -56,6 +55,7 @@ void LevelsDataManager::ClearCatalogue() {
     (this->*row.table).clear();
   }
   colorSprites.clear();
+  readsAhead.clear();  // a stopped load's reads end unread
   loadingStepsDone = 0;
 }
 
@@ -66,11 +66,38 @@ void LevelsDataManager::Clear() {
   colorSprites.clear();
 }
 
-void LevelsDataManager::LoadColorSprites() {
+engine::Routine LevelsDataManager::LoadColorSprites() {
   const auto* resources = world().service<engine::Resources>();
-  engine::Resources fallback(dataFolder);
-  const engine::Resources& from = resources ? *resources : fallback;
-  for (int n = 1; n <= kColorCount; ++n) colorSprites[n] = from.load_sprite(ColorSpriteName(n));
+  const std::filesystem::path root = resources ? resources->root() : dataFolder / "Resources";
+  engine::Worker* worker = Worker();
+  // Decoded on the worker, so the start-up's first frame does not wait for 35 pictures; the
+  // sprites are made here, on the main thread. Without a worker they are decoded in place.
+  if (!worker) {
+    const engine::Resources fallback(dataFolder);
+    const engine::Resources& from = resources ? *resources : fallback;
+    for (int n = 1; n <= kColorCount; ++n) colorSprites[n] = from.load_sprite(ColorSpriteName(n));
+    LoadingStepDone();
+    co_return;
+  }
+  using Decoded = std::vector<engine::Image>;
+  auto decoded = std::make_shared<engine::AsyncResult<Decoded>>();
+  worker->run(
+      [root] {
+        const engine::Resources from(root.parent_path());
+        Decoded images;
+        for (int n = 1; n <= kColorCount; ++n) images.push_back(from.decode(ColorSpriteName(n)));
+        return images;
+      },
+      [decoded](Decoded images) { decoded->complete_with(std::move(images)); });
+  co_await engine::wait_for(decoded);
+  for (int n = 1; n <= kColorCount; ++n) {
+    engine::Image& image = decoded->value()[static_cast<size_t>(n - 1)];
+    colorSprites[n] =
+        image.empty()
+            ? nullptr
+            : engine::Sprite::from_image(
+                  std::filesystem::path(ColorSpriteName(n)).filename().string(), std::move(image));
+  }
   LoadingStepDone();
 }
 
@@ -83,6 +110,35 @@ void LevelsDataManager::LoadingStepDone(int steps) {
 }
 
 // ---- Loading ---------------------------------------------------------------------------------
+
+std::shared_ptr<LevelsDataManager::LevelFileRead> LevelsDataManager::StartLevelFileRead(
+    const std::string& fileName) {
+  const std::string path = (dataFolder / fileName).string();
+  engine::Worker* worker = Worker();
+  if (!worker || path.find("://") != std::string::npos) return nullptr;
+  // Read and parsed on the worker: the story file alone is hundreds of records.
+  auto done = std::make_shared<LevelFileRead>();
+  worker->run(
+      [path, fileName] {
+        LevelFileContent r;
+        if (std::optional<std::string> file = engine::read_file(path, &r.error)) {
+          r.read = true;
+          r.levels = LevelFile::Parse(*file, fileName);
+        }
+        return r;
+      },
+      [done](LevelFileContent r) { done->complete_with(std::move(r)); });
+  return done;
+}
+
+std::shared_ptr<LevelsDataManager::LevelFileRead> LevelsDataManager::TakeLevelFileRead(
+    const std::string& fileName) {
+  auto started = readsAhead.find(fileName);
+  if (started == readsAhead.end()) return StartLevelFileRead(fileName);
+  auto read = started->second;
+  readsAhead.erase(started);
+  return read;
+}
 
 engine::Routine LevelsDataManager::ReadLevelFile(std::string fileName,
                                                  std::vector<Pocos::LevelData>& target) {
@@ -102,6 +158,13 @@ engine::Routine LevelsDataManager::ReadLevelFile(std::string fileName,
     } else {
       error = "no worker thread for web requests";
     }
+  } else if (auto read = TakeLevelFileRead(fileName)) {
+    co_await engine::wait_for(read);
+    if (read->value().read) {
+      for (auto& level : read->value().levels) target.push_back(std::move(level));
+      co_return;
+    }
+    error = read->value().error;
   } else {
     text = engine::read_file(path, &error);
   }
@@ -115,6 +178,11 @@ engine::Routine LevelsDataManager::ReadLevelFile(std::string fileName,
 
 engine::Routine LevelsDataManager::LoadLevelsData() {
   const int load = ++loadsStarted;
+  // Every level file is queued for the worker at once, so the steps below find their files
+  // read, instead of each waiting a frame for the one before.
+  for (const auto& row : kGameTypeLevels)
+    if (auto read = StartLevelFileRead(row.fileName)) readsAhead[row.fileName] = read;
+  co_await LoadColorSprites();
   co_await ReadLevelFile(LEVELS_DATA_FILE_NAME, levelDatas);
   LoadingStepDone();
   co_await LoadAssetsBundle();
@@ -137,14 +205,18 @@ engine::Routine LevelsDataManager::LoadAssetsBundle() {
     LoadingStepDone(2);
     co_return;
   }
-  if (!bnIconsPackage) {
-    auto bn = engine::AssetPackage::open(*worker, ASSET_PACKAGES_BN_ICONS_PATH());
+  // Both opened at once; each is kept as it comes.
+  auto bn = bnIconsPackage ? nullptr
+                           : engine::AssetPackage::open(*worker, ASSET_PACKAGES_BN_ICONS_PATH());
+  auto parts = guessedIconsPackage
+                   ? nullptr
+                   : engine::AssetPackage::open(*worker, ASSET_PACKAGES_GUESSED_ICONS_PARTS_PATH());
+  if (bn) {
     co_await engine::wait_for(bn);
     bnIconsPackage = bn->value();
   }
   LoadingStepDone();
-  if (!guessedIconsPackage) {
-    auto parts = engine::AssetPackage::open(*worker, ASSET_PACKAGES_GUESSED_ICONS_PARTS_PATH());
+  if (parts) {
     co_await engine::wait_for(parts);
     guessedIconsPackage = parts->value();
   }
@@ -214,7 +286,6 @@ void LevelsDataManager::ResetLevelsData() {
   // A load still under way would fill the emptied lists a second time: the new one replaces it.
   stop_routine(loading);
   ClearCatalogue();
-  LoadColorSprites();
   loading = start_routine(LoadLevelsData());
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/fx/animator.h"
 #include "engine/scene/camera.h"
+#include "engine/ui/canvas.h"
 
 namespace Tintwise::Utils {
 
@@ -41,6 +42,10 @@ engine::Routine ScenesTransitionsManager::LoadScenes(std::function<void()> after
 
 void ScenesTransitionsManager::PlayLoader(const char* state, bool atItsEnd) {
   if (loaderScreenAnimator) loaderScreenAnimator->play(state, atItsEnd ? 1.f : 0.f);
+  // The new screen is open when the loader leaves: what its slide uncovers takes presses at
+  // once, instead of half a second later when the slide ends.
+  if (auto* group = loaderScreen ? loaderScreen->get_component<engine::ui::CanvasGroup>() : nullptr)
+    group->blocks_raycasts = std::string_view(state) != "Exit";
 }
 
 void ScenesTransitionsManager::SetProgress(float progress) {
@@ -68,9 +73,13 @@ engine::Routine ScenesTransitionsManager::LoadScene(const SceneLoadingConfig* sc
     co_return;
   }
   // Before the first scene there is nothing to slide over: the loader starts in place, so the
-  // first frame of the run is never half covered.
-  PlayLoader("MoveToCenter", /*atItsEnd=*/!currentScene);
-  co_await engine::wait_seconds(0.5);
+  // first frame of the run is never half covered, and there is no slide to wait for. The load
+  // is then watched every frame, so the main menu stands as soon as it is built; every later
+  // switch keeps the loader's pace (its slide, a look every tenth of a second).
+  const bool inPlace = !currentScene;
+  PlayLoader("MoveToCenter", /*atItsEnd=*/inPlace);
+  if (!inPlace) co_await engine::wait_seconds(0.5);
+  auto look = [inPlace] { return inPlace ? engine::next_frame() : engine::wait_real_seconds(0.1); };
   autoClear = autoClearArg;
   if (currentScene) {
     previousScene = currentScene;
@@ -89,11 +98,11 @@ engine::Routine ScenesTransitionsManager::LoadScene(const SceneLoadingConfig* sc
         co_return;
       }
       currentScene = scene;
-      co_await engine::wait_real_seconds(0.1);
+      if (!inPlace) co_await engine::wait_real_seconds(0.1);
       break;
     }
     SetProgress(operation->progress());
-    co_await engine::wait_real_seconds(0.1);
+    co_await look();
     // A load that completed during the wait ends the loop without showing 100 %.
     if (operation->is_done()) continue;
     SetProgress(operation->progress());

@@ -35,5 +35,7 @@ nlohmann::json GalleryDumpSection(engine::World& world);
 engine::Object& BuildLoaderScreen(engine::World& world);
 // The start-up loading screen, part of the start-up scene.
 void BuildLoadingScreen(engine::Scene& scene);
+// The built-in pictures of the loading screen (AppOptions::startup_pictures).
+std::vector<std::string> StartupPictures();
 
 }  // namespace Tintwise::Scenes

@@ -28,6 +28,7 @@ engine::fx::Clip Slide(float fromX, float toX, engine::fx::Ease ease) {
 engine::Object& BuildLoaderScreen(engine::World& world) {
   engine::Object& loader = world.create_object("LoaderScreen");
   AddCanvas(loader, kLoaderSortingOrder);
+  loader.add_component<engine::ui::CanvasGroup>();  // the switch lets presses through on "Exit"
 
   engine::Object& panel = loader.create_child("Panel");
   Stretch(panel);

@@ -45,9 +45,18 @@ constexpr std::array<Letter, 8> kTitle{{
 constexpr engine::Vec2 kLetterBox{260, 320};
 constexpr float kLetterSpeed = 0.12f;  // the whole cycle in a few seconds
 
+// The pictures of the first frame, kept in one list: StartupPictures() has them decoded while
+// the window opens.
+constexpr const char* kLoaderPicture = "screens/loader";
+constexpr const char* kLogoPicture = "screens/logo";
+constexpr const char* kTrackPicture = "panels/slider_track";
+constexpr const char* kFillPicture = "panels/slider_fill";
+constexpr std::array<const char*, 4> kFirstFramePictures = {kLoaderPicture, kLogoPicture,
+                                                            kTrackPicture, kFillPicture};
+
 engine::ui::Image& AddLogo(engine::Object& canvas) {
   auto& logo =
-      AddImage(canvas, "Logo", UiSprite(canvas.world(), "screens/logo"), {0, 0},
+      AddImage(canvas, "Logo", UiSprite(canvas.world(), kLogoPicture), {0, 0},
                {kLogoCentre.x - kLogoSize.x / 2, kLogoCentre.y - kLogoSize.y / 2}, kLogoSize);
   logo.raycast_target = false;
   return logo;
@@ -70,7 +79,7 @@ Colorful& AddTitle(engine::Object& canvas) {
 
 engine::ui::Slider& AddSlider(engine::Object& canvas) {
   engine::World& world = canvas.world();
-  auto& track = AddImage(canvas, "LoadingSlider", UiSprite(world, "panels/slider_track"), {0.5f, 0},
+  auto& track = AddImage(canvas, "LoadingSlider", UiSprite(world, kTrackPicture), {0.5f, 0},
                          {0, 1240}, {640, 64});
   engine::Object& fill = track.object().create_child("Fill");
   auto& fillRect = fill.add_component<engine::ui::RectTransform>();
@@ -78,7 +87,7 @@ engine::ui::Slider& AddSlider(engine::Object& canvas) {
   fillRect.pivot = {0, 0.5f};
   fillRect.set_size_delta({0, 0});
   fillRect.set_anchored_position({0, 0});
-  fill.add_component<engine::ui::Image>().sprite = UiSprite(world, "panels/slider_fill");
+  fill.add_component<engine::ui::Image>().sprite = UiSprite(world, kFillPicture);
   auto& slider = track.object().add_component<engine::ui::Slider>();
   slider.fill_rect = &fillRect;
   slider.set_value_without_notify(0);
@@ -88,13 +97,19 @@ engine::ui::Slider& AddSlider(engine::Object& canvas) {
 
 }  // namespace
 
+std::vector<std::string> StartupPictures() {
+  std::vector<std::string> paths;
+  for (const char* picture : kFirstFramePictures) paths.push_back(UiSpritePath(picture));
+  return paths;
+}
+
 void BuildLoadingScreen(engine::Scene& scene) {
   engine::Object& root = scene.create_object("Loading");
   engine::Object& canvasObject = root.create_child("LoadingCanvas");
   auto& canvas = AddCanvas(canvasObject, kLoadingSortingOrder);
   engine::Object& background = canvasObject.create_child("Background");
   Stretch(background);
-  background.add_component<engine::ui::Image>().sprite = UiSprite(scene.world(), "screens/loader");
+  background.add_component<engine::ui::Image>().sprite = UiSprite(scene.world(), kLoaderPicture);
 
   auto& loading = root.add_component<Loading>();
   loading.loadingCanvas = &canvas;

@@ -113,9 +113,13 @@ static const engine::Resources* ResourcesOf(engine::World& world) {
   return world.service<engine::Resources>();
 }
 
+std::string UiSpritePath(const std::string& path) {
+  return "Sprites/ui/" + path;
+}
+
 engine::SpriteRef UiSprite(engine::World& world, const std::string& path) {
   const engine::Resources* resources = ResourcesOf(world);
-  return resources ? resources->load_sprite("Sprites/ui/" + path) : nullptr;
+  return resources ? resources->load_sprite(UiSpritePath(path)) : nullptr;
 }
 
 std::filesystem::path FontPath(engine::World& world, bool bold) {

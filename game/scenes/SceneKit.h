@@ -59,6 +59,7 @@ engine::Object& AddOverlay(engine::Object& parent, std::string name, int sorting
 
 // The shipped assets, found in the world's data folder.
 engine::SpriteRef UiSprite(engine::World& world, const std::string& path);  // Sprites/ui/<path>
+std::string UiSpritePath(const std::string& path);                          // "Sprites/ui/<path>"
 std::filesystem::path FontPath(engine::World& world, bool bold = true);
 // One clip per sound, from the data folder's Resources/Sounds; a missing clip is logged and
 // stays silent.

@@ -1,5 +1,6 @@
 // Time, random numbers, the main-thread queue, the log and frame hooks.
 #include <atomic>
+#include <ctime>
 #include <fstream>
 #include <thread>
 
@@ -94,6 +95,10 @@ TEST(Log, CaptureAndFile) {
   std::string all((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(all.find("I hello"), std::string::npos);
   EXPECT_NE(all.find("E it broke"), std::string::npos);
+  // Each line opens with its date and time: "2026-12-24 12:43:28.123 I hello".
+  std::tm when{};
+  EXPECT_NE(strptime(all.c_str(), "%Y-%m-%d %H:%M:%S", &when), nullptr) << all;
+  EXPECT_EQ(all.substr(19, 1), ".") << all;
   auto errors = engine::log::recent_errors();
   EXPECT_EQ(errors.back(), "it broke");
   std::filesystem::remove_all(path.parent_path().parent_path());

@@ -113,8 +113,8 @@ TEST_F(LoadingTest, CountsTheCataloguesStepsUpToTheEnd) {
     if (text != kUntouched && (shown.empty() || shown.back() != text)) shown.push_back(text);
     return ScreenGone(loading);
   }));
-  ASSERT_GE(shown.size(), 3u) << "the packages open over later frames";
-  EXPECT_EQ(shown.front(), "22%") << "the palette and the story file are read at start-up";
+  ASSERT_GE(shown.size(), 2u) << "the worker's steps end over later frames than the first";
+  EXPECT_EQ(shown.front(), "11%") << "the palette, decoded off the main thread, is the first step";
   EXPECT_EQ(shown.back(), "100%");
   for (size_t i = 1; i < shown.size(); ++i)
     EXPECT_LT(std::stoi(shown[i - 1]), std::stoi(shown[i])) << "the count only grows";
