@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/xvfb.h"
 #include "engine/app/app.h"
 #include "engine/app/demo_scene.h"
 #include "engine/core/log.h"
@@ -38,6 +39,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using bench_support::Xvfb;
 
 // <build>/bench/bench_startup -> <build>/tintwise
 fs::path game_binary() {
@@ -119,49 +121,6 @@ double median(std::vector<double> values) {
   size_t mid = values.size() / 2;
   return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
-
-class Xvfb {
- public:
-  Xvfb() {
-    if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
-    for (int n = 120; n < 220 && pid_ < 0; ++n) {
-      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      std::string display = ":" + std::to_string(n);
-      pid_t pid = ::fork();
-      if (pid == 0) {
-        int null = ::open("/dev/null", O_WRONLY);
-        ::dup2(null, 1);
-        ::dup2(null, 2);
-        ::execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x1024x24",
-                "-nolisten", "tcp", static_cast<char*>(nullptr));
-        std::_Exit(127);
-      }
-      for (int i = 0; i < 200; ++i) {
-        if (::waitpid(pid, nullptr, WNOHANG) == pid) break;
-        if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) {
-          pid_ = pid;
-          name_ = display;
-          return;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-      }
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, nullptr, 0);
-    }
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  bool running() const { return pid_ > 0; }
-  const std::string& name() const { return name_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string name_;
-};
 
 void BM_ProcessStartupHeadless(benchmark::State& state) {
   Scratch scratch;

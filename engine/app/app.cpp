@@ -17,7 +17,8 @@
 namespace engine {
 namespace {
 
-constexpr double kHeadlessRealFrame = 1.0 / 60.0;  // pacing of a headless run on the real clock
+constexpr double kHeadlessRate = 60;   // frames a second of a headless run on the real clock
+constexpr double kUnfocusedRate = 10;  // a window in the background still animates, slowly
 
 std::sig_atomic_t volatile g_interrupted = 0;
 
@@ -177,7 +178,6 @@ void App::pump_events() {
 }
 
 int App::run() {
-  double next_paced = 0;
   while (!quit_) {
     pump_events();
     if (quit_) break;
@@ -191,19 +191,44 @@ int App::run() {
       }
       if (step == ScriptDriver::Step::Idle) continue;
     }
-    // A script keeps playing while minimised (it would never end otherwise).
-    if (platform_->minimised() && !driver_) {
-      platform_->wait_for_events();
-      continue;
-    }
+    if (rest_while_hidden()) continue;
     frame();
-    if (options_.headless && !options_.fixed_step) {
-      next_paced += kHeadlessRealFrame;
-      double ahead = next_paced - world_->time().clock().now();
-      if (ahead > 0) std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
-    }
+    pace();
   }
   return exit_status_;
+}
+
+bool App::rest_while_hidden() {
+  // A script keeps playing while minimised (it would never end otherwise).
+  const bool hidden = platform_->minimised() && !driver_;
+  if (hidden != hidden_) {
+    hidden_ = hidden;
+    if (options_.pause_when_hidden) {
+      platform_->pause_audio(hidden);
+      if (!hidden) world_->time().clock().skip_pause();  // the time away is not played
+    }
+  }
+  if (hidden) platform_->wait_for_events();
+  return hidden;
+}
+
+void App::pace() {
+  if (options_.fixed_step) return;  // as fast as the machine allows
+  // Deadlines a frame apart: with vsync the present has already waited and there is nothing
+  // left to wait; without it (a display that does not give it) the loop would spin. A window in
+  // the background drops to a low rate; input wakes the wait at once.
+  double rate = kHeadlessRate;
+  if (!options_.headless)
+    rate = platform_->focused() || driver_ ? platform_->refresh_rate() : kUnfocusedRate;
+  const double period = 1.0 / rate, now = world_->time().clock().now();
+  next_frame_at_ += period;
+  if (next_frame_at_ < now - period) next_frame_at_ = now;  // behind: no burst to catch up
+  const double ahead = next_frame_at_ - now;
+  if (ahead <= 0) return;
+  if (options_.headless)
+    std::this_thread::sleep_for(std::chrono::duration<double>(ahead));
+  else
+    platform_->wait_for_events(ahead);
 }
 
 bool App::open_start_scene(const std::string& name) {

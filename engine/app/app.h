@@ -100,6 +100,10 @@ class App final : public ScriptHost {
   void add_app_section();
   void pump_events();
   void draw();
+  // The minimised window: sleeps, pausing the clock and sound on the way in (true: no frame).
+  bool rest_while_hidden();
+  // Waits out the rest of the frame on the real clock (see app.cpp).
+  void pace();
 
   AppOptions options_;
   DataFolders folders_;
@@ -121,6 +125,8 @@ class App final : public ScriptHost {
   bool quit_ = false;
   int exit_status_ = 0;
   uint64_t frames_drawn_ = 0;
+  bool hidden_ = false;       // the loop is resting behind a minimised window
+  double next_frame_at_ = 0;  // the paced loop's next deadline, on the clock's now()
 };
 
 using AppSetup = std::function<void(App&)>;

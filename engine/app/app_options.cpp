@@ -82,11 +82,18 @@ const std::vector<OptionDef>& option_table() {
        [](AppOptions& o, std::string_view v) {
          if (!parse_size(v, o.window_width, o.window_height))
            return std::string("expects WIDTHxHEIGHT in pixels, e.g. 540x960");
+         o.window_given = true;
          return std::string();
        }},
       {"--fullscreen", "", "start in borderless fullscreen (F11 or Alt+Enter toggles)",
        [](AppOptions& o, std::string_view) {
          o.fullscreen = true;
+         o.window_given = true;
+         return std::string();
+       }},
+      {"--run-when-hidden", "", "keep the game's clock and sound going while minimised",
+       [](AppOptions& o, std::string_view) {
+         o.pause_when_hidden = false;
          return std::string();
        }},
       {"--scene", "NAME", "open the registered scene NAME instead of the game's start (gallery)",

@@ -28,6 +28,10 @@ struct AppOptions {
   int window_width = 540;             // window size (also the headless image size)
   int window_height = 960;
   bool fullscreen = false;
+  bool window_given = false;  // --window or --fullscreen came on the command line
+  // While the window is minimised or hidden, the game's clock and sound pause (the loop sleeps
+  // either way); --run-when-hidden keeps them going.
+  bool pause_when_hidden = true;
   std::string scene;  // a registered scene to open instead of the start scene; empty: the start
   bool demo = false;  // start the engine's widget demo instead of the game
   // Built-in pictures the start-up scene shows (Resources paths), decoded on the io worker

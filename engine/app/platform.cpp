@@ -54,6 +54,11 @@ std::unique_ptr<Renderer> Platform::make_renderer(std::string* error) {
 }
 
 void Platform::window_event(const SDL_WindowEvent& event) {
+  // What the window showed may be gone: the next frame is presented even if unchanged.
+  if (window_ &&
+      (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SHOWN ||
+       event.event == SDL_WINDOWEVENT_RESTORED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+    window_->redraw();
   switch (event.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
@@ -63,6 +68,12 @@ void Platform::window_event(const SDL_WindowEvent& event) {
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_MAXIMIZED:
       minimised_ = false;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      focused_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      focused_ = false;
       break;
     default:
       break;
@@ -87,8 +98,27 @@ Platform::Events Platform::pump(Renderer& renderer) {
   return events;
 }
 
-void Platform::wait_for_events() {
-  if (events_) SDL_WaitEventTimeout(nullptr, 250);
+void Platform::wait_for_events(double seconds) {
+  const int ms = int(seconds * 1000);
+  if (ms <= 0) return;
+  if (events_)
+    SDL_WaitEventTimeout(nullptr, ms);
+  else
+    SDL_Delay(Uint32(ms));
+}
+
+double Platform::refresh_rate() const {
+  constexpr double kDefault = 60;
+  if (!window_) return kDefault;
+  SDL_DisplayMode mode{};
+  int display = SDL_GetWindowDisplayIndex(window_->window());
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+    return kDefault;
+  return double(mode.refresh_rate);
+}
+
+void Platform::pause_audio(bool paused) {
+  audio_->set_paused(paused);
 }
 
 void Platform::pointer(bool down, Vec2 logical) {

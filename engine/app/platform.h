@@ -40,8 +40,15 @@ class Platform {
   // to the window, quit and Escape to the caller.
   Events pump(Renderer& renderer);
   bool minimised() const { return minimised_; }
-  // Sleeps until the window has an event (minimised windows draw nothing).
-  void wait_for_events();
+  // The window has the keyboard focus (always true headless).
+  bool focused() const { return focused_; }
+  // Sleeps until the window has an event or `seconds` pass (minimised windows draw nothing;
+  // the paced loop waits here between frames, so input still wakes it at once).
+  void wait_for_events(double seconds = 0.25);
+  // The display's refresh rate in Hz, or 60 when it does not say.
+  double refresh_rate() const;
+  // Pauses or resumes every sound (a hidden window).
+  void pause_audio(bool paused);
 
   // A pointer edge, a mouse move and the submit key, in logical coordinates (the script driver).
   void pointer(bool down, Vec2 logical);
@@ -68,6 +75,7 @@ class Platform {
   WindowRenderer* window_ = nullptr;  // the renderer, when it is the window backend
   bool events_ = false;               // SDL's event queue is up
   bool minimised_ = false;
+  bool focused_ = true;
   SDL_Cursor* hand_ = nullptr;
   bool hand_shown_ = false;
 };

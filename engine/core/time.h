@@ -17,6 +17,8 @@ class Clock {
   virtual double advance() = 0;
   // Real seconds since the clock was made, for waits counted in real time between frames.
   virtual double now() const = 0;
+  // The time since the last frame is not counted: the app paused (a hidden window).
+  virtual void skip_pause() {}
 };
 
 class RealClock final : public Clock {
@@ -25,6 +27,7 @@ class RealClock final : public Clock {
   explicit RealClock(double max_delta = 0.25);
   double advance() override;
   double now() const override;
+  void skip_pause() override { last_ = steady::now(); }
 
  private:
   using steady = std::chrono::steady_clock;

@@ -10,7 +10,16 @@ namespace {
 struct Upload {
   SDL_Texture* texture;
   SDL_Renderer* owner;
+  uint64_t serial;  // unique per upload: a freed texture's address may come back
 };
+
+uint64_t g_upload_serial = 0;  // main thread only, as every renderer call
+
+// FNV-1a over the bytes of a frame's calls.
+void hash_bytes(uint64_t& h, const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+}
 
 SDL_Rect canvas_rect(const Viewport& v) {
   int x0 = int(std::lround(v.x)), y0 = int(std::lround(v.y));
@@ -99,20 +108,46 @@ void WindowRenderer::ensure_target() {
   target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
   SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
   target_w_ = w, target_h_ = h;
+  last_frame_ = 0;  // a new target holds nothing yet
 }
 
 void WindowRenderer::begin_frame(Rgba clear) {
   ensure_target();
-  SDL_SetRenderTarget(renderer_, target_);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
+  commands_.clear();
+  vertices_.clear();
   canvas_ = canvas_rect(viewport());
-  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
-  SDL_RenderFillRect(renderer_, &canvas_);
-  SDL_RenderSetClipRect(renderer_, &canvas_);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  frame_hash_ = 14695981039346656037ull;
+  hash_bytes(frame_hash_, &target_w_, sizeof target_w_);
+  hash_bytes(frame_hash_, &target_h_, sizeof target_h_);
+  hash_bytes(frame_hash_, &clear, sizeof clear);
+  Command c{Command::Clear};
+  c.color = clear;
+  commands_.push_back(c);
+}
+
+void WindowRenderer::replay() {
+  SDL_SetRenderTarget(renderer_, target_);
+  for (const Command& c : commands_) {
+    switch (c.kind) {
+      case Command::Clear:
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+        SDL_RenderFillRect(renderer_, &canvas_);
+        SDL_RenderSetClipRect(renderer_, &canvas_);
+        SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+        break;
+      case Command::Triangles:
+        SDL_RenderGeometry(renderer_, c.texture, vertices_.data() + c.first, int(c.count), nullptr,
+                           0);
+        break;
+      case Command::Clip:
+        SDL_RenderSetClipRect(renderer_, c.clip.w < 0 ? &canvas_ : &c.clip);
+        break;
+    }
+  }
 }
 
 SDL_Texture* WindowRenderer::texture_for(const Texture& texture) {
@@ -124,51 +159,68 @@ SDL_Texture* WindowRenderer::texture_for(const Texture& texture) {
                                      img.width, img.height);
   if (!t) return nullptr;
   SDL_UpdateTexture(t, nullptr, img.pixels.data(), img.width * 4);
+  const uint64_t serial = ++g_upload_serial;
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   std::weak_ptr<bool> alive = alive_;
-  const_cast<Texture&>(texture).set_backend_handle(new Upload{t, renderer_}, [alive](void* h) {
-    auto* u = static_cast<Upload*>(h);
-    if (auto a = alive.lock(); a && *a) SDL_DestroyTexture(u->texture);
-    delete u;
-  });
+  const_cast<Texture&>(texture).set_backend_handle(new Upload{t, renderer_, serial},
+                                                   [alive](void* h) {
+                                                     auto* u = static_cast<Upload*>(h);
+                                                     if (auto a = alive.lock(); a && *a)
+                                                       SDL_DestroyTexture(u->texture);
+                                                     delete u;
+                                                   });
   if (release_pixels_) texture.release_pixels();  // drawn from its upload from now on
   return t;
 }
 
 void WindowRenderer::draw_triangles(const Texture* texture, const Vertex* vertices, int count) {
   SDL_Texture* t = texture ? texture_for(*texture) : nullptr;
+  const auto* upload = texture ? static_cast<Upload*>(texture->backend_handle()) : nullptr;
+  const uint64_t serial = t && upload ? upload->serial : 0;
   Viewport v = viewport();
-  std::vector<SDL_Vertex> out(size_t(std::max(0, count)));
+  Command c{Command::Triangles};
+  c.texture = t;
+  c.first = vertices_.size();
+  c.count = size_t(std::max(0, count));
   for (int i = 0; i < count; ++i) {
     const Vertex& s = vertices[i];
-    out[size_t(i)] = {{v.x + s.position.x * v.scale, v.y + s.position.y * v.scale},
-                      {s.color.r, s.color.g, s.color.b, s.color.a},
-                      {s.uv.x, s.uv.y}};
+    vertices_.push_back({{v.x + s.position.x * v.scale, v.y + s.position.y * v.scale},
+                         {s.color.r, s.color.g, s.color.b, s.color.a},
+                         {s.uv.x, s.uv.y}});
   }
-  SDL_RenderGeometry(renderer_, t, out.data(), count, nullptr, 0);
+  hash_bytes(frame_hash_, &serial, sizeof serial);
+  hash_bytes(frame_hash_, vertices_.data() + c.first, c.count * sizeof(SDL_Vertex));
+  commands_.push_back(c);
 }
 
 void WindowRenderer::set_clip(const float* rect) {
-  if (!rect) {
-    SDL_RenderSetClipRect(renderer_, &canvas_);
-    return;
+  Command c{Command::Clip};
+  c.clip = {0, 0, -1, -1};
+  if (rect) {
+    Viewport v = viewport();
+    SDL_Rect r{int(std::lround(v.x + rect[0] * v.scale)), int(std::lround(v.y + rect[1] * v.scale)),
+               0, 0};
+    r.w = int(std::lround(v.x + (rect[0] + rect[2]) * v.scale)) - r.x;
+    r.h = int(std::lround(v.y + (rect[1] + rect[3]) * v.scale)) - r.y;
+    if (!SDL_IntersectRect(&r, &canvas_, &c.clip)) c.clip = {0, 0, 0, 0};
   }
-  Viewport v = viewport();
-  SDL_Rect r{int(std::lround(v.x + rect[0] * v.scale)), int(std::lround(v.y + rect[1] * v.scale)),
-             0, 0};
-  r.w = int(std::lround(v.x + (rect[0] + rect[2]) * v.scale)) - r.x;
-  r.h = int(std::lround(v.y + (rect[1] + rect[3]) * v.scale)) - r.y;
-  SDL_Rect clipped;
-  if (!SDL_IntersectRect(&r, &canvas_, &clipped)) clipped = {0, 0, 0, 0};
-  SDL_RenderSetClipRect(renderer_, &clipped);
+  hash_bytes(frame_hash_, &c.clip, sizeof c.clip);
+  commands_.push_back(c);
 }
 
 void WindowRenderer::end_frame() {
+  if (frame_hash_ == last_frame_) {
+    ++unchanged_;
+    return;  // the window shows this frame already
+  }
+  last_frame_ = frame_hash_;
+  replay();
   SDL_SetRenderTarget(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+  ++presented_;
 }
 
 Image WindowRenderer::screenshot() {

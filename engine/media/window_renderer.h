@@ -18,8 +18,10 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/media/renderer.h"
 
@@ -54,10 +56,18 @@ class WindowRenderer final : public Renderer {
   void set_fullscreen(bool on);
   bool fullscreen() const;
 
+  // A frame is recorded between begin_frame and end_frame and drawn at its end, unless it is the
+  // very frame on the screen already (same calls, same textures, same size): then nothing is
+  // drawn or presented, which keeps a still menu nearly free on a software renderer.
   void begin_frame(Rgba clear) override;
   void draw_triangles(const Texture* texture, const Vertex* vertices, int count) override;
   void set_clip(const float* rect_xywh) override;
   void end_frame() override;
+  // The next frame is drawn and presented even when unchanged (the window was uncovered).
+  void redraw() { last_frame_ = 0; }
+  // Frames drawn and presented, and frames skipped as unchanged, since the window opened.
+  uint64_t frames_presented() const { return presented_; }
+  uint64_t frames_unchanged() const { return unchanged_; }
   Image screenshot() override;
   int output_width() const override;
   int output_height() const override;
@@ -67,6 +77,19 @@ class WindowRenderer final : public Renderer {
   WindowRenderer() = default;
   SDL_Texture* texture_for(const Texture& texture);
   void ensure_target();
+  void replay();
+
+  struct Command {
+    enum Kind { Clear, Triangles, Clip } kind;
+    Rgba color{};
+    SDL_Texture* texture = nullptr;
+    size_t first = 0, count = 0;  // into vertices_
+    SDL_Rect clip{};              // w < 0: the whole canvas
+  };
+  std::vector<Command> commands_;
+  std::vector<SDL_Vertex> vertices_;
+  uint64_t frame_hash_ = 0, last_frame_ = 0;
+  uint64_t presented_ = 0, unchanged_ = 0;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

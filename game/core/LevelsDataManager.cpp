@@ -205,18 +205,14 @@ engine::Routine LevelsDataManager::LoadAssetsBundle() {
     LoadingStepDone(2);
     co_return;
   }
-  // Both opened at once; each is kept as it comes.
-  auto bn = bnIconsPackage ? nullptr
-                           : engine::AssetPackage::open(*worker, ASSET_PACKAGES_BN_ICONS_PATH());
-  auto parts = guessedIconsPackage
-                   ? nullptr
-                   : engine::AssetPackage::open(*worker, ASSET_PACKAGES_GUESSED_ICONS_PARTS_PATH());
-  if (bn) {
+  if (!bnIconsPackage) {
+    auto bn = engine::AssetPackage::open(*worker, ASSET_PACKAGES_BN_ICONS_PATH());
     co_await engine::wait_for(bn);
     bnIconsPackage = bn->value();
   }
   LoadingStepDone();
-  if (parts) {
+  if (!guessedIconsPackage) {
+    auto parts = engine::AssetPackage::open(*worker, ASSET_PACKAGES_GUESSED_ICONS_PARTS_PATH());
     co_await engine::wait_for(parts);
     guessedIconsPackage = parts->value();
   }

@@ -56,7 +56,7 @@ class WindowRendererTest : public testing_support::WorldTest {
   }
 
   // Flat and textured images, translucency, a radial fill, a rotated sprite and a label.
-  void build_scene() {
+  Object& build_scene() {
     Object& c = scene->create_object("Canvas");
     c.add_component<ui::Canvas>();
     auto add = [&](float x, float y, float w, float h, Rgba color) -> ui::Image& {
@@ -97,6 +97,7 @@ class WindowRendererTest : public testing_support::WorldTest {
       t.alignment = ui::Alignment::MiddleCenter;
       t.set_text("Tintwise<br>window");
     }
+    return c;
   }
 
   static VirtualDisplay* display_;
@@ -154,6 +155,31 @@ TEST_F(WindowRendererTest, DrawsTheSameFrameAsTheHeadlessBackend) {
   EXPECT_EQ(from_window.at(150, 120), from_memory.at(150, 120));  // inside a flat image
   std::cout << "[ window renderer: " << window->driver_name() << ", mean difference " << mean
             << " ]\n";
+}
+
+TEST_F(WindowRendererTest, PresentsAFrameOnlyWhenItChanged) {
+  Object& canvas = build_scene();
+  pump();
+  ui::draw_world(world, *window);
+  ui::draw_world(world, *window);
+  EXPECT_EQ(window->frames_presented(), 1u);
+  EXPECT_EQ(window->frames_unchanged(), 1u) << "the same frame again is not drawn";
+
+  const Image before = window->screenshot();
+  canvas.child(0).get_component<ui::Image>()->color = {200, 30, 30, 255};
+  ui::draw_world(world, *window);
+  EXPECT_EQ(window->frames_presented(), 2u) << "a changed color is drawn";
+  EXPECT_NE(window->screenshot().at(20, 20), before.at(20, 20));
+
+  // A texture freed and another made in its place is a new picture, wherever it lives.
+  for (ui::Image* graphic : canvas.get_components_in_children<ui::Image>())
+    if (graphic->sprite) graphic->sprite = Sprite::from_image("blank", Image(8, 8));
+  ui::draw_world(world, *window);
+  EXPECT_EQ(window->frames_presented(), 3u);
+
+  window->redraw();  // the window was uncovered
+  ui::draw_world(world, *window);
+  EXPECT_EQ(window->frames_presented(), 4u);
 }
 
 }  // namespace
