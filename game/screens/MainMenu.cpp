@@ -155,7 +155,7 @@ void MainMenu::PlayGame() {
   RemoveAdListeners();
   routineIsActive = true;
   start_routine(Utils::ShortTween::Play(0.3, [this](float value) {
-    if (value < 1) return;
+    if (value < 1 || !routineIsActive) return;  // acts once, at the end
     routineIsActive = false;
     SwitchTo("Game", /*autoClear=*/false);
   }));
@@ -166,7 +166,7 @@ void MainMenu::Shop() {
   routineIsActive = true;
   RemoveAdListeners();
   start_routine(Utils::ShortTween::Play(0.3, [this](float value) {
-    if (value < 1) return;
+    if (value < 1 || !routineIsActive) return;  // acts once, at the end
     routineIsActive = false;
     SwitchTo("Shop", /*autoClear=*/true);
   }));

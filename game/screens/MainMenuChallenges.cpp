@@ -63,7 +63,7 @@ void MainMenu::Challenges() {
   routineIsActive = true;
   UpdateAllChallenges();
   start_routine(Utils::ShortTween::Play(0.3, [this](float value) {
-    if (value < 1) return;
+    if (value < 1 || !routineIsActive) return;  // acts once, at the end
     routineIsActive = false;
     Show(challengesCanvas, true);
     SetScreenName(AnalyticsScreenNames::CHALLENGES_MENU);

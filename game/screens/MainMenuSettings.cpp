@@ -115,7 +115,7 @@ void MainMenu::Tutorial() {
   if (Refused()) return;
   routineIsActive = true;
   start_routine(Utils::ShortTween::Play(0.3, [this](float value) {
-    if (value < 1) return;
+    if (value < 1 || !routineIsActive) return;  // acts once, at the end
     routineIsActive = false;
     if (Shown(confirmPopUp) || !playerManager || !sceneTransitionsManager) return;
     Show(settingsCanvas, false);
