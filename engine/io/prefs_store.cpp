@@ -324,15 +324,21 @@ void PrefsStore::load_read_only() {
   }
 }
 
-// The rows a plain table scan still reads, up to the first damaged page.
+// The rows a plain table scan still reads, up to the first damaged page. On a connection of its
+// own: the one that found the damage may hold a schema it could not load.
 std::vector<PrefsStore::Entry> PrefsStore::salvage() {
   std::vector<Entry> rows;
+  sqlite3* db = nullptr;
   sqlite3_stmt* stmt = nullptr;
-  if (db_ &&
-      sqlite3_prepare_v2(db_, "SELECT key, value FROM prefs", -1, &stmt, nullptr) == SQLITE_OK)
+  std::string ignored;
+  // writable_schema lets SQLite read a file shorter than its header says, as far as it goes.
+  if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+      exec(db, "PRAGMA writable_schema=ON", &ignored) &&
+      sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr) == SQLITE_OK)
     while (sqlite3_step(stmt) == SQLITE_ROW)
       if (std::optional<Entry> row = read_row(stmt)) rows.push_back(std::move(*row));
   sqlite3_finalize(stmt);
+  sqlite3_close(db);
   return rows;
 }
 
@@ -340,15 +346,15 @@ std::vector<PrefsStore::Entry> PrefsStore::salvage() {
 // aside (with its journal) for inspection. A file that cannot be moved stays where it is and
 // this run keeps the rows it read in memory.
 void PrefsStore::recover(const std::string& error) {
-  std::vector<Entry> rows = salvage();
   close();
+  std::vector<Entry> rows = salvage();
   values_.clear();
   std::string move_error;
   std::optional<fs::path> aside = set_aside(file_, &move_error, {"-wal", "-shm"});
   const std::string damaged = "preferences store " + file_.string() + " is unreadable (" + error +
                               "); " + std::to_string(rows.size()) + " settings could be read";
   if (!aside) {
-    log::error(damaged + ", but it cannot be kept aside (" + move_error +
+    log::error(damaged + ", but it cannot be moved aside (" + move_error +
                "); it is left as it is and this run keeps its settings in memory only");
     for (Entry& row : rows) values_[row.key] = std::move(row.value);
     return;
@@ -385,23 +391,18 @@ bool PrefsStore::open_file(std::string* error) {
     return false;
   }
   sqlite3_busy_timeout(db_, busy_timeout_ms_);
-  std::string mode;
-  if (!query_text(db_, "PRAGMA journal_mode=WAL", &mode, error)) return false;
-  if (mode != (in_memory ? "memory" : "wal")) {
-    *error = "journal mode is " + mode + ", not wal";
-    return false;
-  }
+  // The file is checked before anything is written to it, so a file that is not ours is set
+  // aside exactly as it was found.
   std::string check;
-  if (!exec(db_, "PRAGMA synchronous=NORMAL", error) ||
-      !exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)",
-            error) ||
-      !query_text(db_, "PRAGMA quick_check", &check, error))
-    return false;
+  if (!query_text(db_, "PRAGMA quick_check", &check, error)) return false;
   if (check != "ok") {
     *error = "integrity check: " + check;
     damaged_ = true;
     return false;
   }
+  if (!exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)",
+            error))
+    return false;
   const char* upsert = "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)";
   const char* erase = "DELETE FROM prefs WHERE key = ?1";
   if (sqlite3_prepare_v2(db_, upsert, -1, &upsert_, nullptr) != SQLITE_OK ||
@@ -409,6 +410,13 @@ bool PrefsStore::open_file(std::string* error) {
     *error = sqlite_error(db_, "prepare");
     return false;
   }
+  std::string mode;
+  if (!query_text(db_, "PRAGMA journal_mode=WAL", &mode, error)) return false;
+  if (mode != (in_memory ? "memory" : "wal")) {
+    *error = "journal mode is " + mode + ", not wal";
+    return false;
+  }
+  if (!exec(db_, "PRAGMA synchronous=NORMAL", error)) return false;
   // Replaces SQLite's checkpoint inside the commit, which would fsync on the main thread.
   if (!in_memory) sqlite3_wal_hook(db_, &PrefsStore::on_wal_commit, this);
   return true;
