@@ -113,8 +113,7 @@ const Case kDamages[] = {
      [](const fs::path& f) {
        fs::remove(f);
        sql(f, "CREATE TABLE old (k TEXT, v); INSERT INTO old VALUES ('key0', 'value-0" +
-                  std::string(30, 'v') +
-                  "'), ('key1', 'value-1" + std::string(30, 'v') +
+                  std::string(30, 'v') + "'), ('key1', 'value-1" + std::string(30, 'v') +
                   "');"
                   "CREATE VIEW prefs AS SELECT k AS key, v AS value FROM old;");
      },
@@ -159,7 +158,8 @@ class StoreOpening : public testing_support::WorldTest {
       }
       std::string bytes = engine::read_file(entry.path()).value_or("?");
       if (bytes.empty() && (name.ends_with("-wal") || name.ends_with("-shm"))) continue;
-      out[name] = std::to_string(bytes.size()) + ":" + std::to_string(std::hash<std::string>{}(bytes));
+      out[name] =
+          std::to_string(bytes.size()) + ":" + std::to_string(std::hash<std::string>{}(bytes));
     }
     return out;
   }
@@ -252,8 +252,9 @@ INSTANTIATE_TEST_SUITE_P(Conditions, StoreCondition, testing::ValuesIn(kConditio
 TEST_F(StoreOpening, ADamagedStoreThatCannotBeMovedIsLeftAndItsRowsReadInMemory) {
   fill();
   fs::remove(file);
-  sql(file, "CREATE TABLE old (k TEXT, v); INSERT INTO old VALUES ('Level', 7);"
-            "CREATE VIEW prefs AS SELECT k AS key, v AS value FROM old;");
+  sql(file,
+      "CREATE TABLE old (k TEXT, v); INSERT INTO old VALUES ('Level', 7);"
+      "CREATE VIEW prefs AS SELECT k AS key, v AS value FROM old;");
   const auto before = snapshot();
   engine::log::Capture capture;
   {
