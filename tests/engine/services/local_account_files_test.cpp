@@ -95,7 +95,8 @@ TEST_F(AccountFiles, AFailedSaveKeepsTheOldFileAndIsLogged) {
       EXPECT_TRUE(capture.contains_error("the account saved before is kept"));
       EXPECT_EQ(engine::read_file(file), before);
       EXPECT_FALSE(fs::exists(dir / "account.json.tmp"));
-      ASSERT_TRUE(testing_support::tick_until(world, [&] { return op->is_done(); }, 10));
+      ASSERT_TRUE(testing_support::tick_until(
+          world, [&] { return op->is_done(); }, 10));
     }
     EXPECT_EQ(LocalAccount(world, {dir.path(), "", true}).user_id(), id) << "same user next start";
   }
