@@ -150,6 +150,7 @@ void Tutorial::MoveColor() {
 
 void Tutorial::ColorArrived() {
   Show(tutoGuessedImg ? &tutoGuessedImg->object() : nullptr, true);
+  Show(arrowImage ? &arrowImage->object() : nullptr, false);  // nothing left to point at
   if (auto* sound = Core::SoundManager::Instance()) sound->PlaySound(Core::Sounds::COLOR_RIGHT);
   moveColorToCase = false;
   ShowPlacedColor(movingColorObj->name());
@@ -182,6 +183,7 @@ void Tutorial::RestorePickedColor() {
   moveColorToCase = false;
   if (auto* image = CaseImage(goalColorCaseObj)) Show(&image->object(), false);
   Show(tutoGuessedImg ? &tutoGuessedImg->object() : nullptr, false);
+  Show(arrowImage ? &arrowImage->object() : nullptr, true);
   if (!movingColorObj) return;
   if (auto* rect = movingColorObj->get_component<engine::ui::RectTransform>())
     rect->set_world_position(pickedFrom.position);

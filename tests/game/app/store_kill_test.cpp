@@ -74,6 +74,16 @@ TEST(StoreKills, EveryCommittedKeySurvivesAKillAndTheStoreStaysIntact) {
   std::mt19937 random(seed);
   SCOPED_TRACE("seed " + std::to_string(seed));
   app_test::TempDir user;
+  {  // The first start's tutorial, played through once: later starts open the main menu.
+    app_test::Child first(with_data(user));
+    first.send(
+        "until IntroPhrase/NextStepButton interactable 10\nwait 1\npress NextStepButton\n"
+        "until Bart/Palette/6 interactable 5\npress Bart/Palette/6\n"
+        "until LivesTip/NextStepButton interactable 5\nkey Enter\n"
+        "until PowerUpsTip/NextStepButton interactable 5\nkey Enter\nwait 0.5\nquit\n");
+    first.close_input();
+    ASSERT_EQ(first.wait(), 0) << first.err().substr(0, 2000);
+  }
   int most_icons = 0;
   for (int round = 0; round < kills; ++round) {
     SCOPED_TRACE("kill " + std::to_string(round + 1));
