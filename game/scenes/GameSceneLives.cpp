@@ -18,8 +18,8 @@ using engine::fx::Property;
 using Monos::GameUI;
 
 constexpr engine::Rgba kInk = {70, 60, 120, 255};
-constexpr float kWheelSize = 860;
-constexpr float kWheelCentreY = 930;
+constexpr float kWheelSize = 820;
+constexpr float kWheelCentreY = 990;
 
 void BuildNoLifes(engine::Object& screen, GameUI& ui) {
   engine::World& world = screen.world();
@@ -29,15 +29,13 @@ void BuildNoLifes(engine::Object& screen, GameUI& ui) {
   AddImage(panel, "BrokenHeart", UiSprite(world, "icons/heart_broken"), {0.5f, 0}, {0, 60},
            {180, 180});
   AddLabel(panel, "Text", "No lives left", 64, {0.5f, 0}, {0, 250}, {800, 90}, kInk);
-  AddLabel(panel, "Hint", "Free spin in", 44, {0.5f, 0}, {0, 350}, {800, 64},
-           {120, 110, 160, 255});
+  AddLabel(panel, "Hint", "Free spin in", 44, {0.5f, 0}, {0, 350}, {800, 64}, {120, 110, 160, 255});
   ui.waitingTimeText =
       &AddLabel(panel, "WaitingTime", "", 110, {0.5f, 0}, {0, 420}, {600, 140}, kInk);
   auto& video =
-      AddWideButton(panel, "VideoButton", "green", "SPIN NOW", {0.5f, 0}, {0, 590}, {520, 154});
+      AddWideButton(panel, "VideoButton", "green", "   SPIN NOW", {0.5f, 0}, {0, 590}, {560, 154});
   ui.Keep(video.on_click.connect(&ui, &GameUI::CallVideoForRouletteBonus));
-  AddImage(video.object(), "Glyph", UiSprite(world, "glyphs/video"), {0, 0.5f}, {30, -6},
-           {84, 84})
+  AddImage(video.object(), "Glyph", UiSprite(world, "glyphs/video"), {0, 0.5f}, {44, -6}, {84, 84})
       .raycast_target = false;
   ui.videoBonusButton = &video;
   auto& back =
@@ -55,12 +53,14 @@ void AddRouletteAnimator(engine::Object& overlay) {
   Clip idle;
   idle.track(Property::Active, "SpinButton").key(0, {1});
   idle.track(Property::Scale, "Bonus").key(0, {1, 1});
+  idle.track(Property::Active, "Won").key(0, {0});
   animator.add_state("Idle", idle);
   Clip spinning;
   spinning.track(Property::Active, "SpinButton").key(0, {0});
   animator.add_state("Spinning", spinning);
   Clip reward;
   reward.track(Property::Active, "SpinButton").key(0, {0});
+  reward.track(Property::Active, "Won").key(0, {1});
   reward.track(Property::Scale, "Bonus")
       .key(0, {0.2f, 0.2f})
       .key(0.45f, {1.15f, 1.15f}, engine::fx::Ease::OutBack)
@@ -73,7 +73,7 @@ void BuildRoulette(engine::Object& screen, GameUI& ui) {
   engine::World& world = screen.world();
   engine::Object& overlay = AddOverlay(screen, "Roulette", kOverlayOrder, 190);
   ui.rouletteCanvas = &overlay;
-  auto& title = AddLabel(overlay, "Title", "SPIN THE WHEEL!", 84, {0.5f, 0}, {0, 250}, {1000, 120});
+  auto& title = AddLabel(overlay, "Title", "SPIN THE WHEEL!", 84, {0.5f, 0}, {0, 340}, {1000, 120});
   title.object().add_component<engine::ui::DropShadow>().offset = {0, 5};
 
   auto& wheel = AddImage(overlay, "Wheel", UiSprite(world, "wheel/wheel"), {0.5f, 0},
@@ -100,6 +100,12 @@ void BuildRoulette(engine::Object& screen, GameUI& ui) {
   auto& spin = AddWideButton(overlay, "SpinButton", "green", "SPIN", {0.5f, 0},
                              {0, kWheelCentreY + kWheelSize / 2 + 70}, {460, 160});
   spin.object().add_component<engine::ui::DefaultButton>();  // Space and Enter spin
+  // The picture shows the segment's amount; the lives granted (twice that) are spelled out.
+  auto& won = AddLabel(overlay, "Won", "", 84, {0.5f, 0}, {0, kWheelCentreY + kWheelSize / 2 + 70},
+                       {1000, 140});
+  won.object().add_component<engine::ui::DropShadow>().offset = {0, 5};
+  won.object().set_active(false);
+  ui.bonusLifesText = &won;
   ui.Keep(spin.on_click.connect(&ui, &GameUI::SpinRouletteAndGetBonus));
   AddRouletteAnimator(overlay);
 }
@@ -156,8 +162,8 @@ void BuildRateUs(engine::Object& screen, GameUI& ui) {
           .raycast_target = false;
     AddLabel(panel, "Text", "Rate Tintwise in the store?", 50, {0.5f, 0}, {0, 330}, {820, 90},
              kInk);
-    auto& notNow = AddWideButton(panel, "NotNowButton", "grey", "NOT NOW", {0.5f, 0},
-                                 {-210, 480}, {380, 140});
+    auto& notNow =
+        AddWideButton(panel, "NotNowButton", "grey", "NOT NOW", {0.5f, 0}, {-210, 480}, {380, 140});
     ui.Keep(notNow.on_click.connect(&rateUs, &RateUs::PressNotNow));
     auto& rate =
         AddWideButton(panel, "RateButton", "green", "RATE", {0.5f, 0}, {210, 480}, {380, 140});

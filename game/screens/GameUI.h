@@ -97,6 +97,7 @@ class GameUI : public engine::Component {
   engine::ui::Image* rouletteImg = nullptr;  // turns about the screen axis
   engine::ui::Image* topTriangle = nullptr;  // the pointer above it
   engine::ui::Image* bonusLifesImg = nullptr;
+  engine::ui::Text* bonusLifesText = nullptr;  // "+4 LIVES!" under it, when the scene has one
   std::vector<engine::SpriteRef> rouletteBonusSprites;  // element k: base amount k + 1 won
 
   // ---- Win screen ----------------------------------------------------------------------------

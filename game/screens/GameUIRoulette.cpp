@@ -11,6 +11,7 @@
 #include "engine/core/world.h"
 #include "engine/fx/animator.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "game/core/AnalyticsEventsManager.h"
 #include "game/core/PlayerSaveManager.h"
 #include "game/frame/CameraFade.h"
@@ -62,9 +63,9 @@ void GameUI::SpinRouletteV2() {
   // Four full turns and index + 1 segments: from 315 degrees it stops at 30 * index - 15.
   const float delta = static_cast<float>(indexRouletteReward + 49) * kSegmentDegrees;
   nextRouletteAngle = previousRouletteAngle + delta;
-  engine::log::info("indice de premio: " + std::to_string(indexRouletteReward) +
-                    ", numero de corazones de recompensa: " +
-                    std::to_string(lifesGainedOnRoulette));
+  engine::log::info(
+      "indice de premio: " + std::to_string(indexRouletteReward) +
+      ", numero de corazones de recompensa: " + std::to_string(lifesGainedOnRoulette));
   timeToSpin = delta / rouletteSpeed;
   PlayRouletteState("Spinning");
   PlaySound(Core::Sounds::SPIN);
@@ -101,9 +102,11 @@ void GameUI::RouletteReward() {
                     Core::AnalyticsPowerUpType::NONE, "hearts", now, now - won);
   const size_t picture = static_cast<size_t>(lifesGainedOnRoulette - 1);
   if (bonusLifesImg) {
-    if (picture < rouletteBonusSprites.size()) bonusLifesImg->sprite = rouletteBonusSprites[picture];
+    if (picture < rouletteBonusSprites.size())
+      bonusLifesImg->sprite = rouletteBonusSprites[picture];
     Show(bonusLifesImg, true);
   }
+  if (bonusLifesText) bonusLifesText->set_text("+" + std::to_string(won) + " LIVES!");
   PlayRouletteState("ShowReward");
   PlaySound(Core::Sounds::NEW_LIFE);
   start_routine(PauseAfterRouletteReward());

@@ -135,8 +135,7 @@ void RateUs::Answered() {
 
 std::string RateUs::StorePageAddress(const engine::services::ServicesSettings& settings) {
   const std::string& page = settings.store_page;
-  if (!engine::UrlOpener::is_secure_web_address(page) ||
-      page.find('#') != std::string::npos) {
+  if (!engine::UrlOpener::is_secure_web_address(page) || page.find('#') != std::string::npos) {
     engine::log::error(std::string(kLogPrefix) + "the store page \"" + page +
                        "\" is not an https address without a fragment; it is not opened");
     return "";

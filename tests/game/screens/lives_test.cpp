@@ -81,9 +81,9 @@ class LivesTest : public GameScreenTest {
 
 struct Segment {
   int index;
-  int lifes;       // twice the segment's base amount
-  float seconds;   // (index + 49) * 30 / 480
-  float restAngle; // 30 * index - 15, modulo 360
+  int lifes;        // twice the segment's base amount
+  float seconds;    // (index + 49) * 30 / 480
+  float restAngle;  // 30 * index - 15, modulo 360
 };
 
 class WheelSegmentTest : public LivesTest, public testing::WithParamInterface<Segment> {};

@@ -12,8 +12,8 @@ const GameScreenTest::Level kOne{"one", {4}, {4, 9}};
 class RateUsTest : public GameScreenTest {
  protected:
   // Thirteen one-color icons, played up to the prompt: icon 12 won, Next pressed.
-  void PlayToIconThirteen(const std::function<void(engine::services::ServicesSettings&)>& tune =
-                              {}) {
+  void PlayToIconThirteen(
+      const std::function<void(engine::services::ServicesSettings&)>& tune = {}) {
     std::vector<Level> story;
     for (int i = 0; i < 14; ++i) story.push_back({"one" + std::to_string(i), {4}, {4, 9}});
     WriteContent(story);
@@ -100,7 +100,8 @@ TEST_F(RateUsTest, TheStorePageIsHttpsWithItsQueryEncoded) {
     const char* address;  // "" when refused
   };
   const Case cases[] = {
-      {"https://store.example/app?x=1", "a&b c#d", "https://store.example/app?x=1&id=a%26b%20c%23d&hl=es"},
+      {"https://store.example/app?x=1", "a&b c#d",
+       "https://store.example/app?x=1&id=a%26b%20c%23d&hl=es"},
       {"http://store.example/app", "id", ""},
       {"javascript:alert(1)", "id", ""},
       {"https://store.example/app#top", "id", ""},
@@ -118,9 +119,8 @@ TEST_F(RateUsTest, TheStorePageIsHttpsWithItsQueryEncoded) {
 }
 
 TEST_F(RateUsTest, AConfiguredPageThatIsNotHttpsIsNotOpened) {
-  PlayToIconThirteen([](engine::services::ServicesSettings& s) {
-    s.store_page = "http://store.example/app";
-  });
+  PlayToIconThirteen(
+      [](engine::services::ServicesSettings& s) { s.store_page = "http://store.example/app"; });
   Prompt().ClaimRewards();
   AfterTween();
   Prompt().PressDone();
