@@ -65,10 +65,11 @@ TEST(LivesPlay, TheLastLifeTheCountdownTheWheelAndPlayGoesOn) {
     // A player whose next wait is 4 seconds (a fresh one is 300 at level 0).
     engine::PrefsStore store(user.path() / "prefs.sqlite");
     store.set_int("RouletteWaitingTime", 4);
+    store.set_int("TutorialDone", 1);  // straight to the main menu
     store.commit();
   }
   Player player(user);
-  player.Do("wait 1.5\npress PlayButton\nwait 2.5\n");
+  player.Do("until PlayButton interactable 10\nwait 1\npress PlayButton\nwait 2.5\n");
 
   // Wrong colors until no life is left; an icon without decoys left is completed.
   for (int guard = 0; player.Game()["lifes"] > 0 && guard < 20; ++guard) {
