@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "engine/services/local_accounts.h"
 #include "support/frame_wait.h"
@@ -50,12 +51,24 @@ TEST_F(LocalMessagingTest, TokenAndMessagesArriveOnTheMessagingThread) {
 }
 
 TEST_F(LocalMessagingTest, AHandlerRemovedBeforeTheDeliveryIsNotCalled) {
+  // Hold the messaging thread inside a delivery: the token is due at once, and on a slow machine
+  // the thread would otherwise deliver it before the removal below.
+  std::atomic<bool> held{false}, release{false};
+  uint64_t hold = messaging.add_message_handler([&](const PushMessage& message) {
+    if (message.from != "hold") return;
+    held = true;
+    while (!release) std::this_thread::yield();
+  });
+  messaging.deliver({"hold", ""}, 0);
+  while (!held) std::this_thread::yield();
+
   std::atomic<int> tokens{0}, messages{0};
   uint64_t t = messaging.add_token_handler([&](const std::string&) { ++tokens; });
-  messaging.remove_token_handler(t);  // before the messaging thread delivered the token
+  messaging.remove_token_handler(t);
   uint64_t m = messaging.add_message_handler([&](const PushMessage&) { ++messages; });
   messaging.deliver({"friend", "hi"}, 0.2);
   messaging.remove_message_handler(m);
+  release = true;
   // A handler still subscribed shows when the deliveries are over.
   std::atomic<int> witness{0};
   uint64_t w = messaging.add_message_handler([&](const PushMessage&) { ++witness; });
@@ -65,6 +78,7 @@ TEST_F(LocalMessagingTest, AHandlerRemovedBeforeTheDeliveryIsNotCalled) {
   EXPECT_EQ(tokens, 0);
   EXPECT_EQ(messages, 0);
   messaging.remove_message_handler(w);
+  messaging.remove_message_handler(hold);
 }
 
 }  // namespace
