@@ -18,7 +18,7 @@ class LevelsTest : public testing_support::GameTest {
     std::vector<Level> levels;
     std::vector<std::string> bn, parts;
     for (int i = 1; i <= story; ++i) {
-      std::string name = "s" + std::to_string(i);
+      std::string name = std::string("s").append(std::to_string(i));
       levels.push_back({name, {3, 7, 12}, {3, 7, 12, 20}});
       bn.push_back("bn_" + name);
       for (int c : {3, 7, 12}) parts.push_back(std::to_string(c) + "_" + name);
