@@ -50,6 +50,7 @@ void LevelsDataManager::Init() {
 }
 
 void LevelsDataManager::ClearCatalogue() {
+  storyLoaded = false;
   for (const auto& row : kGameTypeLevels) {
     (this->*row.records).clear();
     (this->*row.table).clear();
@@ -186,6 +187,7 @@ engine::Routine LevelsDataManager::LoadLevelsData() {
   co_await ReadLevelFile(LEVELS_DATA_FILE_NAME, levelDatas);
   LoadingStepDone();
   co_await LoadAssetsBundle();
+  storyLoaded = true;
   OnLevelsLoaded.raise();
   if (load != loadsStarted) co_return;  // a handler reloaded the catalogue; that load goes on
   for (GameType type : kChallenges) co_await LoadChallenge(type);
@@ -352,8 +354,15 @@ LevelTable LevelsDataManager::SortRandomLevelDatasChallenges(GameType gameType) 
   return ordered;
 }
 
+// The new order is drawn over the file order, as the next start applies it: drawn over the lost
+// order instead, its keys would name other icons after a restart. The icons are assembled
+// afresh, with every press forgotten.
 void LevelsDataManager::RenewChallengeIconsSort(GameType gameType) {
-  if (!Keys::ForChallenge(gameType)) return;
+  const GameTypeLevels* row = ForGameType(gameType);
+  if (!Keys::ForChallenge(gameType) || !row) return;
+  LevelTable fileOrder;
+  SetLevelDatasInfo(this->*row->records, fileOrder);
+  *TableFor(gameType) = std::move(fileOrder);
   *TableFor(gameType) = SortRandomLevelDatasChallenges(gameType);
 }
 
