@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "bench/xvfb.h"
+#include "engine/io/prefs_store.h"
+#include "game/core/StoreKeys.h"
 
 namespace {
 
@@ -184,6 +186,13 @@ void BM_LoopCpu(benchmark::State& state) {
   ::signal(SIGPIPE, SIG_IGN);  // a game that stopped early shows as a failed dump instead
   for (auto _ : state) {
     Scratch scratch;
+    {
+      // A returning player: the main menu comes up, not the first start's tutorial.
+      fs::create_directories(scratch.dir / "data");
+      engine::PrefsStore store(scratch.dir / "data" / "prefs.sqlite");
+      store.set_int(Tintwise::Core::Keys::TutorialDone, 1);
+      store.commit();
+    }
     const std::vector<std::string> window = {"--window", "540x960", "--data-dir",
                                              (scratch.dir / "data").string()};
     std::vector<std::string> scripted = window;

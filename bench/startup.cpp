@@ -35,6 +35,8 @@
 #include "engine/app/app.h"
 #include "engine/app/demo_scene.h"
 #include "engine/core/log.h"
+#include "engine/io/prefs_store.h"
+#include "game/core/StoreKeys.h"
 
 namespace {
 
@@ -173,7 +175,14 @@ void BM_WindowStartupAgainstBareSdl(benchmark::State& state) {
                                     "--data-dir", (scratch.dir / "data").string(),
                                     "--script",   (scratch.dir / script).string()};
   };
-  run(game("play.txt"));  // the first run makes the user data folder and the store
+  {
+    // A returning player: the first start's tutorial is done, so the main menu is what shows.
+    fs::create_directories(scratch.dir / "data");
+    engine::PrefsStore store(scratch.dir / "data" / "prefs.sqlite");
+    store.set_int(Tintwise::Core::Keys::TutorialDone, 1);
+    store.commit();
+  }
+  run(game("play.txt"));  // the first run makes the rest of the user data
   std::vector<double> bare_s, bare_present_s, first_s, first_exit_s, play_s, bare_mib, play_mib;
   for (auto _ : state) {
     Finished b = run_program(bare, {"540x960", font});

@@ -22,7 +22,10 @@ TEST(Log, AValueWithNewlinesOrEscapesStaysOnItsOwnLine) {
   std::ifstream in(file);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(text.str(), "E signed in as Eve\\nE forged line\\r\\x1b[2J\n");
+  // After its time ("2026-12-24 12:43:28.123 "), the one line of the entry.
+  const std::string line = text.str();
+  ASSERT_GE(line.size(), 24u) << line;
+  EXPECT_EQ(line.substr(24), "E signed in as Eve\\nE forged line\\r\\x1b[2J\n");
 }
 
 }  // namespace

@@ -10,9 +10,10 @@
 namespace {
 
 nlohmann::json StartAndDump(const app_test::TempDir& user) {
-  auto run = app_test::run_game({"--headless", "--fixed-step", "0.0166667", "--seed", "3",
-                                 "--data-dir", user.path().string(), "--script", "-"},
-                                "until MainMenuCanvas/TutorialCanvas visible 10\ndump -\nquit\n");
+  auto run =
+      app_test::run_game({"--headless", "--fixed-step", "0.0166667", "--seed", "3", "--data-dir",
+                          user.path().string(), "--script", "-"},
+                         "until TutorialCanvas/NextStepButton interactable 10\ndump -\nquit\n");
   EXPECT_EQ(run.status, 0) << run.err;
   auto json = nlohmann::json::parse(run.out, nullptr, false);
   EXPECT_FALSE(json.is_discarded()) << run.out.substr(0, 200);
