@@ -73,6 +73,7 @@ App::~App() {
   scenes_.reset();
   worker_.reset();
   resources_.reset();
+  platform_->keep_placement();
   renderer_.reset();
   platform_.reset();
   store_.reset();

@@ -4,7 +4,9 @@
 
 #include <cstdlib>
 
+#include "engine/app/window_placement.h"
 #include "engine/core/log.h"
+#include "engine/io/data_folder.h"
 #include "engine/media/audio.h"
 #include "engine/media/window_renderer.h"
 #include "engine/ui/draw.h"
@@ -46,6 +48,7 @@ std::unique_ptr<Renderer> Platform::make_renderer(std::string* error) {
   window.width = options_.window_width;
   window.height = options_.window_height;
   window.fullscreen = options_.fullscreen;
+  if (!options_.window_given) restore_placement(window);
   window.vsync = !options_.fixed_step;    // fixed steps run as fast as the machine allows
   window.release_uploaded_pixels = true;  // the window is the run's only renderer
   std::unique_ptr<WindowRenderer> renderer = WindowRenderer::create(window, error);
@@ -53,7 +56,45 @@ std::unique_ptr<Renderer> Platform::make_renderer(std::string* error) {
   return renderer;
 }
 
+const std::filesystem::path* Platform::user_data() const {
+  const auto* folders = world_.service<DataFolders>();
+  return folders && !folders->user_data.empty() ? &folders->user_data : nullptr;
+}
+
+void Platform::restore_placement(WindowOptions& window) const {
+  const std::filesystem::path* folder = user_data();
+  std::optional<WindowPlacement> last = folder ? load_window_placement(*folder) : std::nullopt;
+  if (!last) return;
+  window.width = last->width;
+  window.height = last->height;
+  window.fullscreen = last->fullscreen;
+  // A place on a screen that is no longer there (a monitor unplugged) opens centred instead.
+  if (!last->x || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+  const SDL_Point centre{*last->x + last->width / 2, *last->y + last->height / 2};
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&centre, &bounds)) {
+      window.x = last->x, window.y = last->y;
+      break;
+    }
+  }
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Platform::keep_placement() const {
+  const std::filesystem::path* folder = user_data();
+  if (!window_ || !folder) return;
+  const WindowRenderer::Placement now = window_->placement();
+  WindowPlacement p;
+  p.width = now.width, p.height = now.height, p.x = now.x, p.y = now.y;
+  p.fullscreen = now.fullscreen;
+  if (p.valid()) save_window_placement(*folder, p);
+}
+
 void Platform::window_event(const SDL_WindowEvent& event) {
+  if (window_ &&
+      (event.event == SDL_WINDOWEVENT_MOVED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+    window_->note_window_moved();
   // What the window showed may be gone: the next frame is presented even if unchanged.
   if (window_ &&
       (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SHOWN ||

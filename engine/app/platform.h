@@ -2,6 +2,7 @@
 // audio. Kept apart from App so the loop reads as a loop.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace engine {
 
 class AudioDevice;
 class WindowRenderer;
+struct WindowOptions;
 namespace ui {
 class Input;
 }
@@ -60,11 +62,19 @@ class Platform {
   // Opens the sound device of a window run (after its first present; see AudioDevice::Open).
   void open_audio();
 
+  // Saves the window's size, place and fullscreen state for the next start (while the window
+  // is still open).
+  void keep_placement() const;
+
   // Draws the world's frame.
   void draw(Renderer& renderer);
 
  private:
   void window_event(const SDL_WindowEvent& event);
+  // The window's last size, place and fullscreen state (window_placement.h), restored when the
+  // command line names none.
+  const std::filesystem::path* user_data() const;
+  void restore_placement(WindowOptions& window) const;
   // The hand over a control the mouse can press, the arrow elsewhere.
   void update_cursor();
 

@@ -39,9 +39,11 @@ std::unique_ptr<WindowRenderer> WindowRenderer::create(const WindowOptions& o, s
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  r->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                o.width, o.height, flags);
+  r->window_ = SDL_CreateWindow(o.title.c_str(), o.x.value_or(SDL_WINDOWPOS_CENTERED),
+                                o.y.value_or(SDL_WINDOWPOS_CENTERED), o.width, o.height, flags);
   if (!r->window_) return fail("cannot open the window");
+  r->windowed_ = {o.width, o.height, 0, 0, false};
+  SDL_GetWindowPosition(r->window_, &r->windowed_.x, &r->windowed_.y);
   Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
   r->renderer_ = SDL_CreateRenderer(r->window_, -1, rflags | SDL_RENDERER_ACCELERATED);
   if (!r->renderer_)
@@ -76,6 +78,18 @@ bool WindowRenderer::handle_event(const SDL_Event& e) {
 
 void WindowRenderer::set_fullscreen(bool on) {
   SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void WindowRenderer::note_window_moved() {
+  if (fullscreen() || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) return;
+  SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+}
+
+WindowRenderer::Placement WindowRenderer::placement() const {
+  Placement p = windowed_;
+  p.fullscreen = fullscreen();
+  return p;
 }
 
 bool WindowRenderer::fullscreen() const {

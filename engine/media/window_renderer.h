@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ namespace engine {
 struct WindowOptions {
   std::string title = "Tintwise";
   int width = 540, height = 960;  // window size in screen coordinates
+  std::optional<int> x, y;        // window position; none: centred
   bool fullscreen = false;
   bool vsync = true;
   // Free each texture's pixels once uploaded (Texture::release_pixels). Only for a window that
@@ -55,6 +57,15 @@ class WindowRenderer final : public Renderer {
   bool handle_event(const SDL_Event& event);
   void set_fullscreen(bool on);
   bool fullscreen() const;
+  // The size and position the window has when not fullscreen (noted as it moves and resizes),
+  // and whether it is fullscreen now.
+  struct Placement {
+    int width = 0, height = 0, x = 0, y = 0;
+    bool fullscreen = false;
+  };
+  Placement placement() const;
+  // Notes a move or a resize of the windowed window.
+  void note_window_moved();
 
   // A frame is recorded between begin_frame and end_frame and drawn at its end, unless it is the
   // very frame on the screen already (same calls, same textures, same size): then nothing is
@@ -95,6 +106,7 @@ class WindowRenderer final : public Renderer {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* target_ = nullptr;
   bool release_pixels_ = false;
+  Placement windowed_;
   int target_w_ = 0, target_h_ = 0;
   SDL_Rect canvas_{};
   // Textures uploaded by this renderer check it is still alive before releasing themselves.

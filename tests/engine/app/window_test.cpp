@@ -95,4 +95,36 @@ TEST(WindowBackend, DrawsTheDemoLikeTheHeadlessBackend) {
   EXPECT_LT(d.far_fraction, 0.01);
 }
 
+// The window comes back at the size it had, from the user's data folder; a broken file there
+// gives the default size and an error line, and is replaced at the exit.
+TEST(WindowBackend, ComesBackAtItsLastSize) {
+  VirtualDisplay display;
+  if (!display.running()) GTEST_SKIP() << "cannot start Xvfb: " << display.why_not();
+  ::setenv("DISPLAY", display.name().c_str(), 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the window's libraries, as above
+  app_test::TempDir dir;
+  auto run = [&](std::vector<std::string> extra) {
+    std::vector<std::string> args = {"--demo",     "--fixed-step", "0.02", "--data-dir",
+                                     dir / "user", "--script",     "-"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return app_test::run_game(args, "frames 2\ndump -\nquit\n");
+  };
+  auto output = [](const app_test::Finished& f) {
+    return nlohmann::json::parse(f.out, nullptr, false)["sections"]["app"]["output"];
+  };
+  app_test::Finished first = run({"--window", "400x720"});
+  ASSERT_EQ(first.status, 0) << first.err;
+  app_test::Finished again = run({});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(output(again), nlohmann::json({400, 720})) << "the last size, not the default";
+
+  std::ofstream(dir.path() / "user" / "window.json") << "{ broken";
+  app_test::Finished broken = run({});
+  ::unsetenv("ASAN_OPTIONS");
+  ASSERT_EQ(broken.status, 0) << broken.err;
+  EXPECT_EQ(output(broken), nlohmann::json({540, 960})) << "the default size";
+  EXPECT_NE(broken.err.find("window.json"), std::string::npos) << broken.err;
+}
+
 }  // namespace
