@@ -16,6 +16,7 @@
 #include "game/core/LevelsDataManager.h"
 #include "game/scenes/MainMenuSceneParts.h"
 #include "game/scenes/SceneKit.h"
+#include "game/screens/ColorSymbols.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/PracticeIcon.h"
 #include "game/screens/Tutorial.h"
@@ -112,6 +113,7 @@ float AddSwatches(engine::Object& step, Tutorial& tutorial, const PracticeRecord
     auto* image = button.get_component<engine::ui::Image>();
     if (levels && levels->ColorSprites().count(color))
       image->sprite = levels->ColorSprites().at(color);
+    Monos::ShowColorSymbol(*image, color);
     engine::Object* control = &button.object();
     tutorial.Keep(
         button.on_click.connect([&tutorial, control] { tutorial.PressedColor(control); }));

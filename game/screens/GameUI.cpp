@@ -18,6 +18,7 @@
 #include "game/core/PlayerSaveManager.h"
 #include "game/core/SoundManager.h"
 #include "game/frame/ScenesTransitionsManager.h"
+#include "game/screens/ColorSymbols.h"
 #include "game/screens/RateUs.h"
 
 namespace Tintwise::Monos {
@@ -195,6 +196,7 @@ void GameUI::ShowEarnedColors() {
       const auto& sprites = levelsDataManager->ColorSprites();
       auto it = sprites.find(color);
       fill->sprite = it != sprites.end() ? it->second : nullptr;
+      ShowColorSymbol(*fill, color);
       Show(fill, true);
     }
   }
@@ -220,6 +222,7 @@ void GameUI::ShowPalette(const std::vector<int>& order) {
     Show(slot, true);
     auto it = sprites.find(color);
     slot->sprite = it != sprites.end() ? it->second : nullptr;
+    ShowColorSymbol(*slot, color);
     slot->object().set_name(std::to_string(color));
     slot->color.a = 255;
     if (auto* button = slot->get_component<engine::ui::Button>()) button->set_interactable(true);

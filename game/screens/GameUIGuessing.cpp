@@ -13,6 +13,7 @@
 #include "game/core/LevelsDataManager.h"
 #include "game/core/PlayerSaveManager.h"
 #include "game/core/StoreKeys.h"
+#include "game/screens/ColorSymbols.h"
 #include "game/screens/GameUI.h"
 
 namespace Tintwise::Monos {
@@ -26,6 +27,7 @@ namespace {
 // A pressed slot stays where it is, invisible and dead, until the next icon is laid out.
 void Spend(engine::ui::Image* slot) {
   slot->color = {255, 255, 255, 0};
+  HideColorSymbol(*slot);
   if (auto* button = slot->get_component<engine::ui::Button>()) button->set_interactable(false);
 }
 
@@ -155,6 +157,7 @@ void GameUI::ColorArrived() {
       const auto& sprites = levelsDataManager->ColorSprites();
       auto it = sprites.find(color);
       fill->sprite = it != sprites.end() ? it->second : nullptr;
+      ShowColorSymbol(*fill, color);
       Show(fill, true);
     }
   Spend(movingColorObj);

@@ -12,6 +12,7 @@
 #include "game/core/PlayerSaveManager.h"
 #include "game/core/SoundManager.h"
 #include "game/frame/CameraFade.h"
+#include "game/screens/ColorSymbols.h"
 #include "game/screens/MainMenu.h"
 
 namespace Tintwise::Monos {
@@ -174,6 +175,7 @@ void Tutorial::ShowPlacedColor(const std::string& colorName) {
     return;
   }
   image->sprite = found->second;
+  ShowColorSymbol(*image, index);
   Show(&image->object(), true);
 }
 

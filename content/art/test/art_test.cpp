@@ -176,6 +176,38 @@ TEST(UiArt, EveryLevelBadgeLooksDifferent) {
   }
 }
 
+// The color-blind symbols tell the 35 palette colors apart by shape alone: every pair differs
+// in a good share of its pixels once reduced to what the eye reads (white, ink, nothing), and
+// each has both white and ink, so it stands out on a light swatch and on a dark one.
+TEST(UiArt, TheColorBlindSymbolsAreDistinctAndReadOnAnySwatch) {
+  // Each pixel as 0 (clear), 1 (ink: dark) or 2 (white: light).
+  auto classes = [](const Surface& pic) {
+    std::vector<int> out;
+    for (int y = 0; y < pic.height(); ++y)
+      for (int x = 0; x < pic.width(); ++x) {
+        const auto p = pic.At(x, y);
+        const int light = (p[0] + p[1] + p[2]) / 3;
+        out.push_back(p[3] < 128 ? 0 : light > 160 ? 2 : 1);
+      }
+    return out;
+  };
+  std::vector<std::vector<int>> symbols;
+  for (const Entry& e : ReadList())
+    if (e.path.rfind("symbols/", 0) == 0) symbols.push_back(classes(Load(e.path)));
+  ASSERT_EQ(symbols.size(), 35u) << "one symbol per palette color";
+  for (size_t i = 0; i < symbols.size(); ++i) {
+    const auto& s = symbols[i];
+    const double n = double(s.size());
+    EXPECT_GT(std::count(s.begin(), s.end(), 2) / n, 0.05) << "symbol " << i + 1 << " has white";
+    EXPECT_GT(std::count(s.begin(), s.end(), 1) / n, 0.05) << "symbol " << i + 1 << " has ink";
+    for (size_t j = i + 1; j < symbols.size(); ++j) {
+      size_t differ = 0;
+      for (size_t k = 0; k < s.size(); ++k) differ += s[k] != symbols[j][k];
+      EXPECT_GT(differ / n, 0.06) << "symbols " << i + 1 << " and " << j + 1 << " look alike";
+    }
+  }
+}
+
 // The wheel as the screen shows it at `degrees` of rotation (counter-clockwise on screen).
 Surface Rotated(const Surface& wheel, double degrees) {
   Surface out;

@@ -19,6 +19,7 @@ void AddBackgroundPictures(Registry& r);  // backgrounds/, screens/: gradient, w
 void AddBadgePictures(Registry& r);       // badges/: one badge per player level
 void AddWheelPictures(Registry& r);       // wheel/: wheel, pointer, amounts
 void AddGlyphPictures(Registry& r);       // glyphs/: white symbols for the round buttons
+void AddSymbolPictures(Registry& r);      // symbols/: one color-blind symbol per palette color
 
 }  // namespace art
 

@@ -31,15 +31,15 @@ TEST(WindowPlacement, KeptAndRestored) {
 
 TEST(WindowPlacement, ABadFileGivesTheDefaultsAndOneErrorLine) {
   const char* const cases[] = {
-      "",                                             // empty
-      "{ not json",                                   // broken
-      "[540, 960]",                                   // not an object
-      R"({"width": 540})",                            // a size half missing
-      R"({"width": "540", "height": 960})",           // text for a number
-      R"({"width": 540.5, "height": 960})",           // not whole
-      R"({"width": 20, "height": 960})",              // too small to use
-      R"({"width": 540, "height": 99999999999})",     // far too large
-      R"({"width": 540, "height": 960, "x": 10})",    // half a position
+      "",                                           // empty
+      "{ not json",                                 // broken
+      "[540, 960]",                                 // not an object
+      R"({"width": 540})",                          // a size half missing
+      R"({"width": "540", "height": 960})",         // text for a number
+      R"({"width": 540.5, "height": 960})",         // not whole
+      R"({"width": 20, "height": 960})",            // too small to use
+      R"({"width": 540, "height": 99999999999})",   // far too large
+      R"({"width": 540, "height": 960, "x": 10})",  // half a position
       R"({"width": 540, "height": 960, "x": 1e12, "y": 0})",
       R"({"width": 540, "height": 960, "fullscreen": "yes"})",
   };

@@ -44,8 +44,10 @@ class WindowRendererTest : public testing_support::WorldTest {
   void SetUp() override {
     if (!display_->running()) GTEST_SKIP() << "cannot start Xvfb: " << display_->why_not();
     std::string error;
-    window = WindowRenderer::create({.title = "test", .width = 540, .height = 960, .vsync = false},
-                                    &error);
+    WindowOptions options;
+    options.title = "test";
+    options.vsync = false;  // 540x960 by default
+    window = WindowRenderer::create(options, &error);
     ASSERT_TRUE(window) << error;
   }
 
