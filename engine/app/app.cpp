@@ -4,9 +4,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 #include "engine/app/demo_scene.h"
 #include "engine/app/platform.h"
@@ -131,6 +134,8 @@ void App::add_app_section() {
         {"output", {renderer_->output_width(), renderer_->output_height()}},
         {"fixed_step", options_.fixed_step ? nlohmann::json(*options_.fixed_step) : nullptr},
         {"seed", world_->random().seed()},
+        // The main thread's longest frame (update, draw, end) since the last dump, wall clock.
+        {"longest_frame_ms", std::exchange(longest_frame_ms_, 0.0)},
         {"user_data", folders_.user_data.string()},
         {"app_data", folders_.app_data.string()},
     };
@@ -163,9 +168,13 @@ bool App::save_screenshot(const std::string& file, std::string* error) {
 }
 
 void App::frame() {
+  const auto start = std::chrono::steady_clock::now();
   world_->update_frame();
   draw();
   world_->end_frame();
+  const double ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  longest_frame_ms_ = std::max(longest_frame_ms_, ms);
 }
 
 void App::draw() {

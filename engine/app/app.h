@@ -125,8 +125,9 @@ class App final : public ScriptHost {
   bool quit_ = false;
   int exit_status_ = 0;
   uint64_t frames_drawn_ = 0;
-  bool hidden_ = false;       // the loop is resting behind a minimised window
-  double next_frame_at_ = 0;  // the paced loop's next deadline, on the clock's now()
+  bool hidden_ = false;          // the loop is resting behind a minimised window
+  double longest_frame_ms_ = 0;  // since the last state dump (the app section)
+  double next_frame_at_ = 0;     // the paced loop's next deadline, on the clock's now()
 };
 
 using AppSetup = std::function<void(App&)>;

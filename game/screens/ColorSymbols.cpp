@@ -42,8 +42,8 @@ bool ColorBlindAssistOn() {
 
 void ShowColorSymbol(engine::ui::Image& swatch, int colorIndex) {
   engine::ui::Image* symbol = FindSymbol(swatch.object());
-  const bool wanted = ColorBlindAssistOn() && colorIndex >= 1 &&
-                      colorIndex <= Core::LevelsDataManager::kColorCount;
+  const bool wanted =
+      ColorBlindAssistOn() && colorIndex >= 1 && colorIndex <= Core::LevelsDataManager::kColorCount;
   if (!wanted) {
     if (symbol) symbol->object().set_active(false);
     return;

@@ -43,6 +43,7 @@ class Child {
   // Waits for the exit (kills it after `timeout_ms`); returns the status as Finished::status.
   int wait(int timeout_ms = 20000);
   std::string err() const;
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;

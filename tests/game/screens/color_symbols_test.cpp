@@ -46,7 +46,8 @@ engine::Image Simulate(const engine::Image& in, const Matrix& m) {
   for (engine::Rgba& p : out.pixels) {
     const double rgb[3] = {ToLinear(p.r), ToLinear(p.g), ToLinear(p.b)};
     uint8_t o[3];
-    for (int i = 0; i < 3; ++i) o[i] = ToByte(m[i][0] * rgb[0] + m[i][1] * rgb[1] + m[i][2] * rgb[2]);
+    for (int i = 0; i < 3; ++i)
+      o[i] = ToByte(m[i][0] * rgb[0] + m[i][1] * rgb[1] + m[i][2] * rgb[2]);
     p = {o[0], o[1], o[2], p.a};
   }
   return out;
@@ -75,8 +76,8 @@ class ColorSymbolsTest : public testing_support::GameTest {
       rect.set_anchor({0, 0});
       rect.pivot = {0, 0};
       rect.set_size({kCell - 20.f, kCell - 20.f});
-      rect.set_anchored_position({40.f + ((n - 1) % kColumns) * kCell,
-                                  300.f + ((n - 1) / kColumns) * kCell});
+      rect.set_anchored_position(
+          {40.f + ((n - 1) % kColumns) * kCell, 300.f + ((n - 1) / kColumns) * kCell});
       auto& swatch = cell.add_component<engine::ui::Image>();
       swatch.sprite = shipped->load_sprite(Core::ColorSpriteName(n));
       swatch.preserve_aspect = true;
@@ -91,7 +92,8 @@ class ColorSymbolsTest : public testing_support::GameTest {
   }
   // The middle of cell n (the symbol's part of the swatch), as a list of pixels.
   std::vector<engine::Rgba> Middle(const engine::Image& sheet, int n) const {
-    const int x0 = 40 + ((n - 1) % kColumns) * kCell + 35, y0 = 300 + ((n - 1) / kColumns) * kCell + 35;
+    const int x0 = 40 + ((n - 1) % kColumns) * kCell + 35,
+              y0 = 300 + ((n - 1) / kColumns) * kCell + 35;
     std::vector<engine::Rgba> out;
     for (int y = y0; y < y0 + 60; ++y)
       for (int x = x0; x < x0 + 60; ++x) out.push_back(sheet.at(x, y));
