@@ -33,6 +33,7 @@ long StatusKb(pid_t pid, const std::string& field) {
 }
 
 bool Visible(const json& state, const std::string& name) {
+  if (!state.is_object() || !state.contains("objects")) return false;
   for (const json& o : state["objects"])
     if (o.value("name", "") == name && o.value("visible", false)) return true;
   return false;
@@ -85,21 +86,42 @@ TEST(Soak, TheStoryIconAfterIconKeepsMemoryFlatAndFramesShort) {
     const json icon = state["sections"]["game"]["icon"];
     ASSERT_TRUE(icon.is_object());
     ASSERT_EQ(state["sections"]["game"]["iconNumber"], n);
-    const auto& pressed = icon["pressedColors"];
-    for (int color : icon["resultColors"])
-      if (std::find(pressed.begin(), pressed.end(), color) != pressed.end())
-        game.send("press Palette/" + std::to_string(color) + "\nwait 0.5\n");
-    game.send("until NextButton interactable 5\npress NextButton\nwait 0.5\n");
+    // A press while a color still flies is refused: look again until every color is placed.
+    for (int round = 0; round < 3; ++round) {
+      const json now = round == 0 ? icon : dump()["sections"]["game"]["icon"];
+      if (!now.is_object() || now["name"] != icon["name"]) break;
+      const auto& pressed = now["pressedColors"];
+      for (int color : now["resultColors"])
+        if (std::find(pressed.begin(), pressed.end(), color) != pressed.end())
+          game.send("press Palette/" + std::to_string(color) + "\nwait 0.6\n");
+    }
+    json won;
+    for (int look = 0; look < 5 && !Visible(won, "NextButton"); ++look) {
+      game.send("wait 1\n");  // a six-color icon's win takes a while
+      won = CloseThePrompts(game, dump);
+    }
+    if (!Visible(won, "NextButton")) {
+      std::string shown;
+      for (const json& o : won["objects"])
+        if (o.value("visible", false) && o.value("interactable", false))
+          shown += o["path"].get<std::string>() + " ";
+      ADD_FAILURE() << "no Next after icon " << n << "; pressable: " << shown
+                    << "; icon: " << won["sections"]["game"]["icon"].dump();
+      break;
+    }
+    game.send("press NextButton\nwait 0.5\n");
     state = dump();
-    longestFrame = std::max(longestFrame, state["sections"]["app"]["longest_frame_ms"].get<double>());
+    longestFrame =
+        std::max(longestFrame, state["sections"]["app"]["longest_frame_ms"].get<double>());
     if (n == 10) peakAtTen = StatusKb(game.pid(), "VmHWM");
   }
   state = dump();
   EXPECT_EQ(state["sections"]["game"]["iconNumber"], icons + 1);
   EXPECT_EQ(state["errors"], json::array());
   const long peak = StatusKb(game.pid(), "VmHWM");
-  std::printf("[ soak: %d icons, peak %.1f MiB, growth from icon 10 %.1f MiB, longest frame %.1f ms ]\n",
-              icons, peak / 1024.0, (peak - peakAtTen) / 1024.0, longestFrame);
+  std::printf(
+      "[ soak: %d icons, peak %.1f MiB, growth from icon 10 %.1f MiB, longest frame %.1f ms ]\n",
+      icons, peak / 1024.0, (peak - peakAtTen) / 1024.0, longestFrame);
   if (LongRun()) {
     EXPECT_LT(peak - peakAtTen, 64 * 1024) << "memory of earlier icons is kept";
   }
