@@ -92,7 +92,9 @@ void App::open_data() {
   world_->set_service<Resources>(resources_.get());
   worker_ = std::make_unique<Worker>(*world_, "io");
   world_->set_service<Worker>(worker_.get());
-  resources_->decode_ahead(*worker_, options_.startup_pictures);  // while the window opens
+  // While the window opens; the demo and a --scene start show other pictures.
+  if (!options_.demo && options_.scene.empty())
+    resources_->decode_ahead(*worker_, options_.startup_pictures);
   if (folders_.create_user_folders()) {
     log::open_file(folders_.logs / "tintwise.log");
     store_ = std::make_unique<PrefsStore>(folders_.user_data / "prefs.sqlite");

@@ -100,6 +100,7 @@ TEST(Soak, TheStoryIconAfterIconKeepsMemoryFlatAndFramesShort) {
       game.send("wait 1\n");  // a six-color icon's win takes a while
       won = CloseThePrompts(game, dump);
     }
+    if (n == stories && Visible(won, "Congrats")) break;  // the story's end: no Next
     if (!Visible(won, "NextButton")) {
       std::string shown;
       for (const json& o : won["objects"])
