@@ -21,6 +21,7 @@ TEST_F(WorkerTest, RunsJobsInOrderOffTheMainThreadAndHandsResultsBackOnIt) {
   std::atomic<int> jobs_on_main{0};
   for (int i = 0; i < 5; ++i) {
     worker.run(
+        std::make_shared<engine::AsyncOperation>(),
         [i, &jobs_on_main] {
           if (engine::on_main_thread()) ++jobs_on_main;
           return i * 10;
