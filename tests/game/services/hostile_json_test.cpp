@@ -44,15 +44,24 @@ class HostileJsonTest : public testing_support::ServicesTest {
   using P = PlayerSaveManager;
 
   static std::vector<int> Tuning(const P& p) {
-    return {p.testIconNumbers,       p.mainGameStartingIcon,
-            p.xmasStartingIcon,      p.motorStartingIcon,
-            p.usaSportsStartingIcon, p.candiesStartingIcon,
-            p.testLifes,             p.testInitLifes,
-            p.testPowerUps,          p.testHammerAmount,
-            p.testPaintbrushAmount,  p.testChallenges,
-            p.testTutorial,          p.testIcons,
-            p.startingChallengeLifes, p.rouletteInitialWaitingTime,
-            p.useWaitPerLevel,       p.iconAmountToShowAd};
+    return {p.testIconNumbers,
+            p.mainGameStartingIcon,
+            p.xmasStartingIcon,
+            p.motorStartingIcon,
+            p.usaSportsStartingIcon,
+            p.candiesStartingIcon,
+            p.testLifes,
+            p.testInitLifes,
+            p.testPowerUps,
+            p.testHammerAmount,
+            p.testPaintbrushAmount,
+            p.testChallenges,
+            p.testTutorial,
+            p.testIcons,
+            p.startingChallengeLifes,
+            p.rouletteInitialWaitingTime,
+            p.useWaitPerLevel,
+            p.iconAmountToShowAd};
   }
 
   static auto Fields(const ServicesSettings& s) {
