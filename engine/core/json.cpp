@@ -22,6 +22,8 @@ std::optional<JsonDocument> parse_json(std::string_view text, std::string* error
     doc = JsonDocument::parse(text.begin(), text.end(), guarded, /*allow_exceptions=*/true);
   } catch (const JsonDocument::parse_error& e) {
     why = "is not valid JSON (at byte " + std::to_string(e.byte) + ")";
+  } catch (const JsonDocument::exception&) {  // a number too large for a double: 1e400
+    why = "is not valid JSON (a number is out of range)";
   }
   if (too_deep) why = "nests deeper than " + std::to_string(max_depth) + " levels";
   if (why.empty() && doc.is_discarded()) why = "holds no JSON value";

@@ -163,6 +163,7 @@ TEST_F(HostileJsonTest, EveryReaderKeepsItsDefaultsAndSaysWhyBriefly) {
         {"nested 100000 deep", reader.document(reader.target, Deep())},
         {"not UTF-8", reader.document(reader.target, "\"a\xFF\xFEz\"")},
         {"a string of 100 MB", reader.document(reader.target, Huge())},
+        {"a number beyond a double", reader.document(reader.target, "1.5e400")},
     };
     for (const std::string& field : reader.fields)
       for (const std::string& wrong : wrongTypes)
