@@ -87,9 +87,12 @@ void App::open_data() {
   world_->set_service<Resources>(resources_.get());
   worker_ = std::make_unique<Worker>(*world_, "io");
   world_->set_service<Worker>(worker_.get());
-  if (!folders_.create_user_folders()) return;  // logged; the game runs without saving
-  log::open_file(folders_.logs / "tintwise.log");
-  store_ = std::make_unique<PrefsStore>(folders_.user_data / "prefs.sqlite");
+  if (folders_.create_user_folders()) {
+    log::open_file(folders_.logs / "tintwise.log");
+    store_ = std::make_unique<PrefsStore>(folders_.user_data / "prefs.sqlite");
+  } else {
+    store_ = std::make_unique<PrefsStore>(PrefsStore::kInMemory);  // logged; nothing is saved
+  }
   store_->attach(*world_);
 }
 

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <mutex>
+
+#include "engine/io/file_write.h"
 
 namespace engine::log {
 namespace {
@@ -12,7 +13,8 @@ constexpr size_t kMaxRecentErrors = 200;
 
 struct Sinks {
   std::mutex mutex;
-  std::ofstream file;
+  AppendFile file;
+  bool file_failed = false;  // reported once on standard error
   bool info_to_stderr = true;
   std::vector<Capture*> captures;
   std::vector<std::string> recent_errors;
@@ -23,6 +25,31 @@ Sinks& sinks() {
   return *instance;
 }
 
+// One line stays one line: a newline or terminal escape inside a logged value (a player's name,
+// a file's contents) is written as an escape, so it cannot forge lines of its own.
+std::string escape_controls(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte != 0x7f) {
+      out += c;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\r') {
+      out += "\\r";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 struct Capture::State {
@@ -30,7 +57,9 @@ struct Capture::State {
   std::vector<Line> lines;
 };
 
-void write(Level level, std::string_view text) {
+void write(Level level, std::string_view raw) {
+  const std::string escaped = escape_controls(raw);
+  const std::string_view text = escaped;
   Sinks& s = sinks();
   std::lock_guard lock(s.mutex);
   const char* tag = level == Level::Error ? "error: " : "";
@@ -38,9 +67,12 @@ void write(Level level, std::string_view text) {
   if (s.captures.empty() && (level == Level::Error || s.info_to_stderr)) {
     std::fprintf(stderr, "%s%.*s\n", tag, static_cast<int>(text.size()), text.data());
   }
-  if (s.file.is_open()) {
-    s.file << (level == Level::Error ? "E " : "I ") << text << '\n';
-    s.file.flush();
+  if (s.file.is_open() && !s.file_failed) {
+    std::string error;
+    if (!s.file.append((level == Level::Error ? "E " : "I ") + escaped + '\n', &error)) {
+      s.file_failed = true;  // a full disk: say so once, and keep logging to standard error
+      std::fprintf(stderr, "error: %s; logging to standard error only\n", error.c_str());
+    }
   }
   if (level == Level::Error) {
     if (s.recent_errors.size() == kMaxRecentErrors) s.recent_errors.erase(s.recent_errors.begin());
@@ -61,11 +93,11 @@ bool open_file(const std::filesystem::path& path) {
   std::filesystem::create_directories(path.parent_path(), ec);
   Sinks& s = sinks();
   std::lock_guard lock(s.mutex);
-  s.file.close();
-  s.file.open(path, std::ios::app);
-  if (!s.file.is_open()) {
-    std::fprintf(stderr, "error: cannot open the log file %s; logging to standard error only\n",
-                 path.c_str());
+  s.file_failed = false;
+  std::string error;
+  if (!s.file.open(path, &error)) {
+    std::fprintf(stderr, "error: cannot open the log file: %s; logging to standard error only\n",
+                 error.c_str());
     return false;
   }
   return true;

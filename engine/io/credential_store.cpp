@@ -15,6 +15,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/file_write.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -31,31 +32,36 @@ bool sodium_ready() {
   return ready;
 }
 
-// Writes `bytes` to `file` through a 0600 temporary file renamed into place, so a crash leaves
-// the old value or the new one, never a mix.
 bool write_private(const fs::path& file, const std::string& bytes, std::string* error) {
-  fs::path tmp = file.string() + ".tmp";
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    *error = "cannot create " + tmp.string() + ": " + std::strerror(errno);
+  return write_file_atomically(file, bytes, error, 0600);
+}
+
+// A key file others may read is no secret: tightened to 0600 (logged), or refused when that
+// cannot be done. A link in its place is refused too, so the key is never read from elsewhere.
+bool key_file_is_private(const fs::path& file) {
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) != 0) return true;  // the read reports it
+  if (!S_ISREG(st.st_mode)) {
+    log::error("credential store: the key file " + file.string() +
+               " is not a plain file; stored secrets cannot be read");
     return false;
   }
-  bool ok = fchmod(fd, 0600) == 0 &&
-            ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size()) && fsync(fd) == 0;
-  if (!ok) *error = "cannot write " + tmp.string() + ": " + std::strerror(errno);
-  ::close(fd);
-  if (ok && std::rename(tmp.c_str(), file.c_str()) != 0) {
-    *error = "cannot replace " + file.string() + ": " + std::strerror(errno);
-    ok = false;
+  if ((st.st_mode & 077) == 0) return true;
+  if (::chmod(file.c_str(), 0600) != 0) {
+    log::error("credential store: the key file " + file.string() +
+               " can be read by others and cannot be made private (" + std::strerror(errno) +
+               "); stored secrets are not used");
+    return false;
   }
-  if (!ok) ::unlink(tmp.c_str());
-  return ok;
+  log::error("credential store: the key file " + file.string() +
+             " could be read by others; it is now private to this user (0600)");
+  return true;
 }
 
 std::optional<Key> read_key(const fs::path& file, bool* missing) {
   std::error_code ec;
   *missing = !fs::exists(file, ec);
-  if (*missing) return std::nullopt;
+  if (*missing || !key_file_is_private(file)) return std::nullopt;
   std::optional<std::string> bytes = read_file(file);
   if (!bytes || bytes->size() != crypto_secretbox_KEYBYTES) {
     log::error("credential store: the key file " + file.string() +

@@ -26,13 +26,17 @@ fs::path executable_folder() {
   return folder;
 }
 
-// $<variable>, else $HOME/<fallback>, else the current folder (no home at all: a bare CI box).
+// $<variable>, else $HOME/<fallback>, else the current folder (no home at all: a bare CI box);
+// empty when not even the current folder exists any more.
 fs::path xdg_folder(const char* variable, const char* fallback) {
   const char* value = std::getenv(variable);
   if (value && *value && fs::path(value).is_absolute()) return fs::path(value) / "tintwise";
   const char* home = std::getenv("HOME");
   if (home && *home) return fs::path(home) / fallback / "tintwise";
-  return fs::current_path() / ".tintwise";
+  std::error_code ec;
+  fs::path here = fs::current_path(ec);
+  if (ec) return {};
+  return here / ".tintwise";
 }
 
 }  // namespace
@@ -60,6 +64,13 @@ DataFolders DataFolders::with_data_dir(const fs::path& dir) {
 }
 
 bool DataFolders::create_user_folders() const {
+  if (user_data.empty() || logs.empty()) {
+    log::error(
+        "no folder to save in: HOME and XDG_DATA_HOME/XDG_STATE_HOME are not set and the working "
+        "folder no longer exists; nothing is saved this run (set --data-dir to a writable "
+        "folder)");
+    return false;
+  }
   for (const fs::path& folder : {user_data, logs}) {
     std::error_code ec;
     fs::create_directories(folder, ec);

@@ -5,6 +5,8 @@
 // - The user data folder holds what the game writes: the preferences store, the credential
 //   store. Default: $XDG_DATA_HOME/tintwise (~/.local/share/tintwise).
 // - Logs go to $XDG_STATE_HOME/tintwise (~/.local/state/tintwise).
+// With no HOME, no XDG variables and the working folder gone there is no user data folder (empty
+// paths): the game then runs with an in-memory store and saves nothing.
 // The app's --data-dir flag moves the user data and logs under one folder (tests, automation).
 //
 // Built-in resources are files under <app data>/Resources, named by path without extension:
@@ -30,7 +32,8 @@ struct DataFolders {
   // User data in `dir`, logs in `dir`/logs; the app data folder keeps its default.
   static DataFolders with_data_dir(const std::filesystem::path& dir);
 
-  // Creates the user data and log folders. False, with an error line, when one cannot be made.
+  // Creates the user data and log folders. False, with an error line, when one cannot be made
+  // (or there is none).
   bool create_user_folders() const;
 };
 

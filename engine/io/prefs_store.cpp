@@ -2,13 +2,22 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cctype>
+#include <climits>
 #include <condition_variable>
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/io/fault_injection.h"
+#include "engine/io/file_write.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -158,29 +167,212 @@ int PrefsStore::on_wal_commit(void* store, sqlite3*, const char*, int pages) {
 
 // ---- Opening -------------------------------------------------------------------------------
 
+namespace {
+
+// SQLite's own file calls, routed through the fault-injection seam so tests can make the disk
+// full or a file unreadable for the store too. Installed once; without an armed fault each call
+// costs one load.
+using OpenCall = int (*)(const char*, int, int);
+using WriteCall = ssize_t (*)(int, const void*, size_t);
+using PwriteCall = ssize_t (*)(int, const void*, size_t, off64_t);
+using TruncateCall = int (*)(int, off_t);
+OpenCall real_open;
+WriteCall real_write;
+PwriteCall real_pwrite;
+TruncateCall real_truncate;
+
+int injected_for_fd(int fd) {
+  if (!fault_injection::armed()) return 0;
+  char name[4096];
+  ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name - 1);
+  if (n <= 0) return 0;
+  return fault_injection::check(fault_injection::Op::Write, std::string(name, size_t(n)));
+}
+
+int seam_open(const char* file, int flags, int mode) {
+  if (fault_injection::armed()) {
+    std::error_code ec;
+    const bool exists = fs::exists(file, ec);
+    int injected = fault_injection::check(
+        exists ? fault_injection::Op::Open : fault_injection::Op::Create, file);
+    if (injected) {
+      errno = injected;
+      return -1;
+    }
+  }
+  return real_open(file, flags, mode);
+}
+ssize_t seam_write(int fd, const void* bytes, size_t size) {
+  if (int injected = injected_for_fd(fd)) return errno = injected, -1;
+  return real_write(fd, bytes, size);
+}
+ssize_t seam_pwrite(int fd, const void* bytes, size_t size, off64_t at) {
+  if (int injected = injected_for_fd(fd)) return errno = injected, -1;
+  return real_pwrite(fd, bytes, size, at);
+}
+int seam_truncate(int fd, off_t size) {
+  if (int injected = injected_for_fd(fd)) return errno = injected, -1;
+  return real_truncate(fd, size);
+}
+
+void install_fault_seam() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    sqlite3_vfs* vfs = sqlite3_vfs_find(nullptr);
+    if (!vfs || vfs->iVersion < 3 || !vfs->xSetSystemCall) return;
+    auto swap = [&](const char* name, auto& real, auto seam) {
+      auto current =
+          reinterpret_cast<std::remove_reference_t<decltype(real)>>(vfs->xGetSystemCall(vfs, name));
+      if (!current) return;
+      real = current;
+      vfs->xSetSystemCall(vfs, name, reinterpret_cast<sqlite3_syscall_ptr>(seam));
+    };
+    swap("open", real_open, &seam_open);
+    swap("write", real_write, &seam_write);
+    swap("pwrite64", real_pwrite, &seam_pwrite);
+    swap("ftruncate", real_truncate, &seam_truncate);
+  });
+}
+
+// A failure that says the file itself is bad, as opposed to the disk, the permissions or
+// another process being in the way. Only a bad file is ever moved aside.
+bool is_damage(int code) {
+  code &= 0xff;
+  // SQLITE_ERROR comes from our own, known-good statements only when the schema is not ours
+  // (a view, other columns).
+  return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_ERROR ||
+         code == SQLITE_SCHEMA || code == SQLITE_MISMATCH || code == SQLITE_CONSTRAINT;
+}
+
+// A file name as an SQLite URI path.
+std::string uri_of(const fs::path& file, const char* query) {
+  std::string uri = "file:";
+  for (unsigned char c : fs::absolute(file).string()) {
+    if (std::isalnum(c) || std::strchr("/-_.~", c)) {
+      uri += char(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    }
+  }
+  return uri + "?" + query;
+}
+
+}  // namespace
+
 PrefsStore::PrefsStore(fs::path file, int busy_timeout_ms)
     : file_(std::move(file)), busy_timeout_ms_(busy_timeout_ms) {
+  install_fault_seam();
   std::string error;
-  if (open_file(&error) && load(&error)) return;
-  int code = db_ ? sqlite3_errcode(db_) : SQLITE_CANTOPEN;
-  if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
-    // Another process holds the file (a second copy of the game): it is not broken, leave it.
-    log::error("preferences store " + file_.string() + " is in use by another process (" + error +
-               "); this run keeps its settings in memory only");
-    close();
+  switch (open_and_load(&error)) {
+    case Opened::Yes:
+      return;
+    case Opened::Unavailable:
+      run_in_memory(error);
+      return;
+    case Opened::Damaged:
+      recover(error);
+      return;
+  }
+}
+
+PrefsStore::Opened PrefsStore::open_and_load(std::string* error) {
+  std::error_code ec;
+  if (file_ != kInMemory && fs::is_directory(file_, ec)) {
+    *error = "a folder, not a database file";
+    return Opened::Damaged;
+  }
+  damaged_ = false;
+  if (open_file(error) && load(error)) return Opened::Yes;
+  return damaged_ || (db_ && is_damage(sqlite3_extended_errcode(db_))) ? Opened::Damaged
+                                                                       : Opened::Unavailable;
+}
+
+// The disk is full, a permission is missing or another copy of the game holds the file: none
+// of that says the file is bad, and it may clear by the next run. The file is left exactly as it
+// is; this run reads what it can from it and keeps its changes in memory.
+void PrefsStore::run_in_memory(const std::string& error) {
+  const int code = db_ ? sqlite3_extended_errcode(db_) & 0xff : SQLITE_CANTOPEN;
+  close();
+  values_.clear();
+  load_read_only();
+  const std::string why = code == SQLITE_BUSY || code == SQLITE_LOCKED
+                              ? " is in use by another process ("
+                              : " cannot be used (";
+  log::error("preferences store " + file_.string() + why + error +
+             "); it is left as it is and this run keeps its settings in memory only (" +
+             std::to_string(values_.size()) + " read from it)");
+}
+
+// A read-only look at the file, for a run that cannot write to it.
+void PrefsStore::load_read_only() {
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+    if (sqlite3_open_v2(uri_of(file_, query).c_str(), &db, flags, nullptr) == SQLITE_OK) {
+      std::swap(db, db_);
+      std::string ignored;
+      const bool read = load(&ignored);
+      std::swap(db, db_);
+      sqlite3_close(db);
+      if (read) return;
+    } else {
+      sqlite3_close(db);
+    }
     values_.clear();
+  }
+}
+
+// The rows a plain table scan still reads, up to the first damaged page. On a connection of its
+// own: the one that found the damage may hold a schema it could not load.
+std::vector<PrefsStore::Entry> PrefsStore::salvage() {
+  std::vector<Entry> rows;
+  sqlite3* db = nullptr;
+  sqlite3_stmt* stmt = nullptr;
+  std::string ignored;
+  // writable_schema lets SQLite read a file shorter than its header says, as far as it goes.
+  if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+      exec(db, "PRAGMA writable_schema=ON", &ignored) &&
+      sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr) == SQLITE_OK)
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+      if (std::optional<Entry> row = read_row(stmt)) rows.push_back(std::move(*row));
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return rows;
+}
+
+// A damaged file: what can still be read is saved into a fresh store, and the file is kept
+// aside (with its journal) for inspection. A file that cannot be moved stays where it is and
+// this run keeps the rows it read in memory.
+void PrefsStore::recover(const std::string& error) {
+  close();
+  std::vector<Entry> rows = salvage();
+  values_.clear();
+  std::string move_error;
+  std::optional<fs::path> aside = set_aside(file_, &move_error, {"-wal", "-shm"});
+  const std::string damaged = "preferences store " + file_.string() + " is unreadable (" + error +
+                              "); " + std::to_string(rows.size()) + " settings could be read";
+  if (!aside) {
+    log::error(damaged + ", but it cannot be moved aside (" + move_error +
+               "); it is left as it is and this run keeps its settings in memory only");
+    for (Entry& row : rows) values_[row.key] = std::move(row.value);
     return;
   }
-  log::error("preferences store " + file_.string() + " is unreadable (" + error +
-             "); keeping it aside and starting a fresh store");
-  close();
-  values_.clear();
-  move_aside();
-  if (open_file(&error) && load(&error)) return;
-  log::error("cannot create a fresh preferences store at " + file_.string() + " (" + error +
-             "); this run keeps its settings in memory only");
-  close();
-  values_.clear();
+  ++recovered_;
+  std::string fresh_error;
+  if (open_and_load(&fresh_error) != Opened::Yes) {
+    close();
+    values_.clear();
+    log::error(damaged + " and it was kept as " + aside->string() +
+               ", but no fresh store can be made (" + fresh_error +
+               "); this run keeps its settings in memory only");
+  } else {
+    log::error(damaged + " and were saved into a fresh store; the unreadable file was kept as " +
+               aside->string());
+  }
+  for (Entry& row : rows) set(row.key, std::move(row.value));
+  commit();
 }
 
 PrefsStore::~PrefsStore() {
@@ -199,22 +391,18 @@ bool PrefsStore::open_file(std::string* error) {
     return false;
   }
   sqlite3_busy_timeout(db_, busy_timeout_ms_);
-  std::string mode;
-  if (!query_text(db_, "PRAGMA journal_mode=WAL", &mode, error)) return false;
-  if (mode != (in_memory ? "memory" : "wal")) {
-    *error = "journal mode is " + mode + ", not wal";
-    return false;
-  }
+  // The file is checked before anything is written to it, so a file that is not ours is set
+  // aside exactly as it was found.
   std::string check;
-  if (!exec(db_, "PRAGMA synchronous=NORMAL", error) ||
-      !exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)",
-            error) ||
-      !query_text(db_, "PRAGMA quick_check", &check, error))
-    return false;
+  if (!query_text(db_, "PRAGMA quick_check", &check, error)) return false;
   if (check != "ok") {
     *error = "integrity check: " + check;
+    damaged_ = true;
     return false;
   }
+  if (!exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)",
+            error))
+    return false;
   const char* upsert = "INSERT OR REPLACE INTO prefs (key, value) VALUES (?1, ?2)";
   const char* erase = "DELETE FROM prefs WHERE key = ?1";
   if (sqlite3_prepare_v2(db_, upsert, -1, &upsert_, nullptr) != SQLITE_OK ||
@@ -222,9 +410,32 @@ bool PrefsStore::open_file(std::string* error) {
     *error = sqlite_error(db_, "prepare");
     return false;
   }
+  std::string mode;
+  if (!query_text(db_, "PRAGMA journal_mode=WAL", &mode, error)) return false;
+  if (mode != (in_memory ? "memory" : "wal")) {
+    *error = "journal mode is " + mode + ", not wal";
+    return false;
+  }
+  if (!exec(db_, "PRAGMA synchronous=NORMAL", error)) return false;
   // Replaces SQLite's checkpoint inside the commit, which would fsync on the main thread.
   if (!in_memory) sqlite3_wal_hook(db_, &PrefsStore::on_wal_commit, this);
   return true;
+}
+
+// One row as an entry; nothing, with an error line, for a row no key or value can come from
+// (a NULL key written by another program).
+std::optional<PrefsStore::Entry> PrefsStore::read_row(sqlite3_stmt* stmt) {
+  const auto* key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  const int type = sqlite3_column_type(stmt, 1);
+  if (!key || type == SQLITE_NULL) {
+    log::error("preferences store " + file_.string() + ": skipped a row with " +
+               (key ? "no value for the key " + std::string(key) : std::string("no key")));
+    return std::nullopt;
+  }
+  if (type == SQLITE_INTEGER)
+    return Entry{key, static_cast<long long>(sqlite3_column_int64(stmt, 1))};
+  const unsigned char* text = sqlite3_column_text(stmt, 1);
+  return Entry{key, std::string(text ? reinterpret_cast<const char*>(text) : "")};
 }
 
 bool PrefsStore::load(std::string* error) {
@@ -234,15 +445,8 @@ bool PrefsStore::load(std::string* error) {
     return false;
   }
   int rc;
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-    std::string key = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-    if (sqlite3_column_type(stmt, 1) == SQLITE_INTEGER) {
-      values_[key] = static_cast<long long>(sqlite3_column_int64(stmt, 1));
-    } else {
-      const unsigned char* text = sqlite3_column_text(stmt, 1);
-      values_[key] = std::string(text ? reinterpret_cast<const char*>(text) : "");
-    }
-  }
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    if (std::optional<Entry> row = read_row(stmt)) values_[row->key] = std::move(row->value);
   sqlite3_finalize(stmt);
   if (rc != SQLITE_DONE) {
     *error = sqlite_error(db_, "read");
@@ -258,24 +462,6 @@ void PrefsStore::close() {
   upsert_ = erase_ = nullptr;
   if (db_) sqlite3_close(db_);
   db_ = nullptr;
-}
-
-void PrefsStore::move_aside() {
-  std::error_code ec;
-  int n = 1;
-  while (fs::exists(file_.string() + ".corrupt-" + std::to_string(n), ec)) ++n;
-  std::string aside = file_.string() + ".corrupt-" + std::to_string(n);
-  for (const char* suffix : {"", "-wal", "-shm"}) {
-    fs::path from = file_.string() + suffix;
-    if (!fs::exists(from, ec)) continue;
-    fs::rename(from, aside + suffix, ec);
-    if (ec) {
-      log::error("cannot move " + from.string() + " aside: " + ec.message());
-      fs::remove(from, ec);  // a fresh store must not reopen the broken file
-    }
-  }
-  ++recovered_;
-  log::error("the unreadable preferences store was kept as " + aside);
 }
 
 // ---- World
@@ -307,21 +493,51 @@ bool PrefsStore::has_key(const std::string& key) const {
   return values_.count(key) > 0;
 }
 
-long long PrefsStore::get_int(const std::string& key) const {
+// A value of the wrong type or range is a file edited by hand or a key reused by mistake:
+// said once per key, so a per-frame read does not flood the log.
+void PrefsStore::report_once(const std::string& key, const std::string& why) const {
+  if (!reported_.insert(key).second) return;
+  log::error("preferences store: the key " + key + " " + why + "; its default is used");
+}
+
+std::optional<long long> PrefsStore::find_int(const std::string& key, long long min,
+                                              long long max) const {
   auto it = values_.find(key);
-  if (it == values_.end()) return 0;
+  if (it == values_.end()) return std::nullopt;
   const long long* value = std::get_if<long long>(&it->second);
-  return value ? *value : 0;
+  if (!value) {
+    report_once(key, "holds text where a whole number belongs");
+    return std::nullopt;
+  }
+  if (*value < min || *value > max) {
+    report_once(key, "holds " + std::to_string(*value) + ", outside " + std::to_string(min) + ".." +
+                         std::to_string(max));
+    return std::nullopt;
+  }
+  return *value;
+}
+
+std::optional<std::string> PrefsStore::find_string(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::nullopt;
+  const std::string* value = std::get_if<std::string>(&it->second);
+  if (!value) {
+    report_once(key, "holds a number where text belongs");
+    return std::nullopt;
+  }
+  return *value;
+}
+
+long long PrefsStore::get_int(const std::string& key) const {
+  return find_int(key).value_or(0);
 }
 
 std::string PrefsStore::get_string(const std::string& key) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) return {};
-  const std::string* value = std::get_if<std::string>(&it->second);
-  return value ? *value : std::string();
+  return find_string(key).value_or(std::string());
 }
 
 void PrefsStore::set(const std::string& key, Value value) {
+  reported_.erase(key);
   values_[key] = value;
   pending_[key] = std::move(value);
 }

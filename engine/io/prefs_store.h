@@ -16,17 +16,25 @@
 // and starting the folded log anew. A commit waits for that thread only if it comes while the
 // log is being started anew (one small sync). Closing the store folds in and syncs everything.
 //
-// A file SQLite cannot read is logged, moved aside as <file>.corrupt-<n> (with its -wal and
-// -shm) for inspection, and replaced by a fresh store. A commit that fails is logged; its writes
-// stay pending and are retried next frame. Main thread only.
+// Opening tells a damaged file from one that cannot be used right now:
+// - damaged (not a database, a failed integrity check, a schema not ours such as a view): the
+//   rows a table scan still reads are saved into a fresh store, and the file is moved aside as
+//   <file>.corrupt-<n> (with its -wal and -shm) for inspection;
+// - anything else (a full disk, a file or folder the game may not read or write, another copy
+//   of the game holding it): the file is left exactly as it is, and this run keeps its
+//   settings in memory, starting from what a read-only look at the file finds.
+// A commit never waits on the main thread for another connection's lock: it fails (logged once
+// per streak) and its writes stay pending, retried next frame. Main thread only.
 #pragma once
 
 #include <atomic>
+#include <climits>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <variant>
 #include <vector>
@@ -47,8 +55,9 @@ class PrefsStore {
   };
 
   // Opens (or creates) the store; recovers from a broken file as described above.
-  // `busy_timeout_ms`: how long a commit waits for another connection's lock before failing.
-  explicit PrefsStore(std::filesystem::path file, int busy_timeout_ms = 1000);
+  // `busy_timeout_ms`: how long a commit waits for another connection's lock before failing;
+  // none by default, since commits run on the main thread.
+  explicit PrefsStore(std::filesystem::path file, int busy_timeout_ms = 0);
   // A store that lives in memory for this run only (benchmarks, a game started without a
   // writable user folder).
   static constexpr const char* kInMemory = ":memory:";
@@ -61,10 +70,15 @@ class PrefsStore {
   void detach();
 
   bool has_key(const std::string& key) const;
-  // An absent key, or one holding text, reads 0.
+  // Nothing when absent, or holding text or a number outside min..max (the last two logged,
+  // once per key).
+  std::optional<long long> find_int(const std::string& key, long long min = LLONG_MIN,
+                                    long long max = LLONG_MAX) const;
+  std::optional<std::string> find_string(const std::string& key) const;
+  // An absent key, or one holding text, reads 0 (the latter logged once).
   long long get_int(const std::string& key) const;
   void set_int(const std::string& key, long long value);
-  // An absent key, or one holding an integer, reads "".
+  // An absent key, or one holding an integer, reads "" (the latter logged once).
   std::string get_string(const std::string& key) const;
   void set_string(const std::string& key, std::string value);
   void delete_key(const std::string& key);
@@ -79,16 +93,23 @@ class PrefsStore {
   const std::filesystem::path& file() const { return file_; }
   // False when not even a fresh store could be made; values then live in memory only.
   bool is_open() const { return db_ != nullptr; }
-  // How many broken files were moved aside when opening (0 normally).
+  // How many damaged files were moved aside when opening (0 normally).
   int recovered_files() const { return recovered_; }
 
  private:
   class Checkpointer;
   static int on_wal_commit(void* store, sqlite3* db, const char* name, int pages);
+  enum class Opened { Yes, Damaged, Unavailable };
+  Opened open_and_load(std::string* error);
   bool open_file(std::string* error);
   bool load(std::string* error);
+  std::optional<Entry> read_row(sqlite3_stmt* stmt);
+  void load_read_only();
+  std::vector<Entry> salvage();
+  void run_in_memory(const std::string& error);
+  void recover(const std::string& error);
+  void report_once(const std::string& key, const std::string& why) const;
   void close();
-  void move_aside();
   void set(const std::string& key, Value value);
   bool write_pending(std::string* error);
 
@@ -102,6 +123,8 @@ class PrefsStore {
   bool clear_all_ = false;
   int failed_commits_ = 0;
   int recovered_ = 0;
+  bool damaged_ = false;                    // the last open found the file itself bad
+  mutable std::set<std::string> reported_;  // keys whose wrong value was logged
   std::mutex writes_;  // this process's writers: commits here, the checkpointer's log restart
   std::atomic<int> log_pages_{0};               // the log's length after the last commit here
   std::unique_ptr<Checkpointer> checkpointer_;  // started when the log first needs folding

@@ -4,10 +4,13 @@
 
 #include <chrono>
 #include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/io/data_folder.h"
+#include "engine/io/file_write.h"
 
 namespace engine::services {
 namespace {
@@ -60,39 +63,117 @@ LocalAccount::LocalAccount(World& world, LocalAccountOptions options)
   load();
 }
 
-void LocalAccount::load() {
-  std::ifstream in(options_.folder / "account.json", std::ios::binary);
-  nlohmann::json doc = in ? nlohmann::json::parse(in, nullptr, false) : nlohmann::json();
-  if (in && !doc.is_object())
-    log::error("Local account: account.json is malformed; a new account is made");
-  if (doc.is_object()) {
-    user_id_ = doc.value("user_id", "");
-    display_name_ = doc.value("display_name", "");
-    anonymous_id_ = doc.value("anonymous_id", "");
-    signed_in_ = doc.value("signed_in", false);
-    auth_user_ = doc.value("auth_user", "");
-    last_sign_in_ms_ = doc.value("last_sign_in_ms", uint64_t(0));
-    for (const auto& h : doc.value("token_hashes", nlohmann::json::array()))
-      if (h.is_string()) token_hashes_.insert(h.get<std::string>());
+namespace {
+
+// account.json holds a few short fields; anything far larger is not one of ours.
+constexpr size_t kMaxAccountFile = 1 << 20;
+constexpr int kMaxAccountDepth = 4;
+
+// Why `doc` is not an account file, or "" when every field it has is of the right type.
+std::string account_problem(const nlohmann::json& doc) {
+  if (!doc.is_object()) return "it is not a JSON object";
+  using Check = bool (nlohmann::json::*)() const noexcept;
+  static const std::pair<const char*, Check> kFields[] = {
+      {"user_id", &nlohmann::json::is_string},
+      {"display_name", &nlohmann::json::is_string},
+      {"anonymous_id", &nlohmann::json::is_string},
+      {"signed_in", &nlohmann::json::is_boolean},
+      {"auth_user", &nlohmann::json::is_string},
+      {"last_sign_in_ms", &nlohmann::json::is_number_unsigned},
+      {"token_hashes", &nlohmann::json::is_array},
+  };
+  for (const auto& [name, is_right_type] : kFields) {
+    auto it = doc.find(name);
+    if (it != doc.end() && !((*it).*is_right_type)())
+      return std::string("its field ") + name + " is a " + it->type_name();
   }
+  for (const auto& hash : doc.value("token_hashes", nlohmann::json::array()))
+    if (!hash.is_string()) return "its token_hashes are not all text";
+  return "";
+}
+
+// The parsed file, or a short reason it cannot be used (never the file's contents).
+nlohmann::json parse_account(const std::string& text, std::string* problem) {
+  if (text.size() > kMaxAccountFile) {
+    *problem = "it is " + std::to_string(text.size()) + " bytes long";
+    return {};
+  }
+  bool too_deep = false;
+  // The parser builds nothing past the depth limit, so a deeply nested file costs no stack.
+  auto limit = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
+    if (depth > kMaxAccountDepth) too_deep = true;
+    return depth <= kMaxAccountDepth;
+  };
+  nlohmann::json doc = nlohmann::json::parse(text, limit, false);
+  if (too_deep)
+    *problem = "it is nested too deeply";
+  else if (doc.is_discarded())
+    *problem = "it is not valid JSON (or not UTF-8)";
+  else
+    *problem = account_problem(doc);
+  return problem->empty() ? doc : nlohmann::json();
+}
+
+}  // namespace
+
+void LocalAccount::load() {
+  const std::filesystem::path file = options_.folder / "account.json";
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec)) read_account(file);
   bool fresh = user_id_.empty();
   if (fresh) user_id_ = random_hex(12);
   if (!options_.display_name.empty()) display_name_ = options_.display_name;
   if (display_name_.empty()) display_name_ = "Player " + user_id_.substr(0, 4);
-  if (fresh) save();
+  if (fresh && can_save_) save();
+}
+
+void LocalAccount::read_account(const std::filesystem::path& file) {
+  std::string why;
+  std::optional<std::string> text = read_file(file, &why);
+  if (!text) {
+    // Not known to be bad: left alone, and not replaced this run.
+    log::error("Local account: " + why + "; this run uses a new account it does not save");
+    can_save_ = false;
+    return;
+  }
+  std::string problem;
+  nlohmann::json doc = parse_account(*text, &problem);
+  if (!problem.empty()) {
+    std::string error;
+    std::optional<std::filesystem::path> aside = set_aside(file, &error);
+    if (aside) {
+      log::error("Local account: account.json is malformed (" + problem + "); kept as " +
+                 aside->string() + ", and a new account is made");
+    } else {
+      log::error("Local account: account.json is malformed (" + problem + ") and " + error +
+                 "; this run uses a new account it does not save");
+      can_save_ = false;
+    }
+    return;
+  }
+  user_id_ = doc.value("user_id", "");
+  display_name_ = doc.value("display_name", "");
+  anonymous_id_ = doc.value("anonymous_id", "");
+  signed_in_ = doc.value("signed_in", false);
+  auth_user_ = doc.value("auth_user", "");
+  last_sign_in_ms_ = doc.value("last_sign_in_ms", uint64_t(0));
+  for (const auto& h : doc.value("token_hashes", nlohmann::json::array()))
+    token_hashes_.insert(h.get<std::string>());
 }
 
 void LocalAccount::save() const {
+  if (!can_save_) return;
   nlohmann::json doc = {{"user_id", user_id_},           {"display_name", display_name_},
                         {"anonymous_id", anonymous_id_}, {"signed_in", signed_in_},
                         {"auth_user", auth_user_},       {"last_sign_in_ms", last_sign_in_ms_},
                         {"token_hashes", token_hashes_}};
+  // A display name given from outside may hold bytes that are not UTF-8: saved replaced.
+  std::string text = doc.dump(1, ' ', false, nlohmann::json::error_handler_t::replace);
   std::error_code ec;
   std::filesystem::create_directories(options_.folder, ec);
-  auto tmp = options_.folder / "account.json.tmp";
-  std::ofstream(tmp, std::ios::binary | std::ios::trunc) << doc.dump(1);
-  std::filesystem::rename(tmp, options_.folder / "account.json", ec);
-  if (ec) log::error("Local account: cannot save account.json in " + options_.folder.string());
+  std::string error;
+  if (!write_file_atomically(options_.folder / "account.json", text, &error))
+    log::error("Local account: " + error + "; the account saved before is kept");
 }
 
 void LocalAccount::configure(bool request_server_auth_code, bool) {

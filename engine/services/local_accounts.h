@@ -1,6 +1,8 @@
 // The local game-services account: a sign-in and authentication service that work offline.
 //
-// The account lives in account.json in the user data folder: a stable generated user id and a
+// The account lives in account.json in the user data folder (written atomically; a malformed one
+// is set aside as account.json.corrupt-<n> and a new account made; one that cannot be read is
+// left alone and the run's account is not saved): a stable generated user id and a
 // display name (set, or "Player ####" from the id), whether the player stayed signed in and who
 // the authentication service last signed in (the account's user or the anonymous one) and
 // when, the id of the anonymous user, and the hashes (never the values) of the session tokens
@@ -62,6 +64,7 @@ class LocalAccount final : public GameServicesClient, public AuthService {
 
  private:
   void load();
+  void read_account(const std::filesystem::path& file);
   void save() const;
   std::shared_ptr<SignInOperation> finish_sign_in(AuthUser user, std::string error);
   std::shared_ptr<SignInOperation> signed_in(bool anonymous);
@@ -72,6 +75,7 @@ class LocalAccount final : public GameServicesClient, public AuthService {
   LocalAccountOptions options_;
   ServiceDispatcher dispatcher_;
   bool configured_ = false, active_ = false, signed_in_ = false;
+  bool can_save_ = true;  // false: account.json is there but could not be read or set aside
   std::string user_id_, display_name_, anonymous_id_;
   std::string
       auth_user_;  // who the authentication service has signed in: "account", "anonymous", ""

@@ -45,10 +45,10 @@ LocalAnalytics::LocalAnalytics(World& world, LocalAnalyticsOptions options, Work
     options_.collector.clear();
   }
   if (options_.file.empty()) return;
-  file_.open(options_.file, std::ios::app | std::ios::binary);
-  if (!file_) {
+  std::string error;
+  if (!file_.open(options_.file, &error)) {
     file_failed_ = true;
-    log::error("Analytics: cannot write " + options_.file.string() +
+    log::error("Analytics: " + error +
                "; events are kept in memory only (check the user data folder's permissions)");
   }
 }
@@ -85,12 +85,10 @@ void LocalAnalytics::record(AnalyticsRecord r) {
 
 void LocalAnalytics::write_line(const std::string& line) {
   if (!file_.is_open() || file_failed_) return;
-  file_ << line << '\n';
-  file_.flush();
-  if (!file_) {
+  std::string error;
+  if (!file_.append(line + '\n', &error)) {
     file_failed_ = true;
-    log::error("Analytics: writing " + options_.file.string() +
-               " failed; events stay in memory only");
+    log::error("Analytics: " + error + "; events stay in memory only");
   }
 }
 

@@ -11,13 +11,13 @@
 #pragma once
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
+#include "engine/io/file_write.h"
 #include "engine/io/worker.h"
 #include "engine/services/analytics.h"
 
@@ -62,7 +62,7 @@ class LocalAnalytics final : public Analytics {
   World& world_;
   LocalAnalyticsOptions options_;
   Worker* worker_;
-  std::ofstream file_;
+  AppendFile file_;
   bool file_failed_ = false;
   std::vector<AnalyticsRecord> records_;
   std::vector<std::string> unsent_;

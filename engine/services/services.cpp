@@ -1,5 +1,9 @@
 #include "engine/services/services.h"
 
+#include <filesystem>
+
+#include "engine/ui/text.h"
+
 namespace engine::services {
 namespace {
 
@@ -10,7 +14,9 @@ HouseAdsOptions ads_options(World& world, const DataFolders& folders, const Serv
   o.video_seconds = s.ad_video_seconds;
   o.reward = {s.ad_reward_type, s.ad_reward_amount};
   o.seed = s.ad_seed >= 0 ? uint64_t(s.ad_seed) : uint64_t(world.random().range(0, 1 << 30));
-  o.font = folders.app_data / "Fonts/Comfortaa.ttf";
+  // The data folder's own font (the game's), else the system's copy of it.
+  const auto shipped = folders.app_data / "Resources/Fonts/Comfortaa-Bold.ttf";
+  o.font = std::filesystem::exists(shipped) ? shipped : ui::find_system_font("Comfortaa-Bold.ttf");
   return o;
 }
 

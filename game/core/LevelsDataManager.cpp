@@ -51,6 +51,7 @@ void LevelsDataManager::Init() {
 }
 
 void LevelsDataManager::ClearCatalogue() {
+  storyLoaded = false;
   for (const auto& row : kGameTypeLevels) {
     (this->*row.records).clear();
     (this->*row.table).clear();
@@ -150,6 +151,7 @@ engine::Routine LevelsDataManager::LoadLevelsData() {
   co_await ReadLevelFile(LEVELS_DATA_FILE_NAME, levelDatas);
   LoadingStepDone();
   co_await LoadAssetsBundle();
+  storyLoaded = true;
   OnLevelsLoaded.raise();
   if (load != loadsStarted) co_return;  // a handler reloaded the catalogue; that load goes on
   for (GameType type : kChallenges) co_await LoadChallenge(type);

@@ -76,6 +76,9 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   static constexpr int LOADING_STEPS = 9;
   LoadingSteps LoadingProgress() const { return {loadingStepsDone, LOADING_STEPS}; }
   bool LevelsLoaded = false;  // set by the main menu, never by the manager
+  // The story and the packages are in (OnLevelsLoaded has been raised) and no reload has
+  // emptied them since: what a screen that opens after the event asks.
+  bool StoryLoaded() const { return storyLoaded; }
 
   void LoadColorSprites();
   engine::Routine LoadLevelsData();
@@ -128,6 +131,7 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   engine::RoutineHandle loading;
   int loadsStarted = 0;
   int loadingStepsDone = 0;
+  bool storyLoaded = false;
 };
 
 // The name of palette sprite n among the built-in resources.

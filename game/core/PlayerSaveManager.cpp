@@ -1,6 +1,7 @@
 #include "game/core/PlayerSaveManager.h"
 
 #include <algorithm>
+#include <climits>
 #include <memory>
 
 #include "engine/core/world.h"
@@ -36,7 +37,15 @@ void PlayerSaveManager::AfterManagersInit() {
 
 int PlayerSaveManager::StoreInt(const char* key, int value) {
   Store().set_int(key, value);
-  return static_cast<int>(Store().get_int(key));
+  return ReadInt(key).value_or(0);
+}
+
+// Nothing when absent, or holding text or a number no int holds (logged by the store, once
+// per key): the caller's default then stands, as for a first run.
+std::optional<int> PlayerSaveManager::ReadInt(const char* key) {
+  std::optional<long long> value = Store().find_int(key, INT_MIN, INT_MAX);
+  if (!value) return std::nullopt;
+  return static_cast<int>(*value);
 }
 
 // ---- SetDataValues ---------------------------------------------------------------------------
@@ -61,7 +70,7 @@ void PlayerSaveManager::ApplyTestOverrides() {
 
 void PlayerSaveManager::ReadRecord() {
   auto& store = Store();
-  auto get = [&](const char* key) { return static_cast<int>(store.get_int(key)); };
+  auto get = [&](const char* key) { return ReadInt(key).value_or(0); };
   Pocos::PlayerSaveData data;
   data.Level = get(Keys::Level);
   data.IconNumber = get(Keys::IconNumber);
@@ -73,7 +82,7 @@ void PlayerSaveManager::ReadRecord() {
     data.*row.lifesField = get(row.lifes);
     data.*row.sortedField = store.get_string(row.sortedIcons);
   }
-  data.WaitingRoulette = store.get_int(Keys::WaitingRoulette) != 0;
+  data.WaitingRoulette = get(Keys::WaitingRoulette) != 0;
   data.RouletteWaitingTime = get(Keys::RouletteWaitingTime);
   playerData = std::move(data);
 }
@@ -81,14 +90,14 @@ void PlayerSaveManager::ReadRecord() {
 void PlayerSaveManager::ReadChallengeFlags() {
   auto& store = Store();
   for (const auto& row : Keys::kChallengeKeys) {
-    if (store.has_key(row.activated)) {
-      playerData.*row.activatedField = store.get_int(row.activated) != 0;
+    if (std::optional<int> activated = ReadInt(row.activated)) {
+      playerData.*row.activatedField = *activated != 0;
     } else {
       store.set_int(row.activated, 0);
       playerData.*row.activatedField = false;
     }
-    if (store.has_key(row.videosViewed)) {
-      playerData.*row.videosField = static_cast<int>(store.get_int(row.videosViewed));
+    if (std::optional<int> videos = ReadInt(row.videosViewed)) {
+      playerData.*row.videosField = *videos;
     } else {
       store.set_int(row.videosViewed, 0);
       playerData.*row.videosField = 0;
@@ -97,24 +106,23 @@ void PlayerSaveManager::ReadChallengeFlags() {
 }
 
 void PlayerSaveManager::ApplyFirstRunDefaults() {
-  auto& store = Store();
-  if (!store.has_key(Keys::Lifes)) playerData.DefaultGameLifes = testInitLifes;
+  if (!ReadInt(Keys::Lifes)) playerData.DefaultGameLifes = testInitLifes;
   if (playerData.IconNumber == 0) playerData.IconNumber = 1;  // absent reads 0 too
   for (const auto& row : Keys::kChallengeKeys) {
     if (playerData.*row.iconNumberField == 0) playerData.*row.iconNumberField = 1;
     if (playerData.*row.lifesField == 0) playerData.*row.lifesField = startingChallengeLifes;
   }
-  if (!store.has_key(Keys::Hammers)) playerData.EraserAmount = testHammerAmount;
-  if (!store.has_key(Keys::PaintBrushes)) playerData.PaintbrushAmount = testPaintbrushAmount;
+  if (!ReadInt(Keys::Hammers)) playerData.EraserAmount = testHammerAmount;
+  if (!ReadInt(Keys::PaintBrushes)) playerData.PaintbrushAmount = testPaintbrushAmount;
 }
 
 void PlayerSaveManager::SetDataValues() {
   ApplyTestOverrides();
-  introTutorialDone = static_cast<int>(Store().get_int(Keys::TutorialDone));
+  introTutorialDone = ReadInt(Keys::TutorialDone).value_or(0);
   ReadRecord();
   ReadChallengeFlags();
   ApplyFirstRunDefaults();
-  if (!Store().has_key(Keys::RouletteWaitingTime) || playerData.RouletteWaitingTime <= 0)
+  if (!ReadInt(Keys::RouletteWaitingTime) || playerData.RouletteWaitingTime <= 0)
     ResetRouletteWaitingTime();
 }
 

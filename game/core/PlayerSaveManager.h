@@ -116,6 +116,7 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   void ReadChallengeFlags();
   void ApplyFirstRunDefaults();
   int StoreInt(const char* key, int value);  // write, then read back
+  std::optional<int> ReadInt(const char* key);
   void UpdateTimeStrings(int t);
   engine::Routine CountDown();
   // Seconds since the last tick was stamped; nothing when none was, or it cannot be read.

@@ -118,6 +118,10 @@ void Child::terminate() {
   if (!waited_) ::kill(pid_, SIGTERM);
 }
 
+void Child::kill() {
+  if (!waited_) ::kill(pid_, SIGKILL);
+}
+
 int Child::wait(int timeout_ms) {
   if (waited_) return status_;
   auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);

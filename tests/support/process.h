@@ -38,6 +38,8 @@ class Child {
   void close_input();
   // Sends SIGTERM, as a system shutting down or a supervisor would.
   void terminate();
+  // Sends SIGKILL: the process gets no chance to save anything.
+  void kill();
   // Waits for the exit (kills it after `timeout_ms`); returns the status as Finished::status.
   int wait(int timeout_ms = 20000);
   std::string err() const;

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/data_folder.h"
+#include "engine/io/fault_injection.h"
 #include "support/temp_folder.h"
 
 using engine::CredentialStore;
@@ -113,6 +114,43 @@ TEST_F(CredentialStoreTest, RefusesNamesThatCouldLeaveItsFolder) {
   }
   EXPECT_TRUE(CredentialStore::valid_name("token"));
   EXPECT_TRUE(CredentialStore::valid_name("refresh_token-2.v1"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CredentialStoreTest, AFailedWriteKeepsTheOldValueAndIsLogged) {
+  ASSERT_TRUE(store.set("token", kToken));
+  for (auto fault :
+       {engine::fault_injection::Fault::FullDisk, engine::fault_injection::Fault::ReadOnlyFolder}) {
+    capture.clear();
+    engine::fault_injection::Scoped failing(folder, fault);
+    EXPECT_FALSE(store.set("token", "replacement"));
+    EXPECT_FALSE(capture.errors().empty());
+  }
+  EXPECT_EQ(store.get("token"), kToken);
+  EXPECT_FALSE(fs::exists(folder / "token.sealed.tmp"));
+}
+
+TEST_F(CredentialStoreTest, APlantedLinkAtTheTemporaryFileIsNotFollowed) {
+  ASSERT_TRUE(store.set("token", kToken));
+  const fs::path victim = tmp / "victim";
+  std::ofstream(victim) << "untouched";
+  fs::create_symlink(victim, folder / "token.sealed.tmp");
+  ASSERT_TRUE(store.set("token", "new"));
+  EXPECT_EQ(*engine::read_file(victim), "untouched");
+  EXPECT_EQ(store.get("token"), "new");
+  EXPECT_FALSE(fs::is_symlink(store.file_for("token")));
+}
+
+TEST_F(CredentialStoreTest, AKeyFileOthersCanReadIsMadePrivate) {
+  ASSERT_TRUE(store.set("token", kToken));
+  fs::permissions(folder / "key", fs::perms(0644));
+  capture.clear();
+  EXPECT_EQ(store.get("token"), kToken);
+  EXPECT_EQ(mode_of(folder / "key"), 0600u);
+  EXPECT_TRUE(capture.contains_error("now private"));
 }
 
 }  // namespace

@@ -94,3 +94,19 @@ TEST_F(ResourcesTest, ReadsTextResources) {
 }
 
 }  // namespace
+
+TEST(DataFoldersTest, NoHomeNoXdgAndNoWorkingFolderIsSaidClearlyAndNothingThrows) {
+  testing_support::ScopedEnv home("HOME", nullptr), data("XDG_DATA_HOME", nullptr),
+      state("XDG_STATE_HOME", nullptr);
+  const auto back = std::filesystem::current_path();
+  {
+    testing_support::TempFolder gone;
+    std::filesystem::current_path(gone.path());
+  }  // the working folder is deleted
+  engine::DataFolders folders;
+  EXPECT_NO_THROW(folders = engine::DataFolders::defaults());
+  engine::log::Capture capture;
+  EXPECT_FALSE(folders.create_user_folders());
+  EXPECT_TRUE(capture.contains_error("HOME and XDG_DATA_HOME"));
+  std::filesystem::current_path(back);
+}

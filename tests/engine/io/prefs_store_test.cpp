@@ -193,55 +193,7 @@ struct Damage {
 void write_garbage(const fs::path& file) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(5000, '\x5a') << "junk";
 }
-void truncate_to_half(const fs::path& file) {
-  fs::resize_file(file, fs::file_size(file) / 2);
-}
-void scribble_header(const fs::path& file) {
-  std::fstream f(file, std::ios::binary | std::ios::in | std::ios::out);
-  f.seekp(0);
-  f << "not a database header!";
-}
-void replace_by_folder(const fs::path& file) {
-  fs::remove(file);
-  fs::create_directory(file);
-}
-
-class PrefsStoreDamageTest : public PrefsStoreTest, public testing::WithParamInterface<Damage> {};
-
-TEST_P(PrefsStoreDamageTest, IsLoggedKeptAsideAndReplacedByAFreshStore) {
-  {
-    auto store = open();
-    for (int i = 0; i < 400; ++i)
-      store->set_string("key" + std::to_string(i), std::string(40, 'v'));
-    frames(1);
-  }  // closing checkpoints the journal into the main file
-  ASSERT_FALSE(fs::exists(file.string() + "-wal"));
-  GetParam().apply(file);
-
-  engine::log::Capture capture;
-  auto store = open();
-  EXPECT_TRUE(capture.contains_error("unreadable")) << GetParam().name;
-  EXPECT_TRUE(store->is_open());
-  EXPECT_EQ(store->recovered_files(), 1);
-  EXPECT_TRUE(fs::exists(file.string() + ".corrupt-1")) << "kept for inspection";
-  EXPECT_TRUE(store->entries().empty());
-  store->set_int("Lifes", 5);
-  frames(1);
-  store.reset();
-  EXPECT_EQ(open()->get_int("Lifes"), 5) << "the fresh store works";
-}
-
-INSTANTIATE_TEST_SUITE_P(Damages, PrefsStoreDamageTest,
-                         testing::Values(Damage{"garbage", write_garbage},
-                                         Damage{"truncated", truncate_to_half},
-                                         Damage{"bad header", scribble_header},
-                                         Damage{"folder", replace_by_folder}),
-                         [](const auto& info) {
-                           std::string name = info.param.name;
-                           for (char& c : name)
-                             if (c == ' ') c = '_';
-                           return name;
-                         });
+// The damages and their outcomes are the tables of prefs_store_opening_test.cpp.
 
 TEST_F(PrefsStoreTest, EachBrokenFileGetsItsOwnNameAside) {
   for (int round = 1; round <= 2; ++round) {

@@ -1,5 +1,6 @@
 // The game binary as a player starts it: headless, on the fixed clock, twice over one data
-// folder, as when the game is closed and opened again.
+// folder, as when the game is closed and opened again (both times before the tutorial is
+// played through, so it opens both times).
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -11,7 +12,7 @@ namespace {
 nlohmann::json StartAndDump(const app_test::TempDir& user) {
   auto run = app_test::run_game({"--headless", "--fixed-step", "0.0166667", "--seed", "3",
                                  "--data-dir", user.path().string(), "--script", "-"},
-                                "until MainMenuCanvas/Screen visible 10\ndump -\nquit\n");
+                                "until MainMenuCanvas/TutorialCanvas visible 10\ndump -\nquit\n");
   EXPECT_EQ(run.status, 0) << run.err;
   auto json = nlohmann::json::parse(run.out, nullptr, false);
   EXPECT_FALSE(json.is_discarded()) << run.out.substr(0, 200);

@@ -1,6 +1,6 @@
 // A player's first twelve story icons, end to end through the game binary: from a fresh data
-// folder, the menu's play button, the right colors of each icon (read from the state dump), one
-// wrong press, a hammer and a paintbrush; then a restart over the same folder.
+// folder, the tutorial, the menu's play button, the right colors of each icon (read from the state
+// dump), one wrong press, a hammer and a paintbrush; then a restart over the same folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +42,13 @@ class Player {
   }
   app_test::Child child_;
 };
+
+// A first start opens the tutorial: its four steps, the practice icon's right color on the second.
+const char* const kTutorial =
+    "until IntroPhrase/NextStepButton interactable 10\nwait 1\npress NextStepButton\n"
+    "until Bart/Palette/6 interactable 5\npress Bart/Palette/6\n"
+    "until LivesTip/NextStepButton interactable 5\nkey Enter\n"
+    "until PowerUpsTip/NextStepButton interactable 5\nkey Enter\n";
 
 bool Placed(const json& icon, int color) {
   const auto& pressed = icon["pressedColors"];
@@ -91,7 +98,8 @@ TEST(StoryPlay, TwelveIconsWithAMistakeAHammerAndAPaintbrush) {
   if (!TINTWISE_HAS_CONTENT) GTEST_SKIP() << "this build does not make the data folder";
   app_test::TempDir user;
   Player player(user);
-  player.Do("wait 1.5\npress PlayButton\nwait 2.5\n");
+  player.Do(kTutorial);
+  player.Do("until PlayButton interactable 5\nwait 1\npress PlayButton\nwait 2.5\n");
   ASSERT_EQ(player.Game()["iconNumber"], 1);
 
   for (int n = 1; n <= 12; ++n) {

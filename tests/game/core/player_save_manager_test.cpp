@@ -249,3 +249,18 @@ TEST(UtcTime, ParseFormatAndTimeAway) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PlayerSaveTest, WronglyTypedOrOversizedValuesKeepTheirDefaultsAndAreLogged) {
+  store->set_string(Keys::Hammers, "lots");
+  store->set_int(Keys::IconNumber, 1LL << 40);
+  engine::log::Capture capture;
+  auto& p = Start();
+  EXPECT_EQ(p.PlayerData().EraserAmount, 2) << "the first-run amount, not 0";
+  EXPECT_EQ(p.PlayerData().IconNumber, 1) << "not the low bits of the stored number";
+  EXPECT_TRUE(capture.contains_error("Hammers holds text"));
+  EXPECT_TRUE(capture.contains_error("IconNumber holds"));
+}
+
+}  // namespace

@@ -1,0 +1,55 @@
+// Writing the files the game keeps, with every failure reported and nothing half-written:
+//
+// - write_file_atomically() replaces a whole file (account.json, sealed credentials, keys): the
+//   bytes go to <file>.tmp, opened with O_CREAT|O_EXCL|O_NOFOLLOW so a link planted there is
+//   never followed, are synced, and only then renamed over the file. On any failure the old file
+//   is left exactly as it was and the temporary file is removed.
+// - set_aside() keeps a damaged file for inspection under a name nothing reads.
+// - AppendFile adds lines to a log (the log file, the analytics log), checking each write.
+//
+//   std::string error;
+//   if (!write_file_atomically(folder / "account.json", text, &error)) log::error(error);
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// `mode` is the new file's permissions (0600 for secrets). False, with `error` saying which
+// step failed and why, when the file could not be replaced; the old one is then untouched.
+bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes,
+                           std::string* error, unsigned mode = 0644);
+
+// Moves a damaged `file` out of the way as <file>.corrupt-<n> (the first free n), with each
+// <file><suffix> in `companions` moved to match, so it is kept for inspection and never read
+// again. The new name, or nothing (with `error`) when the file could not be moved: it is then
+// exactly where it was. A companion that cannot be moved is removed.
+std::optional<std::filesystem::path> set_aside(const std::filesystem::path& file,
+                                               std::string* error,
+                                               std::initializer_list<const char*> companions = {});
+
+class AppendFile {
+ public:
+  AppendFile() = default;
+  ~AppendFile() { close(); }
+  AppendFile(const AppendFile&) = delete;
+  AppendFile& operator=(const AppendFile&) = delete;
+
+  // Opens (creating) `file` for appending; a link in its place is not followed.
+  bool open(const std::filesystem::path& file, std::string* error);
+  // Writes all of `bytes` at the end, or returns false with `error` (a full disk, a lost mount).
+  bool append(std::string_view bytes, std::string* error);
+  bool is_open() const { return fd_ >= 0; }
+  const std::filesystem::path& path() const { return path_; }
+  void close();
+
+ private:
+  int fd_ = -1;
+  std::filesystem::path path_;
+};
+
+}  // namespace engine

@@ -1,0 +1,246 @@
+// The main menu's panels: the settings (switches, tutorial replay, reset with its confirmation,
+// disclaimer), the disclaimer with the art's credit, the more-games panel and the challenges menu.
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/io/data_folder.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/scenes/MainMenuSceneParts.h"
+#include "game/scenes/SceneKit.h"
+#include "game/screens/MainMenu.h"
+#include "game/widgets/ToggleButton.h"
+
+namespace Tintwise::Scenes {
+namespace {
+
+using Monos::MainMenu;
+constexpr engine::Rgba kInk{90, 60, 120, 255};
+
+engine::ui::Button& CloseButton(engine::Object& panel, const std::string& name) {
+  auto& close = AddRoundButton(panel, name, "red", "close", {1, 0}, {-10, -40}, 140);
+  close.object().add_component<engine::ui::DefaultButton>();
+  return close;
+}
+
+// A switch of the settings: its name on the left, a round ToggleButton on the right whose
+// check mark shows `onMark` / `offMark`.
+ToggleButton& AddSwitch(engine::Object& panel, const std::string& name, const std::string& text,
+                        const std::string& color, const std::string& onMark,
+                        const std::string& offMark, float y) {
+  engine::World& world = panel.world();
+  auto& label = AddLabel(panel, name + "Label", text, 52, {0, 0}, {90, y + 30}, {560, 110}, kInk);
+  label.alignment = engine::ui::Alignment::MiddleLeft;
+  auto& body = AddImage(panel, name, UiSprite(world, "buttons/round_" + color), {1, 0}, {-90, y},
+                        {154, 168});
+  auto& mark =
+      AddImage(body.object(), "Mark", UiSprite(world, onMark), {0.5f, 0.45f}, {0, 0}, {92, 92});
+  mark.raycast_target = false;
+  body.object().add_component<engine::ui::Button>();
+  auto& toggle = body.object().add_component<ToggleButton>();
+  toggle.scaleReduction = 0.92f;
+  toggle.releasedSprite = body.sprite;
+  toggle.pressedSprite = UiSprite(world, "buttons/round_" + color + "_pressed");
+  toggle.onCheckMark = mark.sprite;
+  toggle.offCheckMark = UiSprite(world, offMark);
+  toggle.checkMark = &mark;
+  return toggle;
+}
+
+void BuildConfirmPopUp(engine::Object& settings, MainMenu& menu) {
+  engine::Object& panel = AddDialog(settings, "ConfirmPopUp", kSettingsPopUpOrder, "RESET?",
+                                    {880, 640}, /*large=*/false);
+  AddLabel(
+      panel, "Question",
+      "Start again from the first icon?<br>Levels and challenge icons<br>go back to the start.", 44,
+      {0.5f, 0}, {0, 170}, {800, 220}, kInk);
+  auto& ok = AddWideButton(panel, "OkButton", "red", "RESET", {0, 1}, {60, -60}, {360, 150});
+  menu.Keep(ok.on_click.connect(&menu, &MainMenu::OkPopUp));
+  auto& cancel =
+      AddWideButton(panel, "CancelButton", "grey", "CANCEL", {1, 1}, {-60, -60}, {360, 150});
+  cancel.object().add_component<engine::ui::DefaultButton>();
+  menu.Keep(cancel.on_click.connect(&menu, &MainMenu::CancelPopUp));
+  menu.confirmPopUp = panel.parent();
+}
+
+}  // namespace
+
+engine::Object& AddDialog(engine::Object& parent, const std::string& name, int sortingOrder,
+                          const std::string& title, engine::Vec2 size, bool large) {
+  engine::World& world = parent.world();
+  engine::Object& overlay = AddOverlay(parent, name, sortingOrder);
+  auto& panel = AddImage(overlay, "Panel",
+                         UiSprite(world, large ? "panels/panel_large" : "panels/panel_small"),
+                         {0.5f, 0.5f}, {0, 40}, size);
+  auto& ribbon = AddImage(panel.object(), "Ribbon", UiSprite(world, "panels/ribbon"), {0.5f, 0},
+                          {0, -100}, {760, 200});
+  ribbon.raycast_target = false;
+  AddLabel(ribbon.object(), "Title", title, 64, {0.5f, 0.5f}, {0, -14}, {700, 120})
+      .object()
+      .add_component<engine::ui::DropShadow>()
+      .offset = {0, 4};
+  return panel.object();
+}
+
+void BuildSettings(engine::Object& root, MainMenu& menu) {
+  engine::Object& panel =
+      AddDialog(root, "SettingsCanvas", kSettingsOrder, "SETTINGS", {960, 1280});
+  menu.settingsCanvas = panel.parent();
+  menu.Keep(
+      CloseButton(panel, "CloseSettings").on_click.connect(&menu, &MainMenu::BackFromSettings));
+
+  menu.soundButton = &AddSwitch(panel, "SoundButton", "Sound", "orange", "glyphs/sound_on",
+                                "glyphs/sound_off", 170);
+  menu.Keep(menu.soundButton->OnSwitched.connect([&menu](bool) { menu.CheckSound(); }));
+  menu.colorBlindButton = &AddSwitch(panel, "ColorBlindButton", "Color-blind symbols", "blue",
+                                     "icons/tick_on", "icons/tick_off", 370);
+  menu.Keep(
+      menu.colorBlindButton->OnSwitched.connect([&menu](bool) { menu.CheckColorBlindAssist(); }));
+
+  auto& tutorial =
+      AddWideButton(panel, "TutorialButton", "green", "TUTORIAL", {0.5f, 0}, {0, 600}, {640, 160});
+  menu.Keep(tutorial.on_click.connect(&menu, &MainMenu::Tutorial));
+  auto& reset =
+      AddWideButton(panel, "ResetButton", "red", "RESET PROGRESS", {0.5f, 0}, {0, 790}, {640, 160});
+  menu.Keep(reset.on_click.connect(&menu, &MainMenu::ShowConfirmPopUp));
+  auto& disclaimer = AddWideButton(panel, "DisclaimerButton", "grey", "DISCLAIMER", {0.5f, 0},
+                                   {0, 980}, {640, 160});
+  menu.Keep(disclaimer.on_click.connect(&menu, &MainMenu::Disclaimer));
+
+  BuildConfirmPopUp(*menu.settingsCanvas, menu);
+}
+
+namespace {
+
+// The credit of the icon art, as shipped beside the art; its own words if the file is missing.
+std::string ArtCredit(engine::World& world) {
+  const auto* resources = world.service<engine::Resources>();
+  std::ifstream file(resources ? resources->find("credits.txt") : std::filesystem::path());
+  std::string first;
+  if (file && std::getline(file, first) && !first.empty()) {
+    // One line in the file; the label does not wrap, so it is broken where it reads well.
+    for (const std::string& breakAfter : {std::string(" –"), std::string(".")}) {
+      const auto at = first.find(breakAfter + " ");
+      if (at != std::string::npos) first.replace(at + breakAfter.size(), 1, "<br>");
+    }
+    return first;
+  }
+  engine::log::error("Resources/credits.txt is missing: the disclaimer shows the built-in credit.");
+  return "All emojis designed by OpenMoji –<br>the open-source emoji and icon project.<br>"
+         "License: CC BY-SA 4.0";
+}
+
+}  // namespace
+
+void BuildDisclaimer(engine::Object& root, MainMenu& menu) {
+  engine::Object& panel =
+      AddDialog(root, "DisclaimerCanvas", kSettingsPopUpOrder, "DISCLAIMER", {960, 1100});
+  menu.disclaimerCanvas = panel.parent();
+  menu.Keep(
+      CloseButton(panel, "CloseDisclaimer").on_click.connect(&menu, &MainMenu::CloseDisclaimer));
+  AddLabel(panel, "About",
+           "Tintwise is a coloring puzzle made for fun.<br>It is not linked to the makers<br>"
+           "of the things its icons show.",
+           42, {0.5f, 0}, {0, 190}, {880, 200}, kInk);
+  AddLabel(panel, "Credit", ArtCredit(root.world()), 38, {0.5f, 0}, {0, 470}, {880, 200}, kInk);
+  AddLabel(panel, "Share",
+           "The icon pictures and colors are made<br>from the OpenMoji drawings and "
+           "shared<br>under the same license, CC BY-SA 4.0.",
+           36, {0.5f, 0}, {0, 720}, {880, 200}, kInk);
+}
+
+void BuildMoreGames(engine::Object& root, MainMenu& menu) {
+  engine::Object& panel =
+      AddDialog(root, "MoreGamesPanel", kMenuPanelOrder, "MORE GAMES", {960, 1280});
+  menu.trMoregamesPanel = panel.parent();
+  menu.Keep(
+      CloseButton(panel, "CloseMoreGames").on_click.connect(&menu, &MainMenu::CloseMoreGames));
+  engine::Object& content = panel.create_child("Content");
+  Place(content, {0.5f, 0}, {0, 150}, {840, 1060});
+  menu.trMoreGamesContent = &content;
+  menu.moreGamesEmptyText = &AddLabel(panel, "NothingYet", "No other games to show yet.", 44,
+                                      {0.5f, 0}, {0, 560}, {880, 80}, kInk)
+                                 .object();
+  // One entry per row: picture, name, and the button that opens its page.
+  menu.crossPromotionButtonPrefab = [](engine::Object& parent) -> engine::Object& {
+    const float y = 10.0f + 250.0f * static_cast<float>(parent.child_count());
+    engine::Object& entry = parent.create_child("CrossPromotionButton");
+    Place(entry, {0.5f, 0}, {0, y}, {840, 230});
+    AddImage(entry, "Picture", nullptr, {0, 0.5f}, {10, 0}, {210, 210}).raycast_target = false;
+    auto& name = AddLabel(entry, "Name", "", 46, {0, 0.5f}, {240, -40}, {580, 80}, kInk);
+    name.alignment = engine::ui::Alignment::MiddleLeft;
+    AddWideButton(entry, "Open", "green", "PLAY", {0, 0.5f}, {240, 50}, {300, 110});
+    return entry;
+  };
+}
+
+namespace {
+
+struct ChallengeLook {
+  const char* name;  // also the button's object name
+  const char* title;
+  const char* color;
+  engine::ui::Text* MainMenu::*label;
+  engine::ui::Image* MainMenu::*lock;
+  engine::ui::Button* MainMenu::*button;
+  void (MainMenu::*press)();
+};
+
+const ChallengeLook kLooks[] = {
+    {"XmasEntry", "Christmas", "red", &MainMenu::txt_christmasChallenge,
+     &MainMenu::img_lockChristmasChallenge, &MainMenu::xmasButton,
+     &MainMenu::PlayVideoToUnlockChristmasChallenge},
+    {"MotorEntry", "Motor", "blue", &MainMenu::txt_MotorChallenge,
+     &MainMenu::img_lockMotorChallenge, &MainMenu::motorButton,
+     &MainMenu::PlayVideoToUnlockMotorChallenge},
+    {"UsaSportsEntry", "USA sports", "purple", &MainMenu::txt_USAmasChallenge,
+     &MainMenu::img_lockUSAChallenge, &MainMenu::usaSportButton,
+     &MainMenu::PlayVideoToUnlockUSASportsChallenge},
+    {"CandiesEntry", "Candies", "pink", &MainMenu::txt_CandiesChallenge,
+     &MainMenu::img_lockCandiesChallenge, &MainMenu::candiesButton,
+     &MainMenu::PlayVideoToUnlockCandiesChallenge},
+};
+
+void AddChallengeEntry(engine::Object& panel, MainMenu& menu, const ChallengeLook& look, float y) {
+  engine::World& world = panel.world();
+  engine::ui::Button& button =
+      AddWideButton(panel, look.name, look.color, look.title, {0.5f, 0}, {40, y}, {720, 220});
+  engine::Object& entry = button.object();
+  // The name above, the lock state below it in two short lines.
+  if (auto* title = entry.find("Label")) {
+    title->get_component<engine::ui::RectTransform>()->set_anchored_position({0, -50});
+    title->get_component<engine::ui::Text>()->font_size = 60;
+  }
+  auto& status = AddLabel(entry, "Status", "", 30, {0.5f, 0.5f}, {0, 22}, {700, 80});
+  status.object().add_component<engine::ui::DropShadow>().offset = {0, 2};
+  auto& lock = AddImage(panel, look.name + std::string("Lock"), UiSprite(world, "icons/lock"),
+                        {0.5f, 0}, {-380, y + 40}, {140, 140});
+  lock.raycast_target = false;
+  menu.*look.label = &status;
+  menu.*look.lock = &lock;
+  menu.*look.button = &button;
+  menu.Keep(button.on_click.connect(&menu, look.press));
+}
+
+}  // namespace
+
+void BuildChallenges(engine::Object& root, MainMenu& menu) {
+  engine::Object& panel =
+      AddDialog(root, "ChallengesCanvas", kMenuPanelOrder, "CHALLENGES", {960, 1280});
+  auto& back = AddRoundButton(panel, "BackFromChallenges", "blue", "back", {0, 0}, {10, -40}, 140);
+  back.object().add_component<engine::ui::DefaultButton>();
+  menu.Keep(back.on_click.connect(&menu, &MainMenu::BackFromChallenges));
+  float y = 170;
+  for (const ChallengeLook& look : kLooks) {
+    AddChallengeEntry(panel, menu, look, y);
+    y += 260;
+  }
+  AddLabel(panel, "Hint", "Watch videos to unlock a challenge.", 36, {0.5f, 1}, {0, -50}, {880, 60},
+           kInk);
+}
+
+}  // namespace Tintwise::Scenes

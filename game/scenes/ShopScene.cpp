@@ -1,0 +1,125 @@
+// The "Shop" scene: a color gradient scrolling behind the shop's card (icon number, level and
+// progress) and its offer of one life for one video, and the ShopUI. Logical 1080 x 1920.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.h"
+#include "engine/fx/material.h"
+#include "engine/scene/camera.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/scenes/GameScenes.h"
+#include "game/scenes/MainMenuSceneParts.h"
+#include "game/scenes/SceneKit.h"
+#include "game/screens/ShopUI.h"
+#include "game/widgets/ButtonController.h"
+
+namespace Tintwise::Scenes {
+namespace {
+
+using Monos::ShopUI;
+constexpr engine::Rgba kInk{90, 60, 120, 255};
+
+// Soft pastel hues once around the width, so the sideways scroll never shows a seam.
+std::shared_ptr<engine::Texture> PastelStrip() {
+  engine::Image image(256, 4);
+  for (int x = 0; x < 256; ++x) {
+    const float h = static_cast<float>(x) / 256.0f * 6;
+    auto channel = [&](float offset) {
+      const float d = std::fmod(h + offset, 6.0f);
+      const float c = std::clamp(std::abs(d - 3) - 1, 0.0f, 1.0f);
+      return static_cast<uint8_t>(std::lround(255 * (0.72f + 0.28f * c)));
+    };
+    for (int y = 0; y < 4; ++y) image.at(x, y) = {channel(0), channel(4), channel(2), 255};
+  }
+  return std::make_shared<engine::Texture>(std::move(image));
+}
+
+void BuildBackground(engine::Object& screen, ShopUI& shop) {
+  auto& gradient = screen.add_component<engine::ui::Image>();
+  gradient.raycast_target = false;
+  gradient.material = std::make_shared<engine::fx::Material>();
+  gradient.material->main_texture = PastelStrip();
+  shop.gradientMat = gradient.material;
+  shop.gradientSpeed = 0.05f;
+}
+
+engine::ui::Slider& AddLevelSlider(engine::Object& parent, float y) {
+  engine::World& world = parent.world();
+  auto& track = AddImage(parent, "LevelSlider", UiSprite(world, "panels/slider_track"), {0.5f, 0},
+                         {0, y}, {640, 64});
+  track.raycast_target = false;
+  auto& fill = AddImage(track.object(), "Fill", UiSprite(world, "panels/slider_fill"), {0, 0.5f},
+                        {0, 0}, {640, 64});
+  fill.raycast_target = false;
+  auto& slider = track.object().add_component<engine::ui::Slider>();
+  slider.set_interactable(false);
+  slider.disabled_color = {255, 255, 255, 255};
+  auto* fillRect = fill.object().get_component<engine::ui::RectTransform>();
+  fillRect->set_anchors({0, 0}, {0, 1});
+  fillRect->pivot = {0, 0.5f};
+  fillRect->set_size_delta({0, 0});
+  slider.fill_rect = fillRect;
+  slider.set_value_without_notify(0);
+  return slider;
+}
+
+void BuildProgress(engine::Object& panel, ShopUI& shop) {
+  shop.iconNumberText =
+      &AddLabel(panel, "IconNumber", "Icon 1", 64, {0.5f, 0}, {0, 170}, {800, 90}, kInk);
+  shop.lvlNumberText =
+      &AddLabel(panel, "LevelNumber", "Level 1", 52, {0.5f, 0}, {0, 270}, {800, 80}, kInk);
+  shop.lvlSlider = &AddLevelSlider(panel, 370);
+}
+
+void BuildOffer(engine::Object& panel, ShopUI& shop) {
+  engine::World& world = panel.world();
+  AddImage(panel, "OfferCard", UiSprite(world, "panels/case"), {0.5f, 0}, {0, 520}, {760, 500})
+      .raycast_target = false;
+  AddImage(panel, "Heart", UiSprite(world, "icons/heart"), {0.5f, 0}, {-90, 580}, {200, 200})
+      .raycast_target = false;
+  AddLabel(panel, "PlusOne", "+1", 110, {0.5f, 0}, {110, 600}, {220, 160}, kInk);
+  AddLabel(panel, "OfferText", "One free life<br>for one video", 46, {0.5f, 0}, {0, 800},
+           {700, 130}, kInk);
+  auto& video =
+      AddWideButton(panel, "VideoButton", "green", "WATCH", {0.5f, 0}, {0, 1060}, {520, 170});
+  AddImage(video.object(), "VideoGlyph", UiSprite(world, "glyphs/video"), {0, 0.5f}, {40, -8},
+           {90, 90})
+      .raycast_target = false;
+  video.object().add_component<engine::ui::DefaultButton>();
+  shop.oneVideoOneLifeButton = &video;
+  shop.Keep(video.on_click.connect(&shop, &ShopUI::ShowVideo));
+}
+
+}  // namespace
+
+void BuildShopScene(engine::Scene& scene) {
+  scene.create_object("Camera").add_component<engine::Camera>().clear_color = {170, 120, 250, 255};
+  engine::Object& root = scene.create_object("ShopCanvas");
+  AddCanvas(root, 0);
+  root.add_component<ButtonController>();
+  auto& shop = root.add_component<ShopUI>();
+  engine::Object& screen = root.create_child("Screen");
+  Stretch(screen);
+  BuildBackground(screen, shop);
+  shop.shopObject = &screen;
+
+  auto& back = AddRoundButton(screen, "BackButton", "blue", "back", {0, 0}, {40, 40});
+  shop.Keep(back.on_click.connect(&shop, &ShopUI::BackRoutine));
+  engine::World& world = scene.world();
+  auto& panel = AddImage(screen, "Panel", UiSprite(world, "panels/panel_large"), {0.5f, 0.5f},
+                         {0, 60}, {960, 1280});
+  auto& ribbon = AddImage(panel.object(), "Ribbon", UiSprite(world, "panels/ribbon"), {0.5f, 0},
+                          {0, -100}, {760, 200});
+  ribbon.raycast_target = false;
+  AddLabel(ribbon.object(), "Title", "SHOP", 64, {0.5f, 0.5f}, {0, -14}, {700, 120})
+      .object()
+      .add_component<engine::ui::DropShadow>()
+      .offset = {0, 4};
+  BuildProgress(panel.object(), shop);
+  BuildOffer(panel.object(), shop);
+}
+
+}  // namespace Tintwise::Scenes

@@ -1,0 +1,208 @@
+// The tutorial's canvas in the main menu: a background and a title (children 0 and 1), then the
+// four steps (children 2 to 5): the introduction, the practice icon, the lives tip and the
+// power-ups tip. The practice icon is Resources/practice_icon.json: its right color is a control
+// named by its color index, the others are named "Wrong".
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/io/data_folder.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/core/LevelsDataManager.h"
+#include "game/scenes/MainMenuSceneParts.h"
+#include "game/scenes/SceneKit.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/PracticeIcon.h"
+#include "game/screens/Tutorial.h"
+
+namespace Tintwise::Scenes {
+namespace {
+
+using Monos::Tutorial;
+constexpr engine::Rgba kInk{90, 60, 120, 255};
+
+struct PracticeRecord {
+  std::string frame = "red_heart";
+  int rightColor = 6;
+  std::vector<int> candidates = {3, 6, 13, 30};
+};
+
+// The shipped record; a missing or broken file is logged and the heart of the data folder's
+// own lists stands in, so the tutorial can always be played through.
+PracticeRecord ReadPracticeRecord(engine::World& world) {
+  PracticeRecord record;
+  const auto* resources = world.service<engine::Resources>();
+  const auto path = resources ? resources->find("practice_icon.json") : std::filesystem::path();
+  const std::optional<std::string> text =
+      path.empty() ? std::nullopt : engine::read_file(path, nullptr);
+  const std::optional<engine::JsonDocument> parsed =
+      text ? engine::parse_json(*text, nullptr) : std::nullopt;
+  const engine::JsonDocument json = parsed.value_or(engine::JsonDocument());
+  if (!json.is_object()) {
+    engine::log::error(
+        "Tintwise [Tutorial]: Resources/practice_icon.json is missing or not JSON; "
+        "the practice icon is the red heart.");
+    return record;
+  }
+  try {
+    PracticeRecord read;
+    read.frame = json.at("Frame").get<std::string>();
+    read.rightColor = json.at("RightColor").get<int>();
+    read.candidates = json.at("AvailableColors").get<std::vector<int>>();
+    if (std::find(read.candidates.begin(), read.candidates.end(), read.rightColor) ==
+        read.candidates.end())
+      throw std::runtime_error("its right color is not among its candidates");
+    return read;
+  } catch (const std::exception& e) {
+    engine::log::error(std::string("Tintwise [Tutorial]: practice_icon.json: ") + e.what() +
+                       "; the practice icon is the red heart.");
+    return record;
+  }
+}
+
+engine::Object& AddStep(engine::Object& canvas, const char* name) {
+  engine::Object& step = canvas.create_child(name);
+  Stretch(step);
+  step.set_active(false);
+  return step;
+}
+
+engine::ui::Text& AddPhrase(engine::Object& step, const std::string& text, float y, int size = 50) {
+  auto& label = AddLabel(step, "Phrase", text, size, {0.5f, 0}, {0, y}, {1000, 300}, kInk);
+  return label;
+}
+
+void AddNextButton(engine::Object& step, Tutorial& tutorial, const std::string& text) {
+  auto& next =
+      AddWideButton(step, "NextStepButton", "green", text, {0.5f, 1}, {0, -170}, {560, 190});
+  next.object().add_component<engine::ui::DefaultButton>();
+  tutorial.Keep(next.on_click.connect(&tutorial, &Tutorial::CallNextTutoStep));
+}
+
+void BuildIntro(engine::Object& canvas, Tutorial& tutorial) {
+  engine::Object& step = AddStep(canvas, "IntroPhrase");
+  engine::World& world = canvas.world();
+  AddImage(step, "Card", UiSprite(world, "panels/panel_small"), {0.5f, 0}, {0, 620}, {960, 700})
+      .raycast_target = false;
+  AddPhrase(step, "Welcome!", 700, 80);
+  AddPhrase(step,
+            "Every icon has lost its colors.<br>Pick the colors that belong to it<br>"
+            "and bring it back to life.",
+            900, 48);
+  AddNextButton(step, tutorial, "NEXT");
+}
+
+constexpr float kSwatch = 190, kSwatchGap = 30;
+
+// The palette row; returns the x of the right color's centre, for the hint arrow.
+float AddSwatches(engine::Object& step, Tutorial& tutorial, const PracticeRecord& record) {
+  engine::Object& row = step.create_child("Palette");
+  Place(row, {0.5f, 0}, {0, 1420}, {900, 200});
+  const float width = kSwatch * static_cast<float>(record.candidates.size()) +
+                      kSwatchGap * static_cast<float>(record.candidates.size() - 1);
+  float x = -width / 2 + kSwatch / 2, rightX = 0;
+  const auto* levels = Core::LevelsDataManager::Instance();
+  for (int color : record.candidates) {
+    const bool isRight = color == record.rightColor;
+    auto& button = AddSwatchButton(row, isRight ? std::to_string(color) : "Wrong", kSwatch);
+    // Placed by hand, not by a layout row: the picked color flies out of its place.
+    button.get_component<engine::ui::RectTransform>()->set_anchored_position({x, 0});
+    auto* image = button.get_component<engine::ui::Image>();
+    if (levels && levels->ColorSprites().count(color))
+      image->sprite = levels->ColorSprites().at(color);
+    engine::Object* control = &button.object();
+    tutorial.Keep(
+        button.on_click.connect([&tutorial, control] { tutorial.PressedColor(control); }));
+    if (isRight) rightX = x;
+    x += kSwatch + kSwatchGap;
+  }
+  return rightX;
+}
+
+void BuildPractice(engine::Object& canvas, Tutorial& tutorial) {
+  engine::World& world = canvas.world();
+  const PracticeRecord record = ReadPracticeRecord(world);
+  engine::Object& step = AddStep(canvas, "Bart");
+  AddPhrase(step, "Which color does this icon need?", 330, 54);
+  AddImage(step, "PictureCard", UiSprite(world, "panels/case"), {0.5f, 0}, {0, 470}, {620, 620})
+      .raycast_target = false;
+  auto& picture = AddImage(step, "Picture", nullptr, {0.5f, 0}, {0, 500}, {560, 560});
+  picture.preserve_aspect = true;
+  picture.raycast_target = false;
+  auto& layer = AddImage(step, "GuessedLayer", nullptr, {0.5f, 0}, {0, 500}, {560, 560});
+  layer.preserve_aspect = true;
+  layer.raycast_target = false;
+  layer.object().set_active(false);
+  auto& icon = step.add_component<Monos::PracticeIcon>();
+  icon.frame = record.frame;
+  icon.rightColor = record.rightColor;
+  icon.picture = &picture;
+  icon.layer = &layer;
+  tutorial.tutoGuessedImg = &layer;
+
+  auto& goal =
+      AddImage(step, "GoalCase", UiSprite(world, "panels/case"), {0.5f, 0}, {0, 1130}, {180, 180});
+  goal.raycast_target = false;
+  auto& placed = AddImage(goal.object(), "Placed", nullptr, {0.5f, 0.5f}, {0, 0}, {130, 130});
+  placed.raycast_target = false;
+  tutorial.goalColorCaseObj = &goal.object();
+
+  const float rightX = AddSwatches(step, tutorial, record);
+  auto& arrow =
+      AddImage(step, "Arrow", UiSprite(world, "icons/arrow"), {0.5f, 0}, {rightX, 1300}, {90, 110});
+  arrow.raycast_target = false;
+  tutorial.arrowImage = &arrow;
+  AddPhrase(step, "Press the right color.<br>A wrong one costs nothing here.", 1640, 42);
+}
+
+void BuildTip(engine::Object& canvas, Tutorial& tutorial, const char* name,
+              const std::vector<std::string>& pictures, const std::string& text,
+              const std::string& button) {
+  engine::World& world = canvas.world();
+  engine::Object& step = AddStep(canvas, name);
+  AddImage(step, "Card", UiSprite(world, "panels/panel_small"), {0.5f, 0}, {0, 560}, {960, 820})
+      .raycast_target = false;
+  float x = -110.0f * static_cast<float>(pictures.size() - 1);
+  for (const std::string& picture : pictures) {
+    AddImage(step, "Picture", UiSprite(world, picture), {0.5f, 0}, {x, 650}, {200, 200})
+        .raycast_target = false;
+    x += 220;
+  }
+  AddPhrase(step, text, 950, 46);
+  AddNextButton(step, tutorial, button);
+}
+
+}  // namespace
+
+void BuildTutorial(engine::Object& root, Monos::MainMenu& menu) {
+  engine::World& world = root.world();
+  engine::Object& canvas = root.create_child("TutorialCanvas");
+  AddCanvas(canvas, kTutorialOrder);
+  canvas.set_active(false);
+  // The background takes the pointer: nothing of the menu below is pressed.
+  engine::Object& background = canvas.create_child("Background");
+  Stretch(background);
+  background.add_component<engine::ui::Image>().sprite = UiSprite(world, "backgrounds/gradient");
+  AddImage(canvas, "Logo", UiSprite(world, "screens/logo"), {0.5f, 0}, {0, 90}, {600, 200})
+      .preserve_aspect = true;
+  auto& tutorial = canvas.add_component<Tutorial>();
+  tutorial.mainMenu = &menu;
+  BuildIntro(canvas, tutorial);
+  BuildPractice(canvas, tutorial);
+  BuildTip(canvas, tutorial, "LivesTip", {"icons/heart", "icons/heart", "icons/heart_broken"},
+           "Every wrong color costs a life.<br>When they run out, wait for the<br>"
+           "spin wheel or watch a video.",
+           "NEXT");
+  BuildTip(canvas, tutorial, "PowerUpsTip", {"icons/hammer", "icons/paintbrush"},
+           "Stuck? The hammer takes away<br>a wrong color, the paintbrush<br>places a right one.",
+           "LET'S PLAY");
+  menu.tutorialCanvas = &canvas;
+}
+
+}  // namespace Tintwise::Scenes

@@ -1,0 +1,237 @@
+// The main menu of the "MainMenu" scene: it opens when the scene manager announces the scene (or
+// hands over to the tutorial on a first start) and leads to the game, the shop, the challenges
+// menu, the more-games panel and the settings. Its behaviour is split by subject:
+//   MainMenu.cpp            creation, first frame, opening, play, shop, the keys
+//   MainMenuSettings.cpp    settings, disclaimer, the progress reset, the tutorial replay, sound
+//   MainMenuChallenges.cpp  the challenges menu, its videos and the extra-life video
+//   MainMenuMoreGames.cpp   the more-games panel fed by the cross-promotion catalogue
+//
+// Every delayed action waits for the 0.3-second button tween behind this menu's own busy flag;
+// once a scene switch has started every action is refused until the scene is gone. A rewarded
+// video grants its reward only when this menu started it, once.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/object.h"
+#include "game/configs/SceneLoadingConfig.h"
+#include "game/core/AdsManager.h"
+#include "game/core/AnalyticsTypes.h"
+#include "game/core/GameType.h"
+#include "game/frame/Color.h"
+
+namespace engine::ui {
+class Button;
+class Image;
+class Text;
+}  // namespace engine::ui
+
+class ToggleButton;
+
+namespace Tintwise::Core {
+class GameManager;
+class LevelsDataManager;
+class PlayerSaveManager;
+class AnalyticsEventsManager;
+}  // namespace Tintwise::Core
+namespace Tintwise::Utils {
+class ScenesTransitionsManager;
+}
+
+namespace Tintwise::Monos {
+
+class MainMenu : public engine::Component {
+ public:
+  static constexpr const char* kLogPrefix = "Tintwise [Menu]: ";
+
+  enum class Challenge { CHRISTMAS = 0, MOTOR = 1, USA_SPORTS = 2, CANDIES = 3 };
+  enum class VideoReward {
+    VR_XMAS = 0,
+    VR_MOTOR = 1,
+    VR_USA_SPORTS = 2,
+    VR_CANDIES = 3,
+    VR_EXTRALIFE = 4
+  };
+
+  // ---- Scene data --------------------------------------------------------------------------
+  engine::Object* menuObject = nullptr;  // the menu's own panel, hidden until Init()
+  engine::Object* settingsCanvas = nullptr;
+  engine::Object* confirmPopUp = nullptr;
+  engine::Object* challengesCanvas = nullptr;  // found at creation: the last canvas below the menu
+  engine::ui::Button* playButton = nullptr;
+  engine::ui::Button* shopButton = nullptr;
+  engine::ui::Button* challengesButton = nullptr;
+  engine::Object* disclaimerCanvas = nullptr;
+  engine::Object* tutorialCanvas = nullptr;  // carries the Tutorial
+  Utils::Color playColor = Utils::Color::White();
+
+  // More-games panel.
+  engine::Object* trMoregamesPanel = nullptr;
+  engine::Object* trMoreGamesContent = nullptr;
+  // Builds one promotion button under the given parent: child 0 an image, 1 a label, 2 a button.
+  std::function<engine::Object&(engine::Object& parent)> crossPromotionButtonPrefab;
+  std::optional<std::vector<engine::Object*>> crossPromotionButtons;
+  engine::Object* moreGamesEmptyText = nullptr;  // shown while the panel has no button
+
+  // Challenges menu, in the order Christmas, motor, USA sports, candies.
+  Challenge challenge = Challenge::CHRISTMAS;
+  VideoReward reward = VideoReward::VR_XMAS;
+  engine::ui::Text* txt_christmasChallenge = nullptr;
+  engine::ui::Text* txt_MotorChallenge = nullptr;
+  engine::ui::Text* txt_USAmasChallenge = nullptr;
+  engine::ui::Text* txt_CandiesChallenge = nullptr;
+  engine::ui::Image* img_lockChristmasChallenge = nullptr;
+  engine::ui::Image* img_lockMotorChallenge = nullptr;
+  engine::ui::Image* img_lockUSAChallenge = nullptr;
+  engine::ui::Image* img_lockCandiesChallenge = nullptr;
+  engine::ui::Button* xmasButton = nullptr;
+  engine::ui::Button* motorButton = nullptr;
+  engine::ui::Button* usaSportButton = nullptr;
+  engine::ui::Button* candiesButton = nullptr;
+
+  // Settings switches: sound, and the color-blind symbols (stored, drawn by the game screen).
+  ToggleButton* soundButton = nullptr;
+  ToggleButton* colorBlindButton = nullptr;
+
+  // Keeps the connection of a control bound by the scene data for as long as the menu lives.
+  void Keep(engine::Connection connection) { bindings.push_back(std::move(connection)); }
+
+  // ---- Operations bound to the controls ------------------------------------------------------
+  void Play();
+  void Shop();
+  void Settings();
+  void BackFromSettings();
+  void Disclaimer();
+  void CloseDisclaimer();
+  void ShowConfirmPopUp();
+  void OkPopUp();
+  void CancelPopUp();
+  void ResetGame();
+  void Tutorial();
+  void CheckSound();
+  void SwitchSound();
+  void Mute();
+  void Unmute();
+  void CheckColorBlindAssist();
+  void PlayVideoToGainExtraLife();
+  void ShowMoregames();
+  void CloseMoreGames();
+
+  void Challenges();
+  void BackFromChallenges();
+  void PlayVideoToUnlockChristmasChallenge();
+  void PlayVideoToUnlockMotorChallenge();
+  void PlayVideoToUnlockUSASportsChallenge();
+  void PlayVideoToUnlockCandiesChallenge();
+  void PlayChristmasChallenge();
+  void PlayMotorChallenge();
+  void PlayUSAChallenge();
+  void PlayCandiesChallenge();
+  // The level-based way: `control` is the pressed control, which names the challenge.
+  void PlayChallenge(const engine::Object* control);
+  void CheckUnlockedChallenges();
+  void UpdateAllChallenges();
+  void UpdateChristmasChallenge();
+  void UpdateMotorChallenge();
+  void UpdateUsaSportsChallenge();
+  void UpdateCandiesChallenge();
+
+  // ---- Called by the managers' events --------------------------------------------------------
+  void ActivateUI(const Configs::SceneLoadingConfig& sceneConfig);
+  void EnableButtons();
+  void Init();
+  void LoadCrossPromotionButtons();
+
+  // ---- State, for the state dump and tests -------------------------------------------------
+  bool Busy() const { return routineIsActive; }
+  bool Leaving() const { return leaving; }
+  std::optional<VideoReward> PendingReward() const { return pendingReward; }
+
+ protected:
+  void awake() override;
+  void start() override;
+  void on_destroy() override;
+
+ private:
+  // One row per challenge; every per-challenge operation reads it.
+  struct ChallengeRow {
+    Challenge challenge;
+    VideoReward reward;
+    Core::GameType type;
+    Core::AnalyticsMissionType mission;
+    int videosNeeded;
+    int levelLock;            // the level-based lock holds while the player level is below it
+    const char* controlName;  // the level-based way's control
+    engine::ui::Text* MainMenu::*label;
+    engine::ui::Image* MainMenu::*lockImage;
+    engine::ui::Button* MainMenu::*button;
+  };
+  static const std::array<ChallengeRow, 4> kChallenges;
+  static const ChallengeRow* RowFor(VideoReward reward);
+  static const ChallengeRow* RowNamed(const std::string& controlName);
+
+  // MainMenu.cpp
+  void FindChallengesCanvas();
+  void DisableUI();
+  void SetPlayButtonsOn(bool on);
+  bool LevelsReady() const;
+  bool Refused() const { return routineIsActive || leaving; }
+  void PlayGame();
+  void SwitchTo(const char* target, bool autoClear);
+  void OnBack();
+  void SetScreenName(const char* name);
+  void RegisterAdListeners();
+  void RemoveAdListeners();
+  static void Show(engine::Object* object, bool on);
+  template <class W>
+  static void Show(W* widget, bool on) {
+    if (widget) Show(&widget->object(), on);
+  }
+  static bool Shown(const engine::Object* object);
+  // Pre-order, hidden objects included.
+  static void Walk(engine::Object& from, const std::function<void(engine::Object&)>& visit);
+
+  // MainMenuSettings.cpp
+  engine::Routine OpenSettings();
+  engine::Routine CloseSettings();
+  void ShowStoredSwitches();
+  void RefreshUnlockedChallengesFromLevel();
+
+  // MainMenuChallenges.cpp
+  void UpdateChallenge(const ChallengeRow& row);
+  void PlayVideoToUnlock(const ChallengeRow& row);
+  void StartChallenge(const ChallengeRow& row);
+  void RiseChallengeStart(Core::AnalyticsMissionType mission);
+  bool StartRewardedVideo(VideoReward forReward);
+  void OnVideoFinished();
+  void OnAdLoad();
+  void OnAdClose();
+  void GrantChallengeVideo(const ChallengeRow& row);
+  void SetLockedButtonsInteractable(bool on);
+  engine::Routine CloseChallenges();
+  bool IsUnlocked(const ChallengeRow& row) const;
+
+  Utils::ScenesTransitionsManager* sceneTransitionsManager = nullptr;
+  Core::PlayerSaveManager* playerManager = nullptr;
+  Core::LevelsDataManager* levelsDataManager = nullptr;
+  Core::GameManager* gameManager = nullptr;
+  Core::AnalyticsEventsManager* analyticsManager = nullptr;
+  Core::AdsManager* adsManager = nullptr;
+
+  bool routineIsActive = false;              // this menu's busy flag
+  bool leaving = false;                      // a scene switch has started
+  std::optional<VideoReward> pendingReward;  // the reward of the video this menu started
+
+  std::vector<engine::Connection> bindings;
+  std::vector<engine::Connection> promotionClicks;  // the promotion buttons' presses
+  engine::Connection sceneLoaded, levelsLoaded, backPressed, crossPromotion;
+  Core::AdsManager::ListenerToken rewardToken = 0, loadedToken = 0, closedToken = 0;
+  bool adListenersRegistered = false;
+};
+
+}  // namespace Tintwise::Monos

@@ -1,0 +1,54 @@
+// The more-games panel: one button per entry of the cross-promotion catalogue that has a
+// picture, built when the catalogue is ready (or on the menu's first frame if it already is).
+#include "engine/core/world.h"
+#include "engine/ui/image.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/core/RemoteConfigManager.h"
+#include "game/screens/MainMenu.h"
+
+namespace Tintwise::Monos {
+
+void MainMenu::ShowMoregames() {
+  if (!Refused()) Show(trMoregamesPanel, true);
+}
+
+void MainMenu::CloseMoreGames() {
+  Show(trMoregamesPanel, false);
+}
+
+void MainMenu::LoadCrossPromotionButtons() {
+  auto* remote = Core::RemoteConfigManager::Instance();
+  promotionClicks.clear();
+  if (crossPromotionButtons) {
+    for (engine::Object* button : *crossPromotionButtons) button->destroy();
+    crossPromotionButtons->clear();
+  } else {
+    crossPromotionButtons.emplace();
+  }
+  Show(moreGamesEmptyText, true);
+  if (!remote || !trMoreGamesContent || !crossPromotionButtonPrefab) return;
+  for (const Core::CrossPromotionDataWithImage& entry : remote->allCrossPromotiondata) {
+    if (!entry.sprite) continue;
+    engine::Object& button = world().instantiate(
+        [&]() -> engine::Object& { return crossPromotionButtonPrefab(*trMoreGamesContent); });
+    if (button.child_count() >= 3) {
+      if (auto* picture = button.child(0).get_component<engine::ui::Image>()) {
+        picture->sprite = entry.sprite;
+        picture->preserve_aspect = true;
+      }
+      if (auto* label = button.child(1).get_component<engine::ui::Text>())
+        label->set_text(entry.data.name);
+      if (auto* press = button.child(2).get_component<engine::ui::Button>()) {
+        engine::World* w = &world();
+        Core::CrossPromotionData data = entry.data;
+        promotionClicks.push_back(press->on_click.connect(
+            [w, data] { Core::RemoteConfigManager::OpenAppURL(*w, data); }));
+      }
+    }
+    crossPromotionButtons->push_back(&button);
+  }
+  Show(moreGamesEmptyText, crossPromotionButtons->empty());
+}
+
+}  // namespace Tintwise::Monos

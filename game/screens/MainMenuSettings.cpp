@@ -1,0 +1,165 @@
+// The settings panel: the sound and color-blind switches, the disclaimer, the reset of all
+// progress behind its confirmation, and the tutorial replay.
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/io/prefs_store.h"
+#include "game/core/GameManager.h"
+#include "game/core/LevelsDataManager.h"
+#include "game/core/PlayerSaveManager.h"
+#include "game/core/SoundManager.h"
+#include "game/core/StoreKeys.h"
+#include "game/frame/ScenesTransitionsManager.h"
+#include "game/frame/ShortTween.h"
+#include "game/screens/MainMenu.h"
+#include "game/screens/Tutorial.h"
+#include "game/widgets/ToggleButton.h"
+
+namespace Tintwise::Monos {
+
+using Core::AnalyticsScreenNames;
+
+// ---- Opening and closing -----------------------------------------------------------------
+
+void MainMenu::Settings() {
+  if (Refused()) return;
+  routineIsActive = true;
+  start_routine(OpenSettings());
+  SetScreenName(AnalyticsScreenNames::SETTINGS);
+}
+
+engine::Routine MainMenu::OpenSettings() {
+  co_await engine::wait_seconds(0.3);
+  routineIsActive = false;
+  Show(settingsCanvas, true);
+  ShowStoredSwitches();
+}
+
+// The switches show what is stored: sound off when "SoundEnabled" holds 0 (otherwise as they
+// are, on after start-up); the color-blind symbols on only when stored as 1.
+void MainMenu::ShowStoredSwitches() {
+  if (!playerManager) return;
+  engine::PrefsStore& store = playerManager->Store();
+  if (soundButton && store.has_key(Core::Keys::SoundEnabled) &&
+      store.get_int(Core::Keys::SoundEnabled) == 0)
+    soundButton->SetPressed();
+  if (colorBlindButton && store.get_int(Core::Keys::ColorBlindAssist) != 1)
+    colorBlindButton->SetPressed();
+}
+
+void MainMenu::BackFromSettings() {
+  if (Refused()) return;
+  routineIsActive = true;
+  start_routine(CloseSettings());
+  SetScreenName(AnalyticsScreenNames::MAIN_MENU);
+}
+
+engine::Routine MainMenu::CloseSettings() {
+  co_await engine::wait_seconds(0.3);
+  routineIsActive = false;
+  Show(settingsCanvas, false);
+}
+
+// ---- Disclaimer ----------------------------------------------------------------------------
+
+void MainMenu::Disclaimer() {
+  if (leaving || Shown(confirmPopUp)) return;
+  Show(disclaimerCanvas, true);
+  SetScreenName(AnalyticsScreenNames::DISCLAIMER);
+}
+
+void MainMenu::CloseDisclaimer() {
+  Show(disclaimerCanvas, false);
+  SetScreenName(AnalyticsScreenNames::SETTINGS);
+}
+
+// ---- Reset of all progress -----------------------------------------------------------------
+
+void MainMenu::ShowConfirmPopUp() {
+  if (!leaving) Show(confirmPopUp, true);
+}
+
+void MainMenu::CancelPopUp() {
+  Show(confirmPopUp, false);
+}
+
+void MainMenu::OkPopUp() {
+  if (leaving) return;
+  Show(confirmPopUp, false);
+  ResetGame();
+}
+
+void MainMenu::ResetGame() {
+  if (leaving || Shown(confirmPopUp) || !playerManager || !levelsDataManager) return;
+  playerManager->ResetGameData();
+  RefreshUnlockedChallengesFromLevel();
+  // A load still under way reads the same files (the progress plays no part in them): it is left
+  // to finish rather than started again.
+  const auto progress = levelsDataManager->LoadingProgress();
+  if (progress.done < progress.total) return;
+  levelsDataManager->LevelsLoaded = false;
+  SetPlayButtonsOn(false);
+  levelsDataManager->ResetLevelsData();
+}
+
+// The level-based unlocks follow the level the reset went back to.
+void MainMenu::RefreshUnlockedChallengesFromLevel() {
+  auto& unlocked = playerManager->UnlockedChallenges();
+  const int level = playerManager->PlayerData().Level;
+  for (size_t i = 0; i < kChallenges.size(); ++i) unlocked[i] = level >= kChallenges[i].levelLock;
+  UpdateAllChallenges();
+}
+
+// ---- Tutorial replay -------------------------------------------------------------------------
+
+void MainMenu::Tutorial() {
+  if (Refused()) return;
+  routineIsActive = true;
+  start_routine(Utils::ShortTween::Play(0.3, [this](float value) {
+    if (value < 1 || !routineIsActive) return;  // acts once, at the end
+    routineIsActive = false;
+    if (Shown(confirmPopUp) || !playerManager || !sceneTransitionsManager) return;
+    Show(settingsCanvas, false);
+    playerManager->ResetTutorial();
+    auto* tutorial = tutorialCanvas ? tutorialCanvas->get_component<Monos::Tutorial>() : nullptr;
+    if (tutorial) tutorial->Reset();
+    auto record = sceneTransitionsManager->nameScenesDict.find("MainMenu");
+    if (record == sceneTransitionsManager->nameScenesDict.end()) return;
+    Show(menuObject, false);  // the tutorial opens the menu again when it ends
+    ActivateUI(*record->second);
+  }));
+}
+
+// ---- Switches --------------------------------------------------------------------------------
+
+void MainMenu::CheckSound() {
+  if (!soundButton || !playerManager) return;
+  const bool on = soundButton->isOn();
+  if (on)
+    Unmute();
+  else
+    Mute();
+  playerManager->Store().set_int(Core::Keys::SoundEnabled, on ? 1 : 0);
+}
+
+void MainMenu::Mute() {
+  if (auto* sound = Core::SoundManager::Instance()) sound->Mute();
+}
+
+void MainMenu::Unmute() {
+  if (auto* sound = Core::SoundManager::Instance()) sound->Unmute();
+}
+
+void MainMenu::SwitchSound() {
+  auto* sound = Core::SoundManager::Instance();
+  if (sound && sound->Muted())
+    Unmute();
+  else
+    Mute();
+}
+
+void MainMenu::CheckColorBlindAssist() {
+  if (!colorBlindButton || !playerManager) return;
+  playerManager->Store().set_int(Core::Keys::ColorBlindAssist, colorBlindButton->isOn() ? 1 : 0);
+}
+
+}  // namespace Tintwise::Monos

@@ -1,0 +1,164 @@
+#include "game/screens/ShopUI.h"
+
+#include <cmath>
+
+#include "engine/app/app.h"
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+#include "game/core/AnalyticsEventsManager.h"
+#include "game/core/PlayerSaveManager.h"
+#include "game/frame/ScenesTransitionsManager.h"
+#include "game/frame/ShortTween.h"
+
+namespace Tintwise::Monos {
+
+namespace {
+void Log(const std::string& line) {
+  engine::log::info(ShopUI::kLogPrefix + line);
+}
+}  // namespace
+
+void ShopUI::awake() {
+  sceneTransitionsManager = Utils::ScenesTransitionsManager::Instance();
+  analyticsManager = Core::AnalyticsEventsManager::Instance();
+  adsManager = Core::AdsManager::Instance();
+  if (shopObject) shopObject->set_active(false);
+  if (sceneTransitionsManager)
+    sceneLoaded = sceneTransitionsManager->OnSceneLoaded.connect(this, &ShopUI::ActivateUI);
+  playerManager = Core::PlayerSaveManager::Instance();
+  SetVideoButton(adsManager && adsManager->VideoRewardIsLoaded());
+  if (adsManager) {
+    rewardToken = adsManager->AddListenerToVideoReward(
+        *this, [this](const engine::services::Reward&) { OnAdRewarded(); });
+    loadedToken = adsManager->AddListenerToVideoLoaded(*this, [this] { OnAdLoaded(); });
+    closedToken = adsManager->AddListenerToVideoRewardClosed(*this, [this] { OnAdClose(); });
+    adListenersRegistered = true;
+    Log("eventos suscritos en Awake");
+  }
+  if (auto* app = world().service<engine::App>())
+    backPressed = app->back_pressed().connect(this, &ShopUI::BackRoutine);
+}
+
+void ShopUI::on_destroy() {
+  RemoveAdListeners();
+  Log("eventos desuscritos en OnDestroy");
+}
+
+void ShopUI::RemoveAdListeners() {
+  if (!adsManager || !adListenersRegistered) return;
+  if (Core::AdsManager::Instance() == adsManager) {
+    adsManager->RemoveListenerToVideoReward(rewardToken);
+    adsManager->RemoveListenerToVideoLoaded(loadedToken);
+    adsManager->RemoveListenerToVideoRewardClosed(closedToken);
+  }
+  adListenersRegistered = false;
+}
+
+void ShopUI::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {
+  if (sceneConfig.sceneName != "Shop" || leaving) return;
+  if (shopObject) shopObject->set_active(true);
+  RefreshLevelsData();
+  if (analyticsManager) analyticsManager->SetCurrentScreenName("shop");
+}
+
+// The icon number of the game being played; the slider is the way through its current ten.
+void ShopUI::RefreshLevelsData() {
+  if (!playerManager) return;
+  const int n = playerManager->GetIconNumber();
+  if (iconNumberText) iconNumberText->set_text("Icon " + std::to_string(n));
+  if (lvlSlider) {
+    const float progress = static_cast<float>(n - 1) / 10.0f;
+    lvlSlider->set_value_without_notify(n % 10 == 0 ? 0 : progress - std::floor(progress));
+  }
+  if (lvlNumberText)
+    lvlNumberText->set_text("Level " + std::to_string(playerManager->PlayerData().Level + 1));
+}
+
+void ShopUI::update() {
+  if (!gradientMat) return;
+  const double t = world().time().time() * gradientSpeed;
+  gradientMat->set_main_texture_offset({static_cast<float>(t - std::floor(t)), 0});
+}
+
+// ---- Back ------------------------------------------------------------------------------------
+
+void ShopUI::BackRoutine() {
+  if (routineIsActive || leaving) return;
+  routineIsActive = true;
+  start_routine(Utils::ShortTween::Play(0.3, [this](float value) {
+    if (value < 1) return;
+    routineIsActive = false;
+    Back();
+  }));
+}
+
+void ShopUI::Back() {
+  if (leaving || !sceneTransitionsManager) return;
+  auto& scenes = sceneTransitionsManager->nameScenesDict;
+  auto menu = scenes.find("MainMenu"), game = scenes.find("Game"), shop = scenes.find("Shop");
+  if (menu == scenes.end() || game == scenes.end() || shop == scenes.end()) {
+    engine::log::error(std::string(kLogPrefix) + "no scene record for MainMenu, Game or Shop");
+    return;
+  }
+  RemoveAdListeners();
+  Log("eventos desuscritos en Back");
+  leaving = true;
+  videoStarted = false;
+  SetVideoButton(false);
+  const auto* previous = sceneTransitionsManager->PreviousScene();
+  const Configs::SceneLoadingConfig* target =
+      previous && previous->sceneName == "MainMenu" ? menu->second : game->second;
+  const Configs::SceneLoadingConfig* from = shop->second;
+  Utils::ScenesTransitionsManager* manager = sceneTransitionsManager;
+  manager->start_routine(manager->LoadScene(
+      target, target->loadMode,
+      [manager, from, target](engine::AsyncOperation&) {
+        manager->start_routine(manager->UnloadScene(from, target));
+      },
+      /*showLoaderObj=*/true, /*autoClear=*/true));
+}
+
+// ---- The video offer -----------------------------------------------------------------------
+
+void ShopUI::ShowVideo() {
+  if (leaving || routineIsActive || videoStarted) return;
+  if (!adsManager || !adsManager->ShowRewardedVideo()) {
+    Log("Error playing video");
+    return;
+  }
+  videoStarted = true;
+}
+
+void ShopUI::SetVideoButton(bool on) {
+  if (oneVideoOneLifeButton) oneVideoOneLifeButton->set_interactable(on && !leaving);
+}
+
+void ShopUI::OnAdLoaded() {
+  SetVideoButton(true);
+  Log("Video cargado");
+}
+
+void ShopUI::OnAdClose() {
+  videoStarted = false;
+  SetVideoButton(false);
+  Log("Video cerrado");
+}
+
+void ShopUI::OnAdRewarded() {
+  SetVideoButton(false);
+  if (!videoStarted || leaving || !playerManager) return;
+  videoStarted = false;
+  auto& data = playerManager->PlayerData();
+  data.DefaultGameLifes += 1;
+  playerManager->UpdatePlayerData();
+  Log("Video recompensa");
+  if (analyticsManager)
+    analyticsManager->RiseCustomEvent(
+        Core::AnalyticsEventTypes::EARN_VIRTUAL_CURRENCY, Core::AnalyticsEventsNames::EARN, 0,
+        Core::AnalyticsMissionType::NONE, 0, 0, 0, 0, Core::AnalyticsPowerUpType::NONE, "", 0, 0,
+        "hearts", data.DefaultGameLifes, data.DefaultGameLifes - 1);
+}
+
+}  // namespace Tintwise::Monos

@@ -1,0 +1,195 @@
+#include "game/screens/Tutorial.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/core/world.h"
+#include "engine/ui/image.h"
+#include "game/core/AnalyticsEventsManager.h"
+#include "game/core/LevelsDataManager.h"
+#include "game/core/PlayerSaveManager.h"
+#include "game/core/SoundManager.h"
+#include "game/frame/CameraFade.h"
+#include "game/screens/MainMenu.h"
+
+namespace Tintwise::Monos {
+
+namespace {
+
+constexpr float kFlightSpeed = 1000;  // canvas units per second
+constexpr float kArrivalDistance = 0.5f;
+
+engine::ui::Image* CaseImage(engine::Object* goal) {
+  return goal && goal->child_count() > 0 ? goal->child(0).get_component<engine::ui::Image>()
+                                         : nullptr;
+}
+
+void Show(engine::Object* object, bool on) {
+  if (object) object->set_active(on);
+}
+
+}  // namespace
+
+void Tutorial::awake() {
+  if (!initialized) Init();
+}
+
+void Tutorial::Init() {
+  tutoSteps.clear();
+  for (size_t i = 2; i < 6; ++i)
+    tutoSteps.push_back(i < object().child_count() ? &object().child(i) : nullptr);
+  tutoStepNames = {"IntroPhrase", "Bart", "LivesTip", "PowerUpsTip"};
+  initialized = true;
+}
+
+void Tutorial::on_enable() {
+  if (auto* image = CaseImage(goalColorCaseObj)) Show(&image->object(), false);
+  Show(movingColorObj, true);
+  CallNextTutoStep();
+}
+
+void Tutorial::update() {
+  if (moveColorToCase) MoveColor();
+}
+
+// ---- Steps -----------------------------------------------------------------------------------
+
+void Tutorial::CallNextTutoStep() {
+  if (routineIsActive) return;
+  if (tutoStepCounter > 0)
+    if (auto* analytics = Core::AnalyticsEventsManager::Instance())
+      analytics->RiseCustomEvent(
+          Core::AnalyticsEventTypes::FTUE_LANDMARK, Core::AnalyticsEventsNames::FTUE_LANDMARK, 0,
+          Core::AnalyticsMissionType::NONE, 0, 0, 0, 0, Core::AnalyticsPowerUpType::NONE,
+          tutoStepNames[static_cast<size_t>(tutoStepCounter - 1)], tutoStepCounter);
+  start_routine(NextStep());
+}
+
+engine::Routine Tutorial::NextStep() {
+  routineIsActive = true;
+  if (tutoStepCounter > 0) {
+    if (tutoStepCounter == kPracticeStep + 1)
+      co_await engine::wait_seconds(1.2);
+    else
+      co_await engine::next_frame();
+  }
+  if (tutoStepCounter == static_cast<int>(tutoSteps.size())) {
+    Utils::CameraFade::Instance().StartFade(Utils::Color::Black(), 0, 99);
+    object().set_active(false);
+    if (auto* save = Core::PlayerSaveManager::Instance()) save->SetTutorialDone();
+    if (mainMenu) mainMenu->Init();
+    Utils::CameraFade::Instance().StartFade(Utils::Color{0, 0, 0, 0}, 0.4f, 99);
+    tutoStepCounter = 0;
+    co_return;  // stays busy until the next Reset()
+  }
+  HideSteps();
+  if (tutoStepCounter == 0) co_await engine::wait_seconds(0.4);
+  Show(tutoSteps[static_cast<size_t>(tutoStepCounter)], true);
+  routineIsActive = false;
+  tutoStepCounter += 1;
+}
+
+void Tutorial::HideSteps() {
+  for (engine::Object* step : tutoSteps) Show(step, false);
+}
+
+void Tutorial::Reset() {
+  if (!initialized) Init();
+  stop_all_routines();
+  routineIsActive = false;
+  RestorePickedColor();
+  HideSteps();
+  if (!tutoSteps.empty()) Show(tutoSteps[0], true);
+  tutoStepCounter = 0;
+}
+
+// ---- The practice icon -----------------------------------------------------------------------
+
+void Tutorial::PressedColor(engine::Object* control) {
+  if (!control || !PracticeStepShown() || routineIsActive || moveColorToCase) return;
+  if (control->name() == "Wrong") {
+    if (arrowImage) {  // hidden and shown again: its appearance starts over
+      Show(&arrowImage->object(), false);
+      Show(&arrowImage->object(), true);
+    }
+    return;
+  }
+  auto* rect = control->get_component<engine::ui::RectTransform>();
+  if (!rect) return;
+  movingColorObj = control;
+  pickedFrom = {rect->world_position(), control->transform().scale_x, control->transform().scale_y};
+  moveColorToCase = true;
+}
+
+// Flies at 1000 units a second toward the case, shrinking to half its size on the way.
+void Tutorial::MoveColor() {
+  auto* from =
+      movingColorObj ? movingColorObj->get_component<engine::ui::RectTransform>() : nullptr;
+  auto* to =
+      goalColorCaseObj ? goalColorCaseObj->get_component<engine::ui::RectTransform>() : nullptr;
+  if (!from || !to) {
+    moveColorToCase = false;
+    return;
+  }
+  const float dt = static_cast<float>(world().time().delta_time());
+  engine::Vec2 p = from->world_position();
+  const engine::Vec2 goal = to->world_position();
+  const float step = kFlightSpeed * dt, dx = goal.x - p.x, dy = goal.y - p.y;
+  const float distance = std::hypot(dx, dy);
+  p = distance <= step ? goal
+                       : engine::Vec2{p.x + dx / distance * step, p.y + dy / distance * step};
+  from->set_world_position(p);
+  engine::Transform& t = movingColorObj->transform();
+  const float shrink = 1.5f * dt;
+  t.scale_x = std::max(pickedFrom.scaleX * 0.5f, t.scale_x - shrink);
+  t.scale_y = std::max(pickedFrom.scaleY * 0.5f, t.scale_y - shrink);
+  if (std::hypot(goal.x - p.x, goal.y - p.y) < kArrivalDistance) ColorArrived();
+}
+
+void Tutorial::ColorArrived() {
+  Show(tutoGuessedImg ? &tutoGuessedImg->object() : nullptr, true);
+  Show(arrowImage ? &arrowImage->object() : nullptr, false);  // nothing left to point at
+  if (auto* sound = Core::SoundManager::Instance()) sound->PlaySound(Core::Sounds::COLOR_RIGHT);
+  moveColorToCase = false;
+  ShowPlacedColor(movingColorObj->name());
+  Show(movingColorObj, false);
+  CallNextTutoStep();
+}
+
+// The case shows the palette sprite the control is named after; a name that is no color of the
+// palette leaves the case empty (logged), and the tutorial goes on all the same.
+void Tutorial::ShowPlacedColor(const std::string& colorName) {
+  engine::ui::Image* image = CaseImage(goalColorCaseObj);
+  if (!image) return;
+  int index = 0;
+  std::from_chars(colorName.data(), colorName.data() + colorName.size(), index);
+  const auto* levels = Core::LevelsDataManager::Instance();
+  const auto* sprites = levels ? &levels->ColorSprites() : nullptr;
+  auto found = sprites ? sprites->find(index) : decltype(sprites->end()){};
+  if (!sprites || found == sprites->end() || !found->second) {
+    engine::log::error("Tintwise [Tutorial]: no palette color '" + colorName + "'");
+    Show(&image->object(), false);
+    return;
+  }
+  image->sprite = found->second;
+  Show(&image->object(), true);
+}
+
+// A replay finds the practice step as it was first shown: the color back in its place and
+// size, the case empty and the icon in black and white.
+void Tutorial::RestorePickedColor() {
+  moveColorToCase = false;
+  if (auto* image = CaseImage(goalColorCaseObj)) Show(&image->object(), false);
+  Show(tutoGuessedImg ? &tutoGuessedImg->object() : nullptr, false);
+  Show(arrowImage ? &arrowImage->object() : nullptr, true);
+  if (!movingColorObj) return;
+  if (auto* rect = movingColorObj->get_component<engine::ui::RectTransform>())
+    rect->set_world_position(pickedFrom.position);
+  movingColorObj->transform().scale_x = pickedFrom.scaleX;
+  movingColorObj->transform().scale_y = pickedFrom.scaleY;
+  Show(movingColorObj, true);
+}
+
+}  // namespace Tintwise::Monos
