@@ -2,17 +2,48 @@
 # whatever is missing first (tools/setup.sh), then configure and build with all cores.
 JOBS      ?= $(shell nproc)
 BUILD     ?= build
-TYPE      ?= RelWithDebInfo
+MAIN_TYPE := RelWithDebInfo
+TYPE      ?= $(MAIN_TYPE)
 CMAKE_GEN := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+# Warnings are errors in the project's own CI (which sets CI=true); elsewhere a warning new to
+# some compiler or build type stays a warning.
+WERROR    ?= $(if $(filter true,$(CI)),ON,OFF)
+# Empty: CMake's default compiler (g++ here); clang or gcc: that one, in a tree of its own.
+COMPILER  ?=
+# Empty, address (address+undefined) or thread.
+SANITIZE  ?=
+# A build tree whose data folder this tree uses instead of baking its own (the slow part of a
+# fresh build). Empty: this tree makes its own.
+DATA_FROM ?=
 
-.PHONY: setup build run test asan tsan bench format format-check clean
+ifeq ($(COMPILER),clang)
+  COMPILER_ARGS := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+else ifeq ($(COMPILER),gcc)
+  COMPILER_ARGS := -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+else ifneq ($(COMPILER),)
+  $(error COMPILER is empty, clang or gcc, not '$(COMPILER)')
+endif
+ifneq ($(DATA_FROM),)
+  DATA_ARGS := -DTINTWISE_BUILD_CONTENT=OFF -DTINTWISE_DATA_DIR=$(abspath $(DATA_FROM))/data
+endif
+
+.PHONY: setup build content run test asan tsan bench fuzz format format-check clean
 
 setup:
-	@tools/setup.sh
+	@tools/setup.sh $(filter clang,$(COMPILER))
 
 build: setup
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=$(TYPE) $(CMAKE_ARGS)
+	$(if $(DATA_FROM),$(MAKE) --no-print-directory content BUILD=$(DATA_FROM) TYPE=$(MAIN_TYPE) COMPILER= SANITIZE= \
+	  DATA_FROM= CMAKE_ARGS=)
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=$(TYPE) -DTINTWISE_WERROR=$(WERROR) \
+	  -DTINTWISE_SANITIZE=$(SANITIZE) $(COMPILER_ARGS) $(DATA_ARGS) $(CMAKE_ARGS)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Only the data folder (and the tools that bake it); a new tree is configured as `make build` would.
+content: setup
+	cmake -S . -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,$(CMAKE_GEN) \
+	  -DCMAKE_BUILD_TYPE=$(TYPE) -DTINTWISE_WERROR=$(WERROR)) -DTINTWISE_BUILD_CONTENT=ON
+	cmake --build $(BUILD) -j $(JOBS) --target content
 
 run: build
 	$(BUILD)/tintwise $(ARGS)
@@ -20,12 +51,20 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
-# Sanitizer builds live in their own build trees and run the whole suite.
+# Sanitizer builds live in their own build trees, run the whole suite and share the main tree's
+# data folder. COMPILER=clang works here too.
 asan:
-	$(MAKE) test BUILD=build-asan TYPE=Debug CMAKE_ARGS="-DTINTWISE_SANITIZE=address"
+	$(MAKE) test BUILD=build-asan TYPE=Debug SANITIZE=address DATA_FROM=build
 
 tsan:
-	$(MAKE) test BUILD=build-tsan TYPE=Debug CMAKE_ARGS="-DTINTWISE_SANITIZE=thread"
+	$(MAKE) test BUILD=build-tsan TYPE=Debug SANITIZE=thread DATA_FROM=build
+
+# The libFuzzer targets of tests/fuzz (clang) in build-fuzz, each run for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@tools/setup.sh fuzz
+	JOBS=$(JOBS) tools/fuzz.sh build
+	@for t in level_file remote_config asset_package; do tools/fuzz.sh run $$t $(FUZZ_SECONDS); done
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
@@ -34,10 +73,12 @@ bench: build
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
 
 format:
+	@tools/setup.sh format
 	clang-format -i $(FORMAT_FILES)
 
 format-check:
+	@tools/setup.sh format
 	@clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf build build-asan build-tsan
+	rm -rf build build-asan build-tsan build-release build-fuzz

@@ -72,7 +72,7 @@ class Xvfb {
     if (::access("/usr/bin/Xvfb", X_OK) != 0) return;
     for (int n = 120; n < 220 && pid_ < 0; ++n) {
       if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      std::string display = ":" + std::to_string(n);
+      std::string display = std::string(":").append(std::to_string(n));
       pid_t pid = ::fork();
       if (pid == 0) {
         int null = ::open("/dev/null", O_WRONLY);

@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
 # Installs what building, running and testing Tintwise needs on Debian, and nothing
 # that is already there. Safe to run again: it only acts on what is missing.
+#
+#   tools/setup.sh              what `make run` and `make test` need
+#   tools/setup.sh clang        ... and clang with its sanitizer runtimes (COMPILER=clang)
+#   tools/setup.sh format       ... and clang-format (make format, make format-check)
+#   tools/setup.sh fuzz         ... and clang with libFuzzer (make fuzz, tools/fuzz.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -12,6 +17,17 @@ packages=(
   libcairo2-dev librsvg2-dev libwebp-dev libxml2-dev libpng-dev fonts-comfortaa libfreetype-dev
   xvfb xauth python3 locales
 )
+for extra in "$@"; do
+  case $extra in
+    # clang builds against the same libstdc++ and Debian libraries as g++; libclang-rt-dev has
+    # its address, undefined and thread sanitizer runtimes.
+    clang) packages+=(clang libclang-rt-dev) ;;
+    format) packages+=(clang-format) ;;
+    # libFuzzer ships in the same runtime package; only the fuzz targets need it.
+    fuzz) packages+=(clang libclang-rt-dev) ;;
+    *) echo "setup: unknown extra '$extra' (known: clang, format, fuzz)" >&2; exit 2 ;;
+  esac
+done
 # Node may come from elsewhere than Debian (its npm then conflicts with Debian's): only ask apt
 # for it when there is none.
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -165,7 +165,7 @@ std::string app_options_help(std::string_view program) {
   };
   for (const OptionDef& def : option_table()) {
     std::string left(def.name);
-    if (!def.value_name.empty()) left += " " + std::string(def.value_name);
+    if (!def.value_name.empty()) left.append(" ").append(def.value_name);
     row(left, def.help);
   }
   row("--help", "print this list and exit");

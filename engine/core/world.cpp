@@ -248,6 +248,11 @@ void World::remove_hook(HookToken token) {
   std::erase_if(hooks_, [token](const Hook& h) { return h.token == token; });
 }
 
+size_t World::hook_count(FramePhase phase) const {
+  return std::count_if(hooks_.begin(), hooks_.end(),
+                       [phase](const Hook& h) { return h.phase == phase; });
+}
+
 void World::run_hooks(FramePhase phase) {
   std::vector<std::function<void()>> due;
   for (auto& h : hooks_)

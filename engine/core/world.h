@@ -82,6 +82,8 @@ class World {
   using HookToken = uint64_t;
   HookToken add_hook(FramePhase phase, std::function<void()> hook);
   void remove_hook(HookToken token);
+  // Hooks registered for `phase`: lets a test see that an owner removed its own.
+  size_t hook_count(FramePhase phase) const;
 
   void update_frame();
   void end_frame();

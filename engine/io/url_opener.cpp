@@ -41,6 +41,28 @@ bool UrlOpener::is_web_address(std::string_view url) {
   return !host.empty() && host != "[]";
 }
 
+bool UrlOpener::is_secure_web_address(std::string_view url) {
+  return is_web_address(url) && starts_with_nocase(url, "https://");
+}
+
+std::string UrlOpener::encode_query_value(std::string_view value) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                            (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~';
+    if (unreserved) {
+      out += c;
+    } else {
+      out += '%';
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0x0f];
+    }
+  }
+  return out;
+}
+
 bool UrlOpener::open(const std::string& url) {
   if (!is_web_address(url)) {
     log::error("refused to open \"" + url + "\": only http:// and https:// addresses are opened");

@@ -17,6 +17,11 @@ class UrlOpener {
   using Handler = std::function<void(const std::string& url)>;
 
   static bool is_web_address(std::string_view url);
+  // An accepted address that is https:// (for pages that must not travel in the clear).
+  static bool is_secure_web_address(std::string_view url);
+  // `value` percent-encoded for a query string: everything but A-Z a-z 0-9 - . _ ~ becomes %XX,
+  // so a value cannot add keys, a fragment or a path to the address it goes into.
+  static std::string encode_query_value(std::string_view value);
 
   // True when the address was accepted and handed to the handler (or the system).
   bool open(const std::string& url);

@@ -106,7 +106,7 @@ void AudioSource::forget_finished() {
     main_channel_ = -1;
 }
 
-int AudioSource::start(const std::shared_ptr<AudioClip>& c, float v, bool looping) {
+int AudioSource::play_clip(const std::shared_ptr<AudioClip>& c, float v, bool looping) {
   AudioDevice* d = device();
   if (!d || !c || c->silent()) return -1;
   forget_finished();
@@ -120,7 +120,7 @@ int AudioSource::start(const std::shared_ptr<AudioClip>& c, float v, bool loopin
 
 void AudioSource::play() {
   stop();
-  main_channel_ = start(clip, volume, loop);
+  main_channel_ = play_clip(clip, volume, loop);
 }
 
 void AudioSource::stop() {
@@ -137,7 +137,7 @@ bool AudioSource::is_playing() const {
 }
 
 void AudioSource::play_one_shot(const std::shared_ptr<AudioClip>& one_shot, float volume_scale) {
-  start(one_shot, volume * volume_scale, false);
+  play_clip(one_shot, volume * volume_scale, false);
 }
 
 void AudioSource::set_mute(bool mute) {

@@ -98,7 +98,8 @@ class AudioSource : public Component {
     float volume;
   };
   AudioDevice* device() const;
-  int start(const std::shared_ptr<AudioClip>& c, float v, bool looping);
+  // Plays `c` on a free channel, tracked until it ends; the channel or -1.
+  int play_clip(const std::shared_ptr<AudioClip>& c, float v, bool looping);
   void forget_finished();
 
   bool mute_ = false;

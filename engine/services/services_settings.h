@@ -1,7 +1,7 @@
 // Settings of the online-service providers: ad identifiers and the house video's timing, the
-// analytics file and collector, the remote configuration address, the catalogue's image limits,
-// the local account. One table (services_settings.cpp) names every setting once; from it come
-// the JSON keys, the environment variables and the command-line options, in this order of
+// store page, the analytics file and collector, the remote configuration address, the catalogue's
+// image limits, the local account. One table (services_settings.cpp) names every setting once; from
+// it come the JSON keys, the environment variables and the command-line options, in this order of
 // precedence, lowest first:
 //
 //   the defaults below
@@ -31,6 +31,12 @@ struct ServicesSettings {
   std::string ad_reward_type = "coins";
   double ad_reward_amount = 1;
   long long ad_seed = -1;  // fill-rate draws; -1: taken from the world's random
+
+  // The app's page in the store, opened by the rate-us prompt: https only; the app id and the
+  // page language go into its query (percent-encoded).
+  std::string store_page = "https://play.google.com/store/apps/details";
+  std::string store_app_id = "com.tintwise.game";
+  std::string store_page_language = "es";
 
   // Analytics.
   std::string analytics_file = "analytics.jsonl";  // in the user data folder; empty: no file

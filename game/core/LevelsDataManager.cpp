@@ -324,8 +324,15 @@ LevelTable LevelsDataManager::SortRandomLevelDatasChallenges(GameType gameType) 
   return ordered;
 }
 
+// The new order is drawn over the file order, as the next start applies it: drawn over the lost
+// order instead, its keys would name other icons after a restart. The icons are assembled
+// afresh, with every press forgotten.
 void LevelsDataManager::RenewChallengeIconsSort(GameType gameType) {
-  if (!Keys::ForChallenge(gameType)) return;
+  const GameTypeLevels* row = ForGameType(gameType);
+  if (!Keys::ForChallenge(gameType) || !row) return;
+  LevelTable fileOrder;
+  SetLevelDatasInfo(this->*row->records, fileOrder);
+  *TableFor(gameType) = std::move(fileOrder);
   *TableFor(gameType) = SortRandomLevelDatasChallenges(gameType);
 }
 

@@ -249,8 +249,9 @@ bool PlayerSaveManager::CountingAndUpdateRouletteWaiting(int newTime) {
 void PlayerSaveManager::UpdateTimeStrings(int t) {
   const int minutes = t / 60;
   const int seconds = t - 60 * minutes;
-  minStr = (minutes < 10 ? "0" : "") + std::to_string(minutes);
-  secStr = (seconds < 10 ? "0" : "") + std::to_string(seconds);
+  // Appended, not `"0" + std::to_string(...)`: g++ 12 warns falsely about that at -O3 (-Wrestrict).
+  minStr = std::string(minutes < 10 ? "0" : "").append(std::to_string(minutes));
+  secStr = std::string(seconds < 10 ? "0" : "").append(std::to_string(seconds));
 }
 
 void PlayerSaveManager::SaveLastTimeOpened() {

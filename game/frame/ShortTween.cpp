@@ -1,6 +1,7 @@
 #include "game/frame/ShortTween.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/time.h"
 
@@ -13,7 +14,11 @@ engine::Routine ShortTween::Play(double duration, float startValue, float endVal
   const double end = start + duration;
   while (time.time() < end) {
     const float t = static_cast<float>(std::clamp((time.time() - start) / duration, 0.0, 1.0));
-    if (callback) callback(startValue + (endValue - startValue) * t);
+    float value = startValue + (endValue - startValue) * t;
+    // Just before the end the value can round to it: only the last call carries the end, so an
+    // action taken there runs once.
+    if (value == endValue) value = std::nextafter(endValue, startValue);
+    if (callback) callback(value);
     co_await engine::next_frame();
   }
   if (OnTweenFinished) OnTweenFinished();

@@ -20,7 +20,6 @@
 #include "game/frame/ManagersInit.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SceneKit.h"
-#include "game/widgets/ButtonController.h"
 #include "game/widgets/ButtonFeedback.h"
 #include "game/widgets/FancyButton.h"
 #include "game/widgets/GifAnim.h"
@@ -430,7 +429,6 @@ void BuildGalleryScene(engine::Scene& scene) {
 
   Object& canvas = scene.create_object("GalleryCanvas");
   AddCanvas(canvas, 0);
-  canvas.add_component<ButtonController>();
   auto& background = canvas.add_component<engine::ui::Image>();
   background.sprite = UiSprite(world, "backgrounds/gradient");
   background.color = {255, 255, 255, 110};

@@ -249,6 +249,7 @@ void BuildGameScene(engine::Scene& scene) {
   BuildPowerUps(canvas, ui);
   BuildWinScreen(canvas, ui);
   BuildGameOverlays(canvas, ui);
+  BuildLivesOverlays(canvas, ui);
 }
 
 }  // namespace Tintwise::Scenes

@@ -1,5 +1,5 @@
-// The game screen's overlays: the win screen, help, no lives left, a lost challenge, and the
-// congratulations at the end of a list.
+// The game screen's overlays: the win screen, help, a lost challenge, and the congratulations at
+// the end of a list (no lives, the wheel and the rate-us prompt are in GameSceneLives.cpp).
 #include "engine/core/world.h"
 #include "engine/fx/particle_effect.h"
 #include "engine/ui/image.h"
@@ -10,12 +10,8 @@
 #include "game/screens/GameUI.h"
 
 namespace Tintwise::Scenes {
-namespace {
 
 using Monos::GameUI;
-
-constexpr int kLayers = 6;
-constexpr float kWinPicture = 520;
 
 engine::ui::Image& AddPanel(engine::Object& overlay, const char* picture, float centreY,
                             engine::Vec2 size) {
@@ -32,6 +28,11 @@ engine::ui::Text& AddRibbon(engine::Object& panel, const std::string& title) {
   text.object().add_component<engine::ui::DropShadow>().offset = {0, 4};
   return text;
 }
+
+namespace {
+
+constexpr int kLayers = 6;
+constexpr float kWinPicture = 520;
 
 // Particles burst from the top of the win panel: one emitter per picture.
 engine::Object& AddParticles(engine::Object& panel, const char* name,
@@ -107,21 +108,6 @@ void BuildGameOverlays(engine::Object& screen, GameUI& ui) {
              46, {0.5f, 0}, {0, 170}, {820, 700}, {70, 60, 120, 255});
     auto& close = AddWideButton(panel, "CloseButton", "blue", "GOT IT", {0.5f, 0}, {0, 880});
     ui.Keep(close.on_click.connect(&ui, &GameUI::CloseHelp));
-  }
-  {
-    engine::Object& noLifes = AddOverlay(screen, "NoLifes", kOverlayOrder);
-    ui.noLifesCanvas = &noLifes;
-    engine::Object& panel = AddPanel(noLifes, "panels/panel_small", 960, {880, 720}).object();
-    AddImage(panel, "BrokenHeart", UiSprite(world, "icons/heart_broken"), {0.5f, 0}, {0, 60},
-             {180, 180});
-    AddLabel(panel, "Text", "No lives left", 64, {0.5f, 0}, {0, 260}, {800, 100},
-             {70, 60, 120, 255});
-    auto& back =
-        AddWideButton(panel, "BackButton", "blue", "MENU", {0.5f, 0}, {-215, 440}, {380, 140});
-    ui.Keep(back.on_click.connect(&ui, &GameUI::BackToMain));
-    auto& shop =
-        AddWideButton(panel, "ShopButton", "orange", "SHOP", {0.5f, 0}, {215, 440}, {380, 140});
-    ui.Keep(shop.on_click.connect(&ui, &GameUI::Shop));
   }
   {
     engine::Object& lost = AddOverlay(screen, "LoseChallenge", kOverlayOrder);

@@ -3,7 +3,11 @@
 // binds its controls.
 #pragma once
 
+#include <string>
+
 #include "engine/core/object.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 
 namespace Tintwise::Monos {
 class GameUI;
@@ -17,7 +21,14 @@ inline constexpr int kWinOrder = 10;
 inline constexpr int kOverlayOrder = 20;
 inline constexpr int kLevelGroupOrder = 15;
 
+// A dialog panel centred across the overlay at `centreY`, and a title ribbon across its top.
+engine::ui::Image& AddPanel(engine::Object& overlay, const char* picture, float centreY,
+                            engine::Vec2 size);
+engine::ui::Text& AddRibbon(engine::Object& panel, const std::string& title);
+
 void BuildWinScreen(engine::Object& screen, Monos::GameUI& ui);
 void BuildGameOverlays(engine::Object& screen, Monos::GameUI& ui);
+// The no-lives overlay with the wait, the spin wheel and the rate-us prompt.
+void BuildLivesOverlays(engine::Object& screen, Monos::GameUI& ui);
 
 }  // namespace Tintwise::Scenes

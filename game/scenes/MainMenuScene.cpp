@@ -9,7 +9,6 @@
 #include "game/scenes/MainMenuSceneParts.h"
 #include "game/scenes/SceneKit.h"
 #include "game/screens/MainMenu.h"
-#include "game/widgets/ButtonController.h"
 
 namespace Tintwise::Scenes {
 namespace {
@@ -75,7 +74,6 @@ void BuildMainMenuScene(engine::Scene& scene) {
   scene.create_object("Camera").add_component<engine::Camera>().clear_color = {250, 170, 120, 255};
   engine::Object& root = scene.create_object("MainMenuCanvas");
   AddCanvas(root, 0);
-  root.add_component<ButtonController>();
   auto& menu = root.add_component<MainMenu>();
   BuildMenuPanel(root, menu);
   BuildSettings(root, menu);

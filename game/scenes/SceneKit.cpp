@@ -7,6 +7,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
+#include "game/widgets/ButtonController.h"
+#include "game/widgets/FancyButton.h"
+#include "game/widgets/QuadButton.h"
 
 namespace Tintwise::Scenes {
 
@@ -31,7 +34,17 @@ engine::ui::Canvas& AddCanvas(engine::Object& object, int sortingOrder) {
   auto& canvas = object.add_component<engine::ui::Canvas>();
   canvas.sorting_order = sortingOrder;
   Stretch(object);
+  // Every canvas sinks its own buttons; one with none has nothing to do.
+  object.add_component<ButtonController>();
   return canvas;
+}
+
+// The art's buttons come with a pressed picture: the press swaps to it and sinks a little.
+static void SinkWithPressedArt(engine::ui::Image& body, const std::string& art) {
+  auto& quad = body.object().add_component<QuadButton>();
+  quad.scaleReduction = 0.94f;
+  quad.releasedSprite = body.sprite;
+  quad.pressedSprite = UiSprite(body.object().world(), art + "_pressed");
 }
 
 engine::ui::Image& AddImage(engine::Object& parent, std::string name, engine::SpriteRef sprite,
@@ -67,6 +80,7 @@ engine::ui::Button& AddRoundButton(engine::Object& parent, std::string name,
   auto& symbol = AddImage(body.object(), "Glyph", UiSprite(world, "glyphs/" + glyph), {0.5f, 0.45f},
                           {0, 0}, {width * 0.6f, width * 0.6f});
   symbol.raycast_target = false;
+  SinkWithPressedArt(body, "buttons/round_" + color);
   return body.object().add_component<engine::ui::Button>();
 }
 
@@ -79,6 +93,7 @@ engine::ui::Button& AddWideButton(engine::Object& parent, std::string name,
   auto& text = AddLabel(body.object(), "Label", label, static_cast<int>(size.y * 0.36f),
                         {0.5f, 0.45f}, {0, 0}, {size.x, size.y * 0.7f});
   text.object().add_component<engine::ui::DropShadow>().offset = {0, 3};
+  SinkWithPressedArt(body, "buttons/button_" + color);
   return body.object().add_component<engine::ui::Button>();
 }
 
@@ -88,12 +103,14 @@ engine::ui::Button& AddPictureButton(engine::Object& parent, std::string name,
   auto& image =
       AddImage(parent, std::move(name), UiSprite(parent.world(), picture), anchor, position, size);
   image.preserve_aspect = true;
+  image.object().add_component<FancyButton>();
   return image.object().add_component<engine::ui::Button>();
 }
 
 engine::ui::Button& AddSwatchButton(engine::Object& row, std::string name, float size) {
   auto& slot = AddImage(row, std::move(name), nullptr, {0.5f, 0.5f}, {0, 0}, {size, size});
   slot.preserve_aspect = true;
+  slot.object().add_component<FancyButton>();
   auto& button = slot.object().add_component<engine::ui::Button>();
   button.disabled_color = {255, 255, 255, 255};  // a spent slot is made invisible instead
   return button;

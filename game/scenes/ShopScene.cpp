@@ -14,7 +14,6 @@
 #include "game/scenes/MainMenuSceneParts.h"
 #include "game/scenes/SceneKit.h"
 #include "game/screens/ShopUI.h"
-#include "game/widgets/ButtonController.h"
 
 namespace Tintwise::Scenes {
 namespace {
@@ -99,7 +98,6 @@ void BuildShopScene(engine::Scene& scene) {
   scene.create_object("Camera").add_component<engine::Camera>().clear_color = {170, 120, 250, 255};
   engine::Object& root = scene.create_object("ShopCanvas");
   AddCanvas(root, 0);
-  root.add_component<ButtonController>();
   auto& shop = root.add_component<ShopUI>();
   engine::Object& screen = root.create_child("Screen");
   Stretch(screen);

@@ -18,6 +18,7 @@
 #include "game/core/PlayerSaveManager.h"
 #include "game/core/SoundManager.h"
 #include "game/frame/ScenesTransitionsManager.h"
+#include "game/screens/RateUs.h"
 
 namespace Tintwise::Monos {
 
@@ -37,9 +38,13 @@ void GameUI::awake() {
     sceneLoaded = sceneTransitionsManager->OnSceneLoaded.connect(this, &GameUI::ActivateUI);
   if (gameManager) gameFinished = gameManager->OnGamefinished.connect(this, &GameUI::GameFinished);
   if (auto* app = world().service<engine::App>()) {
-    backPressed = app->back_pressed().connect([this] { BackToMain(); });
+    backPressed = app->back_pressed().connect(this, &GameUI::OnBack);
     keyPressed = app->key_pressed().connect(this, &GameUI::OnKey);
   }
+  if (playerSaveManager)
+    countDownFinish =
+        playerSaveManager->OnCountDownFinish.connect(this, &GameUI::OnCountDownFinish);
+  if (rateUs) rateUs->SetGameUIRef(this);
   RegisterAdListeners();
   if (!lifeHearts.empty() && lifeHearts[0]) lifeHeartDefaultSprite = lifeHearts[0]->sprite;
   if (gameManager && gameManager->ItIsChallenge()) Show(lvlNumberText, false);
@@ -59,6 +64,8 @@ void GameUI::start() {
 
 void GameUI::update() {
   if (moveColorToCase) MoveColor();
+  UpdateRoulette();
+  ShowWaitingTime();
   ShowHoveredKey();
   UpdateWaves();
 }
@@ -293,7 +300,7 @@ bool GameUI::OverlayShown() const {
   for (auto* overlay : {winScreenCanvas, helpScreenCanvas, rouletteCanvas, noLifesCanvas,
                         congratsCanvas, loseChallengePanel})
     if (overlay && overlay->active_self()) return true;
-  return false;
+  return rateUs && rateUs->Shown();
 }
 
 // A color is still on the palette while it occurs in PressedColors.
@@ -326,14 +333,14 @@ void GameUI::PlaySound(Core::Sounds sound) const {
 
 void GameUI::RiseGameplayEvent(Core::AnalyticsEventTypes type, const char* name,
                                Core::AnalyticsPowerUpType powerUp, const std::string& currencyType,
-                               int currencyValue, int previousCurrencyValue) {
+                               int currencyValue, int previousCurrencyValue, int spinLifes) {
   if (!analyticsManager) return;
   const auto& data = playerSaveManager->PlayerData();
   const int icon = playerSaveManager->GetIconNumber();
   analyticsManager->RiseCustomEvent(type, name, icon, analyticsManager->MissionType(),
                                     analyticsManager->LifesResources(), data.EraserAmount,
-                                    data.PaintbrushAmount, icon, powerUp, "", 0, 0, currencyType,
-                                    currencyValue, previousCurrencyValue);
+                                    data.PaintbrushAmount, icon, powerUp, "", 0, spinLifes,
+                                    currencyType, currencyValue, previousCurrencyValue);
 }
 
 void GameUI::SetScreenName(const char* name) {

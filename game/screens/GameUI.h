@@ -6,7 +6,9 @@
 // is split by subject over several files:
 //   GameUI.cpp            creation, frame, destruction, icon layout, hearts and counters
 //   GameUIGuessing.cpp    palette presses, the flight into the case, completion
-//   GameUILives.cpp       the life check, a lost challenge, running out of story lives
+//   GameUILives.cpp       the life check, a lost challenge, running out of story lives, the
+//                         video shortcuts to the wheel
+//   GameUIRoulette.cpp    the spin wheel: opening, the eased spin, the reward
 //   GameUIPowerUps.cpp    hammer and paintbrush
 //   GameUIWin.cpp         win sequence, Next, player level, a finished list
 //   GameUINavigation.cpp  back, shop, help, keys, the advertising notices, the waves
@@ -18,6 +20,8 @@
 // lifetime first.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,6 +54,8 @@ struct LevelDataInfo;
 namespace Tintwise::Utils {
 class ScenesTransitionsManager;
 }
+
+class RateUs;
 
 namespace Tintwise::Monos {
 
@@ -84,6 +90,15 @@ class GameUI : public engine::Component {
   engine::Object* loseChallengePanel = nullptr;
   engine::Object* chanceRouletteButton = nullptr;  // the offer; a Button among its children
   engine::ui::Button* videoBonusButton = nullptr;  // on the no-lives overlay, when it has one
+  engine::ui::Text* waitingTimeText = nullptr;     // the wait left, mm:ss
+  RateUs* rateUs = nullptr;                        // the prompt offered on icon 13
+
+  // ---- Spin wheel (on rouletteCanvas, whose animator has "ShowReward") ------------------------
+  engine::ui::Image* rouletteImg = nullptr;  // turns about the screen axis
+  engine::ui::Image* topTriangle = nullptr;  // the pointer above it
+  engine::ui::Image* bonusLifesImg = nullptr;
+  engine::ui::Text* bonusLifesText = nullptr;  // "+4 LIVES!" under it, when the scene has one
+  std::vector<engine::SpriteRef> rouletteBonusSprites;  // element k: base amount k + 1 won
 
   // ---- Win screen ----------------------------------------------------------------------------
   engine::ui::Image* iconGuessedWin = nullptr;
@@ -117,6 +132,9 @@ class GameUI : public engine::Component {
   void Help();
   void CloseHelp();
   void PressChanceRouletteButton();
+  void CallVideoForRouletteBonus();
+  void SpinRouletteAndGetBonus();
+  void SpinRouletteV2();
   void UpdateLifes();
   void AddLifesToPlayer(int lifes);
 
@@ -129,6 +147,9 @@ class GameUI : public engine::Component {
   // The digit keys press the palette slots in reading order ("1" the first, "0" the tenth);
   // H uses the hammer, P the paintbrush.
   void OnKey(const std::string& key);
+  // Escape: closes what the player may close (help, the rate prompt's Not now, its
+  // confirmation), is refused while a spin or the gift waits, and is Back otherwise.
+  void OnBack();
 
   // ---- State, for the state dump and tests ---------------------------------------------------
   bool InputAllowed() const { return inputAllowed; }
@@ -137,6 +158,15 @@ class GameUI : public engine::Component {
   bool Leaving() const { return leaving; }
   bool WinSequenceRunning() const { return winSequenceRunning; }
   int NumberOfIconsWithoutFails() const { return numberOfIconsWithoutFails; }
+  bool RouletteSpinning() const { return rouletteSpinning; }
+  bool RouletteOneShot() const { return isRouletteOneShot; }
+  int IndexRouletteReward() const { return indexRouletteReward; }
+  float TimeToSpin() const { return timeToSpin; }
+
+  // Base lives per wheel segment; a spin grants twice the amount.
+  const std::map<int, int> rouletteBonusLifes = {{0, 2}, {1, 3}, {2, 2}, {3, 1}, {4, 4},  {5, 3},
+                                                 {6, 2}, {7, 1}, {8, 1}, {9, 3}, {10, 2}, {11, 1}};
+  static constexpr float rouletteSpeed = 480;  // degrees per second, to size a spin
 
  protected:
   void awake() override;
@@ -181,6 +211,20 @@ class GameUI : public engine::Component {
   engine::Routine RunOutOfStoryLives();
   void ShowChanceRouletteButton();
   void SetVideoButtonsReady(bool ready);
+  void ShowWaitingTime();
+  void OnCountDownFinish();
+  bool InStory() const { return playedGameType == Core::GameType::DEFAULT; }
+
+  // GameUIRoulette.cpp
+  void ShowRoulette();
+  void UpdateRoulette();
+  void RouletteReward();
+  engine::Routine PauseAfterRouletteReward();
+  void PlayRouletteState(const char* state);  // "Idle", "Spinning", "ShowReward"
+  void SetWheelRotation(float degrees);
+  float WheelRotation() const;
+  // Fades to black, then runs `covered` (unless the screen is gone) and fades back to clear.
+  void FadeThrough(float toBlack, std::function<void()> covered);
 
   // GameUIPowerUps.cpp
   std::vector<int> DecoysLeft() const;
@@ -219,7 +263,7 @@ class GameUI : public engine::Component {
   void RiseGameplayEvent(Core::AnalyticsEventTypes type, const char* name,
                          Core::AnalyticsPowerUpType powerUp = Core::AnalyticsPowerUpType::NONE,
                          const std::string& currencyType = "", int currencyValue = 0,
-                         int previousCurrencyValue = 0);
+                         int previousCurrencyValue = 0, int spinLifes = 0);
   void SetScreenName(const char* name);
   std::shared_ptr<Core::LevelDataInfo> Icon() const;
 
@@ -245,6 +289,15 @@ class GameUI : public engine::Component {
   bool pendingLevelUp = false;      // saved with the advanced icon number, in one write
   bool challengeLost = false;       // booked at the press; the life check shows it
   Core::GameType playedGameType = Core::GameType::DEFAULT;
+
+  // Spin wheel.
+  int indexRouletteReward = 0;
+  int lifesGainedOnRoulette = 0;
+  bool isRouletteOneShot = true;  // one spin per opening of the wheel
+  bool rouletteSpinning = false;  // from the spin press until its lives are granted
+  bool spinRoulette = false;      // the spin animation runs
+  float timeToSpin = 0, timeToSpinCounter = 0;
+  float previousRouletteAngle = 0, nextRouletteAngle = 0;
 
   // Leaving.
   bool routineISActive = false;  // a return to the main menu is waiting for its tween

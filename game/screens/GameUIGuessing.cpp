@@ -109,7 +109,8 @@ void GameUI::WrongPress(engine::ui::Image* slot) {
     store.set_int(Core::Keys::WaitingRoulette, 1);
     playerSaveManager->PlayerData().WaitingRoulette =
         store.get_int(Core::Keys::WaitingRoulette) != 0;
-    store.set_string(Core::Keys::LastTimeOpened, playerSaveManager->clockOfDay().ToString());
+    // Both stamps: a UTC stamp left from an older wait would otherwise be read as its start.
+    playerSaveManager->SaveLastTimeOpened();
   }
   StartLifeCheck();
 }

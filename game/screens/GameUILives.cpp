@@ -1,8 +1,10 @@
 // Lives on the game screen: the life check after every layout and wrong press, a challenge lost
-// when its lives run out, the story running out of lives, and the chance-roulette offer.
+// when its lives run out, the story running out of lives (the wait on the no-lives overlay, then
+// the wheel), and the rewarded videos that shorten the way to the wheel.
 //
-// The spin wheel and the waiting countdown come in on RunOutOfStoryLives and OnAdRewardWork;
-// until then the no-lives overlay says that no lives are left and offers the way back.
+// The story's wait belongs to the story: the countdown runs on PlayerSaveManager whatever is
+// being played, but only story play starts it, shows it, opens the wheel when it ends, or has a
+// video clear it. A challenge's wheel grants that challenge's lives and leaves the wait alone.
 #include <algorithm>
 
 #include "engine/core/log.h"
@@ -30,6 +32,8 @@ void GameUI::StartLifeCheck() {
 
 engine::Routine GameUI::CheckPlayerLife() {
   co_await engine::wait_seconds(0.5);
+  // Opened on a challenge whose stored lives are spent: it is lost like any other.
+  if (!InStory() && !challengeLost && !HasLives()) BookChallengeLoss();
   if (challengeLost) {
     for (auto* heart : lifeHearts) Show(heart, false);
     Show(lifesHeartsAmountText, false);
@@ -65,19 +69,56 @@ engine::Routine GameUI::LoseChallenge() {
   BackToMain();
 }
 
-// Out of story lives: the no-lives overlay, with the way back to the menu and to the shop.
+// Out of story lives: the wait on the no-lives overlay, or the wheel when the wait is over.
 engine::Routine GameUI::RunOutOfStoryLives() {
   PlaySound(Core::Sounds::TIME_OUT);
   co_await engine::wait_seconds(0.6);
-  Show(noLifesCanvas, true);
-  inputAllowed = true;
+  if (leaving) co_return;
+  // The countdown is the manager's, so it goes on after the screen is left. Its start step
+  // clears a wait that ran out while the game was closed.
+  if (!playerSaveManager->IsCountingDown() && playerSaveManager->PlayerData().WaitingRoulette)
+    playerSaveManager->CountDownWaitingTime();
+  if (playerSaveManager->PlayerData().WaitingRoulette) {
+    Show(noLifesCanvas, true);
+    if (waitingTimeText) waitingTimeText->set_text("");
+    inputAllowed = true;
+    co_return;
+  }
+  FadeThrough(0.1f, [this] {
+    Show(noLifesCanvas, true);
+    if (waitingTimeText) waitingTimeText->set_text("");
+    ShowRoulette();
+  });
+}
+
+void GameUI::ShowWaitingTime() {
+  if (!waitingTimeText || !playerSaveManager || !playerSaveManager->IsCountingDown()) return;
+  if (!noLifesCanvas || !noLifesCanvas->active_self()) return;
+  waitingTimeText->set_text(playerSaveManager->MinStr() + ":" + playerSaveManager->SecStr());
+}
+
+// The story's wait is over. A challenge being played has its own lives: no wheel there; the
+// story's life check opens it when the story is played again.
+void GameUI::OnCountDownFinish() {
+  if (!InStory() || leaving || HasLives()) return;
+  ShowRoulette();
 }
 
 void GameUI::ShowChanceRouletteButton() {
   Show(chanceRouletteButton, true);
 }
 
-// The offer is used up only when its video really starts.
+// Both video buttons use the offer up only when the video really starts.
+void GameUI::CallVideoForRouletteBonus() {
+  engine::log::info(std::string(kLogPrefix) + "Video para la ruleta pulsado");
+  if (leaving || !adsManager) return;
+  if (!adsManager->ShowRewardedVideo()) {
+    engine::log::info(std::string(kLogPrefix) + "No se pudo mostrar el video de la ruleta");
+    return;
+  }
+  Show(chanceRouletteButton, false);
+}
+
 void GameUI::PressChanceRouletteButton() {
   if (leaving || !adsManager) return;
   if (!adsManager->ShowRewardedVideo()) {
@@ -108,13 +149,18 @@ void GameUI::OnAdClosedWork() {
   SetVideoButtonsReady(false);
 }
 
-// A video watched to its end skips the wait: the next one starts from the level's full time.
+// A video watched to its end opens the wheel. In story play it also skips the wait: the next
+// one starts from the level's full time.
 void GameUI::OnAdRewardWork() {
-  auto& store = playerSaveManager->Store();
-  store.set_int(Core::Keys::WaitingRoulette, 0);
-  playerSaveManager->PlayerData().WaitingRoulette = store.get_int(Core::Keys::WaitingRoulette) != 0;
-  playerSaveManager->ResetRouletteWaitingTime();
-  // The spin wheel (ShowRoulette) opens here once it is built.
+  if (leaving) return;
+  if (InStory()) {
+    auto& store = playerSaveManager->Store();
+    store.set_int(Core::Keys::WaitingRoulette, 0);
+    playerSaveManager->PlayerData().WaitingRoulette =
+        store.get_int(Core::Keys::WaitingRoulette) != 0;
+    playerSaveManager->ResetRouletteWaitingTime();
+  }
+  ShowRoulette();
 }
 
 }  // namespace Tintwise::Monos

@@ -12,13 +12,15 @@
 #include "game/core/PlayerSaveManager.h"
 #include "game/frame/ScenesTransitionsManager.h"
 #include "game/screens/GameUI.h"
+#include "game/screens/RateUs.h"
 
 namespace Tintwise::Monos {
 
 using Core::AnalyticsScreenNames;
 
+// A spin under way was paid for (a wait or a video): leaving is refused until its lives are in.
 void GameUI::BackToMain() {
-  if (routineISActive || leaving) return;
+  if (routineISActive || leaving || rouletteSpinning) return;
   routineISActive = true;
   start_routine(BackToMainRoutine());
 }
@@ -28,7 +30,7 @@ void GameUI::BackToMain() {
 engine::Routine GameUI::BackToMainRoutine() {
   co_await engine::wait_seconds(0.3);
   routineISActive = false;
-  if (leaving || (adsManager && adsManager->adIsPlaying())) co_return;
+  if (leaving || rouletteSpinning || (adsManager && adsManager->adIsPlaying())) co_return;
   Show(loseChallengePanel, false);
   if (gameManager->ItIsChallenge()) {
     playerSaveManager->UpdatePlayerData();
@@ -40,7 +42,7 @@ engine::Routine GameUI::BackToMainRoutine() {
 }
 
 void GameUI::Shop() {
-  if (!inputAllowed || leaving) return;
+  if (!inputAllowed || leaving || rouletteSpinning) return;
   Leave("Shop");
   if (leaving) DisableUI();
 }
@@ -84,6 +86,16 @@ void GameUI::CloseHelp() {
 }
 
 // ---- Keys ------------------------------------------------------------------------------------
+
+void GameUI::OnBack() {
+  if (helpScreenCanvas && helpScreenCanvas->active_self()) {
+    CloseHelp();
+  } else if (rateUs && rateUs->Shown()) {
+    rateUs->Dismiss();
+  } else {
+    BackToMain();
+  }
+}
 
 void GameUI::OnKey(const std::string& key) {
   if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {

@@ -14,6 +14,7 @@
 #include "game/core/LevelsDataManager.h"
 #include "game/core/PlayerSaveManager.h"
 #include "game/screens/GameUI.h"
+#include "game/screens/RateUs.h"
 
 namespace Tintwise::Monos {
 
@@ -24,6 +25,7 @@ using Core::AnalyticsScreenNames;
 namespace {
 
 constexpr int kParticleBurst = 40;
+constexpr int kRateUsIcon = 13;
 
 constexpr size_t kNameLine = 18;  // characters that fit across the win panel
 
@@ -132,7 +134,10 @@ engine::Routine GameUI::NextIconRoutine() {
   co_await engine::wait_seconds(0.3);
   if (leaving) co_return;
   NextIconProcess();
-  // Icon 13 is where the rate-us prompt offers its gift of lives, once that prompt is built.
+  // Icon 13 is where the rate-us prompt offers its gift of lives, until the player answers it.
+  if (rateUs && rateUs->Offered() && !leaving &&
+      playerSaveManager->GetIconNumber(playedGameType) == kRateUsIcon && !OverlayShown())
+    rateUs->ShowRewardsPanel();
 }
 
 void GameUI::LaunchLevelStartEvent() {

@@ -87,11 +87,14 @@ class GameTest : public WorldTest {
     for (size_t i = 0; i < levels.size(); ++i) {
       auto list = [](const std::vector<int>& v) {
         std::string s = "[";
-        for (size_t k = 0; k < v.size(); ++k) s += (k ? "," : "") + std::to_string(v[k]);
+        for (size_t k = 0; k < v.size(); ++k) {
+          if (k) s += ",";
+          s += std::to_string(v[k]);
+        }
         return s + "]";
       };
-      text += (i ? "," : "") + std::string("{\"Frame\":\"") + levels[i].frame +
-              "\",\"ResultColors\":" + list(levels[i].result) +
+      if (i) text += ",";
+      text += "{\"Frame\":\"" + levels[i].frame + "\",\"ResultColors\":" + list(levels[i].result) +
               ",\"AvailableColors\":" + list(levels[i].available) + "}";
     }
     write_text(name, text + "]}");

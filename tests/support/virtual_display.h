@@ -49,7 +49,8 @@ class VirtualDisplay {
 
   bool running() const { return display_ >= 0; }
   const std::string& why_not() const { return why_not_; }
-  std::string name() const { return ":" + std::to_string(display_); }
+  // Appended: g++ 12 warns falsely about `":" + std::to_string(...)` at -O3 (-Wrestrict).
+  std::string name() const { return std::string(":").append(std::to_string(display_)); }
   // Points SDL (and everything else in this process) at this display.
   void use() const { ::setenv("DISPLAY", name().c_str(), 1); }
 

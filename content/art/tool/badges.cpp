@@ -141,7 +141,8 @@ void DrawBadge(cairo_t* cr, int w, int h, int level) {
 
 void AddBadgePictures(Registry& r) {
   for (int level = 0; level < 12; ++level) {
-    const std::string index = (level < 10 ? "0" : "") + std::to_string(level);
+    // Appended: g++ 12 warns falsely about `"0" + std::to_string(...)` at -O3 (-Wrestrict).
+    const std::string index = std::string(level < 10 ? "0" : "").append(std::to_string(level));
     r["badges/level_" + index] = [level](cairo_t* cr, int w, int h) { DrawBadge(cr, w, h, level); };
   }
 }

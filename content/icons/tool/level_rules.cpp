@@ -19,7 +19,10 @@ uint64_t SplitMix(uint64_t& state) {
 
 std::string Join(const std::vector<int>& v) {
   std::string s;
-  for (int x : v) s += (s.empty() ? "" : ",") + std::to_string(x);
+  for (int x : v) {
+    if (!s.empty()) s += ",";
+    s += std::to_string(x);
+  }
   return "[" + s + "]";
 }
 

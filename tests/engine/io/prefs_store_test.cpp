@@ -243,6 +243,11 @@ TEST_F(PrefsStoreTest, AStoreLockedByAnotherProcessIsLeftAloneNotMovedAside) {
 
 constexpr int kKeysPerFrame = 21;
 
+// k0, k1, ... (appended: g++ 12 warns falsely about `"k" + std::to_string(k)` at -O3).
+std::string key(int k) {
+  return std::string("k").append(std::to_string(k));
+}
+
 // Runs frames that each write the frame number under every key, reporting each committed frame
 // on `report`, until killed.
 [[noreturn]] void run_until_killed(const fs::path& file, int report) {
@@ -250,7 +255,7 @@ constexpr int kKeysPerFrame = 21;
   PrefsStore store(file);
   store.attach(world);
   for (long long frame = store.get_int("k0") + 1;; ++frame) {
-    for (int k = 0; k < kKeysPerFrame; ++k) store.set_int("k" + std::to_string(k), frame);
+    for (int k = 0; k < kKeysPerFrame; ++k) store.set_int(key(k), frame);
     world.tick();
     if (write(report, &frame, sizeof frame) != sizeof frame) _exit(1);
   }
@@ -290,7 +295,7 @@ TEST_F(PrefsStoreTest, AKilledProcessLosesNoCommittedFrameAndLeavesAReadableStor
     long long frame = store.get_int("k0");
     EXPECT_GE(frame, last_reported) << "a committed frame was lost";
     for (int k = 0; k < kKeysPerFrame; ++k)
-      EXPECT_EQ(store.get_int("k" + std::to_string(k)), frame) << "half a frame on disk";
+      EXPECT_EQ(store.get_int(key(k)), frame) << "half a frame on disk";
   }
 }
 

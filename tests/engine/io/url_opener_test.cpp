@@ -52,4 +52,17 @@ TEST(UrlOpenerTest, OpensOnlyHttpAndHttpsAddressesWithAHost) {
   }
 }
 
+TEST(UrlOpenerTest, SecureAddressesAndEncodedQueryValues) {
+  EXPECT_TRUE(UrlOpener::is_secure_web_address("https://play.google.com/store/apps/details"));
+  EXPECT_TRUE(UrlOpener::is_secure_web_address("HTTPS://example.org"));
+  EXPECT_FALSE(UrlOpener::is_secure_web_address("http://example.org"));
+  EXPECT_FALSE(UrlOpener::is_secure_web_address("https://"));
+  EXPECT_FALSE(UrlOpener::is_secure_web_address("market://details?id=x"));
+
+  EXPECT_EQ(UrlOpener::encode_query_value("com.tintwise.game_1-a~"), "com.tintwise.game_1-a~");
+  EXPECT_EQ(UrlOpener::encode_query_value("a&hl=en#x y/?%"), "a%26hl%3Den%23x%20y%2F%3F%25");
+  EXPECT_EQ(UrlOpener::encode_query_value("\xc3\xa9\n"), "%C3%A9%0A");
+  EXPECT_EQ(UrlOpener::encode_query_value(""), "");
+}
+
 }  // namespace

@@ -58,9 +58,15 @@ TEST_F(WorkerTest, WorldShutdownStopsItDroppingJobsNotStarted) {
 }
 
 TEST_F(WorkerTest, AWorkerDestroyedBeforeItsWorldLeavesNoHookBehind) {
-  { Worker worker(world); }
-  world.shutdown();  // would call into the dead worker if its hook were still registered
-  SUCCEED();
+  using engine::FramePhase;
+  const size_t before = world.hook_count(FramePhase::Shutdown);
+  {
+    Worker worker(world);
+    ASSERT_EQ(world.hook_count(FramePhase::Shutdown), before + 1);
+  }
+  // A hook left behind would call into the dead worker at shutdown.
+  EXPECT_EQ(world.hook_count(FramePhase::Shutdown), before);
+  world.shutdown();
 }
 
 TEST_F(WorkerTest, AThrowingJobIsLoggedAndTheNextOneStillRuns) {

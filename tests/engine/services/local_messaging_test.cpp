@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "engine/services/local_accounts.h"
 #include "support/frame_wait.h"

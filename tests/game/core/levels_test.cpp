@@ -18,7 +18,7 @@ class LevelsTest : public testing_support::GameTest {
     std::vector<Level> levels;
     std::vector<std::string> bn, parts;
     for (int i = 1; i <= story; ++i) {
-      std::string name = "s" + std::to_string(i);
+      std::string name = std::string("s").append(std::to_string(i));
       levels.push_back({name, {3, 7, 12}, {3, 7, 12, 20}});
       bn.push_back("bn_" + name);
       for (int c : {3, 7, 12}) parts.push_back(std::to_string(c) + "_" + name);
@@ -255,20 +255,23 @@ TEST_F(LevelsTest, ChallengeOrderIsDrawnSavedAndReapplied) {
   for (const char* key : {"1_", "2_", "3_"}) EXPECT_NE(drawn.find(key), std::string::npos) << drawn;
   EXPECT_TRUE(Save().PlayerData().XmasSortedIcons.empty()) << "the record keeps its string";
 
-  // Losing: the string is cleared and a new order drawn from the table as it stands.
+  // Losing: the string is cleared and a new order drawn over the file order, which is what the
+  // next start applies the saved string to.
   Game().SetCurrentGameType(GameType::MOTOR);
-  auto ordered_before = Levels().LevelDatasMotorGameInfo;
   Save().SetCurrentSortedIcons("");
   Levels().RenewChallengeIconsSort(GameType::MOTOR);
   const auto& renewed = Levels().LevelDatasMotorGameInfo;
   ASSERT_EQ(renewed.size(), 3u);
   std::string order = store->get_string("MotorSortedIcons");
   ASSERT_EQ(order.size(), 6u);
+  std::set<std::string> names;
   for (int i = 0; i < 3; ++i) {
     int key = order[size_t(i) * 2] - '0';
-    EXPECT_EQ(renewed.at(i + 1), ordered_before.at(key))
-        << "the new keys are positions in the order that was lost";
+    EXPECT_EQ(renewed.at(i + 1)->IconName, Levels().MotorLevelDatas()[size_t(key) - 1].Frame)
+        << "the new keys are positions in the file";
+    names.insert(renewed.at(i + 1)->IconName);
   }
+  EXPECT_EQ(names.size(), 3u) << "every icon once";
   auto before = Levels().LevelDatasXmasGameInfo;
   Levels().RenewChallengeIconsSort(GameType::DEFAULT);
   EXPECT_EQ(Levels().LevelDatasXmasGameInfo, before);

@@ -56,6 +56,21 @@ TEST_F(TweenFadeTest, TweenHandsOutStartIntermediateAndExactEnd) {
   EXPECT_EQ(order, (std::vector<std::string>{"finished", "end"}));
 }
 
+// Whatever the clock reads when a tween starts, only its last call carries the end value: an
+// action taken at "v >= 1" runs once.
+TEST_F(TweenFadeTest, OnlyTheLastValueIsTheEnd) {
+  for (int offset = 0; offset < 60; ++offset) {
+    SCOPED_TRACE(offset);
+    std::vector<float> values;
+    auto h = host->start_routine(ShortTween::Play(0.3, [&](float v) { values.push_back(v); }));
+    frames(25);
+    ASSERT_TRUE(h.done());
+    EXPECT_EQ(std::count_if(values.begin(), values.end(), [](float v) { return v >= 1; }), 1);
+    EXPECT_EQ(values.back(), 1.0f);
+    frames(1);  // the next tween starts one frame later on the clock
+  }
+}
+
 TEST_F(TweenFadeTest, ZeroTweenEndsAtOnceAndPausedTimeHoldsATween) {
   std::vector<float> values;
   host->start_routine(ShortTween::Play(0, 2, 5, [&](float v) { values.push_back(v); }));

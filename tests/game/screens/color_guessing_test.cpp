@@ -120,6 +120,7 @@ INSTANTIATE_TEST_SUITE_P(Lives, WrongPressTest,
 
 TEST_F(GameScreenTest, StoredLivesBelowZeroAreNoLives) {
   WriteContent({kThreeOfEight});
+  store->set_int(Core::Keys::WaitingRoulette, 1);  // still waiting: the overlay, not the wheel
   Start(-3);
   Game().SetCurrentGameType(Core::GameType::DEFAULT);
   transitions->start_routine(transitions->LoadScene(&game, game.loadMode, nullptr, false, true));

@@ -1,0 +1,132 @@
+// Out of story lives, end to end through the game binary on the fixed clock: wrong colors until
+// the last life goes, the countdown on the no-lives overlay, the wheel when it runs out, a spin
+// with Space, the lives it grants, and play going on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "engine/io/prefs_store.h"
+#include "support/process.h"
+
+namespace {
+
+using nlohmann::json;
+
+const std::vector<std::string> kArgs = {"--headless", "--fixed-step", "0.05",     "--seed", "11",
+                                        "--window",   "270x480",      "--script", "-"};
+
+class Player {
+ public:
+  explicit Player(const app_test::TempDir& user) : child_(WithData(user)) {}
+  json Dump() {
+    child_.send("dump -\n");
+    json state = json::parse(child_.read_line(), nullptr, false);
+    EXPECT_FALSE(state.is_discarded()) << child_.err().substr(0, 2000);
+    return state;
+  }
+  void Do(const std::string& commands) { child_.send(commands); }
+  json Game() { return Dump()["sections"]["game"]; }
+  void Quit() {
+    child_.send("quit\n");
+    child_.close_input();
+    EXPECT_EQ(child_.wait(), 0) << child_.err();
+  }
+
+ private:
+  static std::vector<std::string> WithData(const app_test::TempDir& user) {
+    std::vector<std::string> args = kArgs;
+    args.insert(args.end(), {"--data-dir", user.path().string()});
+    return args;
+  }
+  app_test::Child child_;
+};
+
+bool Left(const json& icon, int color) {
+  const auto& pressed = icon["pressedColors"];
+  return std::find(pressed.begin(), pressed.end(), color) != pressed.end();
+}
+
+const json* Find(const json& state, const std::string& path) {
+  for (const json& o : state["objects"])
+    if (o.value("path", "") == path) return &o;
+  return nullptr;
+}
+
+bool Visible(const json& state, const std::string& path) {
+  const json* o = Find(state, path);
+  return o && o->value("visible", false);
+}
+
+TEST(LivesPlay, TheLastLifeTheCountdownTheWheelAndPlayGoesOn) {
+  if (!TINTWISE_HAS_CONTENT) GTEST_SKIP() << "this build does not make the data folder";
+  app_test::TempDir user;
+  {
+    // A player whose next wait is 4 seconds (a fresh one is 300 at level 0).
+    engine::PrefsStore store(user.path() / "prefs.sqlite");
+    store.set_int("RouletteWaitingTime", 4);
+    store.set_int("TutorialDone", 1);  // straight to the main menu
+    store.commit();
+  }
+  Player player(user);
+  player.Do("until PlayButton interactable 10\nwait 1\npress PlayButton\nwait 2.5\n");
+
+  // Wrong colors until no life is left; an icon without decoys left is completed.
+  for (int guard = 0; player.Game()["lifes"] > 0 && guard < 20; ++guard) {
+    const json icon = player.Game()["icon"];
+    int decoy = 0;
+    for (int c : icon["candidates"]) {
+      const auto& result = icon["resultColors"];
+      if (std::find(result.begin(), result.end(), c) == result.end() && Left(icon, c)) decoy = c;
+    }
+    if (decoy) {
+      player.Do("press Palette/" + std::to_string(decoy) + "\nwait 0.7\n");
+      continue;
+    }
+    for (int c : icon["resultColors"])
+      if (Left(icon, c)) player.Do("press Palette/" + std::to_string(c) + "\nwait 0.6\n");
+    player.Do("wait 0.8\npress NextButton\nwait 0.5\n");
+  }
+  player.Do("wait 1.0\n");
+  json state = player.Dump();
+  ASSERT_EQ(state["sections"]["game"]["lifes"], 0);
+  EXPECT_TRUE(state["sections"]["game"]["waitingRoulette"]);
+  EXPECT_TRUE(state["sections"]["game"]["countingDown"]);
+  const json* time = Find(state, "GameCanvas/NoLifes/Panel/WaitingTime");
+  ASSERT_NE(time, nullptr);
+  EXPECT_TRUE(time->value("visible", false));
+  EXPECT_EQ(time->value("text", ""), "00:04");
+  player.Do("wait 1\n");
+  EXPECT_EQ(Find(player.Dump(), "GameCanvas/NoLifes/Panel/WaitingTime")->value("text", ""),
+            "00:03");
+  EXPECT_FALSE(Visible(player.Dump(), "GameCanvas/Roulette"));
+
+  player.Do("until Roulette/SpinButton visible 10\nwait 0.7\n");
+  state = player.Dump();
+  EXPECT_FALSE(Visible(state, "GameCanvas/NoLifes"));
+  EXPECT_FALSE(state["sections"]["game"]["waitingRoulette"]);
+
+  player.Do("key Space\nwait 1\nback\nwait 3.5\n");  // Back is refused during the spin
+  state = player.Dump();
+  EXPECT_EQ(state["active_scene"], "Game");
+  const int lifes = state["sections"]["game"]["lifes"];
+  EXPECT_TRUE(lifes == 2 || lifes == 4 || lifes == 6 || lifes == 8) << lifes;
+  EXPECT_TRUE(Visible(state, "GameCanvas/Roulette/Bonus"));
+
+  player.Do("wait 4\n");
+  state = player.Dump();
+  EXPECT_FALSE(Visible(state, "GameCanvas/Roulette"));
+  const json icon = state["sections"]["game"]["icon"];
+  int right = 0;
+  for (int c : icon["resultColors"])
+    if (Left(icon, c)) right = c;
+  ASSERT_NE(right, 0);
+  player.Do("press Palette/" + std::to_string(right) + "\nwait 0.8\n");
+  state = player.Dump();
+  EXPECT_FALSE(Left(state["sections"]["game"]["icon"], right)) << "play goes on";
+  EXPECT_EQ(state["sections"]["game"]["lifes"], lifes);
+  EXPECT_EQ(state["errors"], json::array());
+  player.Quit();
+}
+
+}  // namespace
