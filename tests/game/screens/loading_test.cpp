@@ -114,7 +114,8 @@ TEST_F(LoadingTest, CountsTheCataloguesStepsUpToTheEnd) {
     return ScreenGone(loading);
   }));
   ASSERT_GE(shown.size(), 3u) << "the packages open over later frames";
-  EXPECT_EQ(shown.front(), "22%") << "the palette and the story file are read at start-up";
+  EXPECT_EQ(shown.front(), "11%")
+      << "the palette is read at start-up, the story file on the worker";
   EXPECT_EQ(shown.back(), "100%");
   for (size_t i = 1; i < shown.size(); ++i)
     EXPECT_LT(std::stoi(shown[i - 1]), std::stoi(shown[i])) << "the count only grows";
