@@ -27,7 +27,7 @@ ifneq ($(DATA_FROM),)
   DATA_ARGS := -DTINTWISE_BUILD_CONTENT=OFF -DTINTWISE_DATA_DIR=$(abspath $(DATA_FROM))/data
 endif
 
-.PHONY: setup build content run test asan tsan bench format format-check clean
+.PHONY: setup build content run test asan tsan bench fuzz format format-check clean
 
 setup:
 	@tools/setup.sh $(filter clang,$(COMPILER))
@@ -59,6 +59,13 @@ asan:
 tsan:
 	$(MAKE) test BUILD=build-tsan TYPE=Debug SANITIZE=thread DATA_FROM=build
 
+# The libFuzzer targets of tests/fuzz (clang) in build-fuzz, each run for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@tools/setup.sh fuzz
+	JOBS=$(JOBS) tools/fuzz.sh build
+	@for t in level_file remote_config asset_package; do tools/fuzz.sh run $$t $(FUZZ_SECONDS); done
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
@@ -74,4 +81,4 @@ format-check:
 	@clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf build build-asan build-tsan build-release
+	rm -rf build build-asan build-tsan build-release build-fuzz

@@ -5,6 +5,7 @@
 #   tools/setup.sh              what `make run` and `make test` need
 #   tools/setup.sh clang        ... and clang with its sanitizer runtimes (COMPILER=clang)
 #   tools/setup.sh format       ... and clang-format (make format, make format-check)
+#   tools/setup.sh fuzz         ... and clang with libFuzzer (make fuzz, tools/fuzz.sh)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -22,7 +23,9 @@ for extra in "$@"; do
     # its address, undefined and thread sanitizer runtimes.
     clang) packages+=(clang libclang-rt-dev) ;;
     format) packages+=(clang-format) ;;
-    *) echo "setup: unknown extra '$extra' (known: clang, format)" >&2; exit 2 ;;
+    # libFuzzer ships in the same runtime package; only the fuzz targets need it.
+    fuzz) packages+=(clang libclang-rt-dev) ;;
+    *) echo "setup: unknown extra '$extra' (known: clang, format, fuzz)" >&2; exit 2 ;;
   esac
 done
 # Node may come from elsewhere than Debian (its npm then conflicts with Debian's): only ask apt

@@ -9,6 +9,7 @@ namespace engine {
 namespace {
 
 constexpr int kMaxWindowSide = 16384;
+constexpr double kMinFixedStep = 1e-4;
 
 bool parse_double(std::string_view text, double& out) {
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
@@ -51,8 +52,9 @@ const std::vector<OptionDef>& option_table() {
        "advance game and real time by exactly SECONDS each frame, as fast as possible",
        [](AppOptions& o, std::string_view v) {
          double step = 0;
-         if (!parse_double(v, step) || !std::isfinite(step) || step <= 0 || step > 10)
-           return std::string("expects a number of seconds above 0 and at most 10");
+         // Below a tenth of a millisecond the clock hardly moves: a timed script never ends.
+         if (!parse_double(v, step) || !std::isfinite(step) || step < kMinFixedStep || step > 10)
+           return std::string("expects a number of seconds from 0.0001 to 10");
          o.fixed_step = step;
          return std::string();
        }},

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/log.h"
+
 namespace engine {
 namespace {
 
@@ -130,7 +132,8 @@ std::string read_arguments(ScriptCommand& cmd, const std::vector<std::string_vie
 }  // namespace
 
 std::string script_error(int line_number, std::string_view what) {
-  return "script line " + std::to_string(line_number) + ": " + std::string(what);
+  // The words of a line are quoted in the message: a 10 MB line must not make a 10 MB error.
+  return "script line " + std::to_string(line_number) + ": " + log::excerpt(what, 400);
 }
 
 ParsedLine parse_script_line(std::string_view text, int line_number) {
@@ -143,7 +146,7 @@ ParsedLine parse_script_line(std::string_view text, int line_number) {
   for (const CommandDef& c : kCommands)
     if (c.name == words[0]) def = &c;
   if (!def) {
-    result.error = script_error(line_number, "unknown command '" + std::string(words[0]) +
+    result.error = script_error(line_number, "unknown command '" + log::excerpt(words[0], 40) +
                                                  "' (commands: " + command_names() + ")");
     return result;
   }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/app/object_view.h"
+#include "engine/core/json.h"
 #include "engine/ui/input.h"
 #include "engine/ui/selectable.h"
 
@@ -230,7 +231,7 @@ bool ScriptDriver::until_over(ScriptHost& host) {
 }
 
 bool ScriptDriver::dump(const ScriptCommand& cmd, ScriptHost& host) {
-  std::string text = host.dump().dump();
+  std::string text = dump_json(host.dump());
   if (cmd.argument == "-") {
     std::fprintf(dump_stream_, "%s\n", text.c_str());
     std::fflush(dump_stream_);

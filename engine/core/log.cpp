@@ -135,6 +135,14 @@ void set_info_to_stderr(bool on) {
   s.info_to_stderr = on;
 }
 
+std::string excerpt(std::string_view text, size_t max) {
+  if (text.size() <= max) return std::string(text);
+  size_t cut = max;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "... (" + std::to_string(text.size() - cut) +
+         " more bytes)";
+}
+
 std::vector<std::string> recent_errors() {
   Sinks& s = sinks();
   std::lock_guard lock(s.mutex);

@@ -34,6 +34,11 @@ void close_file();
 // Off by default for tests that print thousands of lines; errors are always printed.
 void set_info_to_stderr(bool on);
 
+// `text` for quoting in a line: at most `max` bytes, cut at a UTF-8 character boundary, with
+// the number of bytes left out. A remote value or script line of 100 MB must not become a
+// 100 MB log line.
+std::string excerpt(std::string_view text, size_t max = 80);
+
 // The error lines of this run, oldest first (kept for the state dump; capped in length).
 std::vector<std::string> recent_errors();
 

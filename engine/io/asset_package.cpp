@@ -52,7 +52,17 @@ struct AssetPackage::Archive {
     zip_uint64_t index = entries.at(entry);
     zip_stat_t st;
     zip_file_t* f = nullptr;
-    if (zip_stat_index(zip, index, 0, &st) != 0 || !(f = zip_fopen_index(zip, index, 0))) {
+    if (zip_stat_index(zip, index, 0, &st) != 0) {
+      *error = zip_strerror(zip);
+      return false;
+    }
+    // The size is the archive's claim: refused before allocating, not after.
+    if (!(st.valid & ZIP_STAT_SIZE) || st.size > kMaxEntryBytes) {
+      *error = "the entry declares " + std::to_string(st.size) + " bytes, more than the " +
+               std::to_string(kMaxEntryBytes) + " an entry may hold";
+      return false;
+    }
+    if (!(f = zip_fopen_index(zip, index, 0))) {
       *error = zip_strerror(zip);
       return false;
     }
@@ -75,6 +85,7 @@ std::shared_ptr<AssetPackage::OpenResult> AssetPackage::open(Worker& worker, fs:
   };
   Worker* owner = &worker;  // handed to the package on the main thread, never used off it
   bool queued = worker.run(
+      op,
       [archive] {
         Opened out{archive, {}};
         if (!archive->open(&out.error)) out.archive.reset();
@@ -111,6 +122,7 @@ std::shared_ptr<AssetPackage::SpriteResult> AssetPackage::load_sprite(const std:
     std::string error;
   };
   bool queued = worker_.run(
+      op,
       [archive = archive_, entry] {
         Decoded out;
         std::string bytes;

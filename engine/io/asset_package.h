@@ -28,12 +28,17 @@ class AssetPackage {
   using OpenResult = AsyncResult<std::shared_ptr<AssetPackage>>;
   using SpriteResult = AsyncResult<SpriteRef>;
 
+  // Entries claiming more bytes, and pictures wider or taller than kMaxImageSide, are refused
+  // before anything is allocated for them (a 4 GiB zip bomb, a small PNG of 20000x20000).
+  static constexpr size_t kMaxEntryBytes = 32 * 1024 * 1024;
+
   // Opens the archive on the worker. A missing or unreadable archive fails the operation
   // with an error line.
   static std::shared_ptr<OpenResult> open(Worker& worker, std::filesystem::path file);
 
   // Main thread. A missing entry completes with a null sprite (and a log line); an entry that
-  // cannot be read or decoded fails the operation (with a null sprite and an error line).
+  // cannot be read or decoded, or is over the caps below, fails the operation (with a null sprite
+  // and an error line).
   std::shared_ptr<SpriteResult> load_sprite(const std::string& name);
 
   // The entry a sprite name resolves to, or "" when there is none.

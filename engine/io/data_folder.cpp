@@ -142,10 +142,14 @@ void Resources::decode_ahead(Worker& worker, const std::vector<std::string>& pat
     ahead_[path] = promise->get_future();
     // A copy of the root only: the job never touches this object, which is main-thread.
     worker.post([root = root_.parent_path(), path, promise] {
-      Decoded decoded;
-      decoded.image = Resources(root).decode(path);
-      decoded.filtered = filter_for_texture(decoded.image);
-      promise->set_value(std::move(decoded));
+      try {
+        Decoded decoded;
+        decoded.image = Resources(root).decode(path);
+        decoded.filtered = filter_for_texture(decoded.image);
+        promise->set_value(std::move(decoded));
+      } catch (...) {  // out of memory: the main thread decodes it, or says why it cannot
+        promise->set_exception(std::current_exception());
+      }
     });
   }
 }
@@ -159,7 +163,7 @@ SpriteRef Resources::load_sprite(const std::string& path) const {
       Decoded decoded = ahead->second.get();
       if (!decoded.image.empty())
         sprite = Sprite::from_image(name, std::move(decoded.image), std::move(decoded.filtered));
-    } catch (const std::future_error&) {  // the worker stopped before the job ran
+    } catch (...) {  // the worker stopped before the job ran, or the job failed
     }
     ahead_.erase(ahead);
   }

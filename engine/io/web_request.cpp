@@ -91,20 +91,6 @@ void fail_stopped(Result& op, const std::string& url) {
   op.fail(url + ": not sent, the app is shutting down");
 }
 
-// "" when the picture the body's header declares is within the limit.
-std::string check_image_size(const std::string& url, const std::string& body,
-                             const WebOptions& options) {
-  if (options.max_image_side <= 0) return "";
-  int width = 0, height = 0;
-  std::string why;
-  if (!read_image_size(body.data(), body.size(), width, height, &why))
-    return url + ": not a readable image: " + why;
-  if (width <= options.max_image_side && height <= options.max_image_side) return "";
-  return url + ": the image is " + std::to_string(width) + "x" + std::to_string(height) +
-         " pixels, larger than " + std::to_string(options.max_image_side) +
-         " a side; it is not decoded";
-}
-
 }  // namespace
 
 std::shared_ptr<WebRequest::TextResult> WebRequest::get_text(Worker& worker, std::string url,
@@ -112,11 +98,12 @@ std::shared_ptr<WebRequest::TextResult> WebRequest::get_text(Worker& worker, std
   init_curl_once();
   auto op = std::make_shared<TextResult>();
   const std::atomic<bool>* stop = &worker.stopping_flag();  // valid while the job runs
-  bool queued = worker.run([url, options, stop] { return fetch(url, options, *stop); },
-                           [op](Fetched fetched) {
-                             if (!fetched.error.empty()) return op->fail(fetched.error);
-                             op->complete_with(std::move(fetched.body));
-                           });
+  bool queued = worker.run(
+      op, [url, options, stop] { return fetch(url, options, *stop); },
+      [op](Fetched fetched) {
+        if (!fetched.error.empty()) return op->fail(fetched.error);
+        op->complete_with(std::move(fetched.body));
+      });
   if (!queued) fail_stopped(*op, url);
   return op;
 }
@@ -131,13 +118,14 @@ std::shared_ptr<WebRequest::ImageResult> WebRequest::get_image(Worker& worker, s
     std::string error;
   };
   bool queued = worker.run(
+      op,
       [url, options, stop] {
         Fetched fetched = fetch(url, options, *stop);
         Decoded out{{}, fetched.error};
-        if (out.error.empty()) out.error = check_image_size(url, fetched.body, options);
         if (out.error.empty()) {
           std::string why;
-          out.image = decode_image(fetched.body.data(), fetched.body.size(), &why);
+          out.image =
+              decode_image(fetched.body.data(), fetched.body.size(), &why, options.max_image_side);
           if (out.image.empty()) out.error = url + ": " + why;
         }
         return out;

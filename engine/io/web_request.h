@@ -17,6 +17,7 @@
 
 #include "engine/core/async.h"
 #include "engine/io/worker.h"
+#include "engine/media/image.h"
 #include "engine/media/texture.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ struct WebOptions {
   size_t max_bytes = 8 * 1024 * 1024;  // larger responses are refused
   // get_image: an image whose header declares a wider or taller picture is refused before it
   // is decoded (a small file can claim gigabytes of pixels); 0 takes any size.
-  int max_image_side = 4096;
+  int max_image_side = kMaxImageSide;
 };
 
 class WebRequest {

@@ -3,8 +3,11 @@
 // result is handed back through the World's MainThreadQueue, so completion handlers and the
 // routines waiting on them always run on the main thread, in a later frame:
 //
-//   worker.run([path] { return load_image(path); },          // on the worker thread
-//              [op](Image image) { op->complete_with(...); });  // on the main thread
+//   worker.run(op, [path] { return load_image(path); },          // on the worker thread
+//              [op](Image image) { op->complete_with(...); });      // on the main thread
+//
+// A job that throws fails its operation with the exception's text (on the main thread), so
+// nothing waits for ever on a job that ended early (a refused allocation, a decoder's error).
 //
 // The worker stops (drops jobs not yet started, joins the thread) when its World shuts down or
 // when it is destroyed, whichever comes first. Long jobs poll stopping() to give up early.
@@ -14,11 +17,14 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 
+#include "engine/core/async.h"
+#include "engine/core/log.h"
 #include "engine/core/world.h"
 
 namespace engine {
@@ -33,16 +39,24 @@ class Worker {
   // Queues a job for the worker thread. Returns false, dropping the job, once stopped.
   bool post(std::function<void()> job);
 
-  // Runs `job()` on the worker, then `done(result)` on the main thread. `done` must not
-  // capture the worker: it may run after the worker is gone.
+  // Runs `job()` on the worker, then `done(result)` on the main thread; when the job throws,
+  // `op` fails instead and `done` never runs. `done` must not capture the worker: it may run
+  // after the worker is gone.
   template <class Job, class Done>
-  bool run(Job job, Done done) {
+  bool run(std::shared_ptr<AsyncOperation> op, Job job, Done done) {
     MainThreadQueue* queue = &queue_;
-    return post([queue, job = std::move(job), done = std::move(done)]() mutable {
-      auto result = job();
-      queue->post([done = std::move(done), result = std::move(result)]() mutable {
-        done(std::move(result));
-      });
+    return post([queue, op = std::move(op), job = std::move(job), done = std::move(done),
+                 name = name_]() mutable {
+      try {
+        auto result = job();
+        queue->post([done = std::move(done), result = std::move(result)]() mutable {
+          done(std::move(result));
+        });
+      } catch (const std::exception& e) {
+        std::string error = name + ": the job failed: " + e.what();
+        log::error(error);
+        queue->post([op = std::move(op), error = std::move(error)] { op->fail(error); });
+      }
     });
   }
 

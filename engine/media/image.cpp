@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
@@ -24,9 +25,28 @@ Image from_surface(SDL_Surface* surface, std::string* error) {
   return image;
 }
 
+// "" when the picture the header declares is within `max_side` a side.
+std::string size_problem(const void* data, size_t size, int max_side) {
+  if (max_side <= 0) return "";
+  int width = 0, height = 0;
+  std::string why;
+  if (!read_image_size(data, size, width, height, &why)) return "not a readable image: " + why;
+  if (width <= max_side && height <= max_side) return "";
+  return "the image is " + std::to_string(width) + "x" + std::to_string(height) +
+         " pixels, larger than " + std::to_string(max_side) + " a side; it is not decoded";
+}
+
 }  // namespace
 
-Image decode_image(const void* data, size_t size, std::string* error) {
+Image decode_image(const void* data, size_t size, std::string* error, int max_side) {
+  if (std::string why = size_problem(data, size, max_side); !why.empty()) {
+    if (error) *error = std::move(why);
+    return {};
+  }
+  if (size > size_t(INT32_MAX)) {
+    if (error) *error = "not a readable image: larger than 2 GB";
+    return {};
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
   SDL_Surface* surface = rw ? IMG_Load_RW(rw, /*freesrc=*/1) : nullptr;
   if (!surface) {

@@ -32,8 +32,15 @@ struct Image {
 bool read_image_size(const void* data, size_t size, int& width, int& height,
                      std::string* error = nullptr);
 
-// PNG, WebP, ... from memory. On failure returns an empty image and fills `error`.
-Image decode_image(const void* data, size_t size, std::string* error = nullptr);
+// Sides of images read from packages and the network: a decoded 4096x4096 picture takes 64 MB.
+constexpr int kMaxImageSide = 4096;
+
+// PNG, JPEG or WebP from memory. The header's size is read first: a picture wider or taller than
+// `max_side` is refused before any pixel is allocated (a 400 KB file can claim 20000x20000);
+// with a max_side of 0 any size and any format SDL_image reads are taken. On failure returns an
+// empty image and fills `error`.
+Image decode_image(const void* data, size_t size, std::string* error = nullptr,
+                   int max_side = kMaxImageSide);
 Image load_image(const std::filesystem::path& path, std::string* error = nullptr);
 // Writes a PNG; false (with `error`) when the file cannot be written.
 bool save_png(const Image& image, const std::filesystem::path& path, std::string* error = nullptr);

@@ -3,18 +3,25 @@
 #include <algorithm>
 #include <cctype>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/json.h"
+#include "engine/core/log.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/url_opener.h"
 #include "engine/io/web_request.h"
 
 namespace engine::services {
 
-bool ConfigValue::as_bool() const {
+std::optional<bool> ConfigValue::read_bool() const {
+  if (text.size() > 5) return std::nullopt;
   std::string t = text;
   std::transform(t.begin(), t.end(), t.begin(), [](unsigned char c) { return std::tolower(c); });
-  return t == "true" || t == "1" || t == "yes" || t == "on";
+  if (t == "true" || t == "1" || t == "yes" || t == "on") return true;
+  if (t == "false" || t == "0" || t == "no" || t == "off") return false;
+  return std::nullopt;
+}
+
+bool ConfigValue::as_bool() const {
+  return read_bool().value_or(false);
 }
 
 namespace {
@@ -26,9 +33,9 @@ std::string default_text(const ConfigDefault& value) {
 }
 
 // Objects and arrays keep the order of the document (the catalogue's groups are listed in it).
-std::string value_text(const nlohmann::ordered_json& value) {
+std::string value_text(const JsonDocument& value) {
   if (value.is_string()) return value.get<std::string>();
-  return value.dump();
+  return dump_json(value);
 }
 
 }  // namespace
@@ -47,12 +54,12 @@ void LocalRemoteConfig::set_defaults(
 }
 
 std::string LocalRemoteConfig::parse(const std::string& text, Values& out) {
-  nlohmann::ordered_json doc =
-      nlohmann::ordered_json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded()) return "the configuration is not valid JSON";
-  if (!doc.is_object()) return "the configuration must be a JSON object of key: value";
+  std::string why;
+  std::optional<JsonDocument> doc = parse_json(text, &why);
+  if (!doc) return "the configuration " + why;
+  if (!doc->is_object()) return "the configuration must be a JSON object of key: value";
   out.clear();
-  for (auto& [key, value] : doc.items())
+  for (auto& [key, value] : doc->items())
     if (!value.is_null()) out[key] = value_text(value);
   return "";
 }
@@ -78,11 +85,24 @@ std::shared_ptr<AsyncOperation> LocalRemoteConfig::fetch(double cache_expiry_sec
     });
     return op;
   }
+  if (size_t scheme = source.find("://"); scheme != std::string::npos) {
+    std::string name = source.substr(0, scheme);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    std::string why = name == "http" || name == "https"
+                          ? "is not a valid address"
+                          : "the scheme '" + log::excerpt(name, 16) +
+                                "' is not supported (use a file path or an http(s) address)";
+    std::string error = "remote configuration " + log::excerpt(source) + ": " + why;
+    world_.main_queue().post([op, error] { op->fail(error); });
+    return op;
+  }
   struct Read {
     std::string text, error;
     bool missing = false;
   };
   worker_.run(
+      op,
       [source] {
         Read r;
         if (!std::filesystem::exists(source))

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -27,6 +28,8 @@ struct ConfigValue {
   Source source = Source::Static;
   // "true", "1", "yes", "on" (any case) read as true; everything else as false.
   bool as_bool() const;
+  // Those as true, "false", "0", "no", "off" (any case) as false; nothing for other text.
+  std::optional<bool> read_bool() const;
 };
 
 class RemoteConfig {

@@ -6,8 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 
 namespace engine::services {
@@ -15,11 +14,23 @@ namespace {
 
 using Setter = std::function<std::string(ServicesSettings&, const std::string&)>;
 
+// What a JSON value must be for a setting: services.json gives typed values, where the
+// environment and the command line give text.
+enum class Kind { Text, Number, Flag };
+
+struct Rule {
+  Kind kind;
+  Setter set;
+};
+
 struct Entry {
   const char* key;
   const char* help;
-  Setter set;
+  Rule rule;
 };
+
+// Identifiers, file names and addresses: far longer text is a broken file, not a setting.
+constexpr size_t kMaxTextBytes = 4096;
 
 template <class Num>
 bool parse_number(const std::string& text, Num& out) {
@@ -27,44 +38,47 @@ bool parse_number(const std::string& text, Num& out) {
   return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 
-Setter text(std::string ServicesSettings::*field) {
-  return [field](ServicesSettings& s, const std::string& v) {
-    s.*field = v;
-    return std::string();
-  };
+Rule text(std::string ServicesSettings::*field) {
+  return {Kind::Text, [field](ServicesSettings& s, const std::string& v) {
+            if (v.size() > kMaxTextBytes)
+              return "expects text of at most " + std::to_string(kMaxTextBytes) + " bytes";
+            s.*field = v;
+            return std::string();
+          }};
 }
 
-Setter number(double ServicesSettings::*field, double min, double max) {
-  return [=](ServicesSettings& s, const std::string& v) {
-    double d = 0;
-    if (!parse_number(v, d) || !std::isfinite(d) || d < min || d > max)
-      return "expects a number from " + std::to_string(min) + " to " + std::to_string(max);
-    s.*field = d;
-    return std::string();
-  };
+Rule number(double ServicesSettings::*field, double min, double max) {
+  return {Kind::Number, [=](ServicesSettings& s, const std::string& v) {
+            double d = 0;
+            if (!parse_number(v, d) || !std::isfinite(d) || d < min || d > max)
+              return "expects a number from " + std::to_string(min) + " to " + std::to_string(max);
+            s.*field = d;
+            return std::string();
+          }};
 }
 
 template <class Int>
-Setter integer(Int ServicesSettings::*field, Int min, Int max) {
-  return [=](ServicesSettings& s, const std::string& v) {
-    Int i = 0;
-    if (!parse_number(v, i) || i < min || i > max)
-      return "expects a whole number from " + std::to_string(min) + " to " + std::to_string(max);
-    s.*field = i;
-    return std::string();
-  };
+Rule integer(Int ServicesSettings::*field, Int min, Int max) {
+  return {Kind::Number, [=](ServicesSettings& s, const std::string& v) {
+            Int i = 0;
+            if (!parse_number(v, i) || i < min || i > max)
+              return "expects a whole number from " + std::to_string(min) + " to " +
+                     std::to_string(max);
+            s.*field = i;
+            return std::string();
+          }};
 }
 
-Setter flag(bool ServicesSettings::*field) {
-  return [field](ServicesSettings& s, const std::string& v) {
-    if (v == "true" || v == "1" || v == "yes" || v == "on")
-      s.*field = true;
-    else if (v == "false" || v == "0" || v == "no" || v == "off")
-      s.*field = false;
-    else
-      return std::string("expects true or false");
-    return std::string();
-  };
+Rule flag(bool ServicesSettings::*field) {
+  return {Kind::Flag, [field](ServicesSettings& s, const std::string& v) {
+            if (v == "true" || v == "1" || v == "yes" || v == "on")
+              s.*field = true;
+            else if (v == "false" || v == "0" || v == "no" || v == "off")
+              s.*field = false;
+            else
+              return std::string("expects true or false");
+            return std::string();
+          }};
 }
 
 const std::vector<Entry>& table() {
@@ -133,21 +147,43 @@ const Entry* find_option(const std::string& option) {
   return nullptr;
 }
 
-std::string json_text(const nlohmann::json& value) {
-  if (value.is_string()) return value.get<std::string>();
-  return value.dump();
+// "" when a JSON value has the type its setting takes (numbers and flags may also be text).
+std::string type_problem(const Entry& entry, const JsonDocument& value) {
+  if (value.is_string()) return "";
+  switch (entry.rule.kind) {
+    case Kind::Text:
+      return "expects text";
+    case Kind::Number:
+      return value.is_number() ? "" : "expects a number";
+    case Kind::Flag:
+      return value.is_boolean() ? "" : "expects true or false";
+  }
+  return "";
+}
+
+std::string apply_value(ServicesSettings& settings, const std::string& key,
+                        const JsonDocument& value) {
+  const Entry* entry = find_key(key);
+  if (!entry) return "unknown setting '" + log::excerpt(key) + "'";
+  if (std::string why = type_problem(*entry, value); !why.empty())
+    return key + " " + why + ", not a JSON " + value.type_name();
+  return set_services_setting(settings, key,
+                              value.is_string() ? value.get<std::string>() : dump_json(value));
 }
 
 void apply_file(ServicesSettings& settings, const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return;
-  nlohmann::json doc = nlohmann::json::parse(in, nullptr, /*allow_exceptions=*/false);
-  if (!doc.is_object()) {
-    log::error("Service settings " + path.string() + " are not a JSON object; they are ignored");
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string why = "it is not an object";
+  std::optional<JsonDocument> doc = parse_json(text, &why);
+  if (!doc || !doc->is_object()) {
+    log::error("Service settings " + path.string() + " are not a JSON object (" + why +
+               "); they are ignored");
     return;
   }
-  for (auto& [key, value] : doc.items()) {
-    std::string why = set_services_setting(settings, key, json_text(value));
+  for (auto& [key, value] : doc->items()) {
+    std::string why = apply_value(settings, key, value);
     if (!why.empty()) log::error("Service settings " + path.string() + ": " + why);
   }
 }
@@ -166,9 +202,9 @@ const std::vector<SettingInfo>& services_setting_infos() {
 std::string set_services_setting(ServicesSettings& settings, const std::string& key,
                                  const std::string& value) {
   const Entry* entry = find_key(key);
-  if (!entry) return "unknown setting '" + key + "'";
-  std::string why = entry->set(settings, value);
-  return why.empty() ? why : key + " " + why + ", not '" + value + "'";
+  if (!entry) return "unknown setting '" + log::excerpt(key) + "'";
+  std::string why = entry->rule.set(settings, value);
+  return why.empty() ? why : key + " " + why + ", not '" + log::excerpt(value) + "'";
 }
 
 ServicesSettings load_services_settings(const std::vector<std::filesystem::path>& files,

@@ -2,16 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "game/frame/StringUtils.h"
 
 namespace Tintwise::Core {
 namespace {
 
-using json = nlohmann::ordered_json;
+using json = engine::JsonDocument;
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -58,6 +58,10 @@ std::optional<Pocos::LevelData> Record(const json& record, std::string& why) {
     why = "\"Frame\" is missing";
     return std::nullopt;
   }
+  if (frame->get_ref<const std::string&>().size() > LevelFile::kMaxFrameBytes) {
+    why = "\"Frame\" is longer than " + std::to_string(LevelFile::kMaxFrameBytes) + " bytes";
+    return std::nullopt;
+  }
   std::string colors_why;
   auto result = Colors(Field(record, "ResultColors"), colors_why);
   if (!result) {
@@ -75,6 +79,14 @@ std::optional<Pocos::LevelData> Record(const json& record, std::string& why) {
     why = "a result color is listed twice";
     return std::nullopt;
   }
+  // The palette offers only the available colors: a result color missing there cannot be won.
+  for (int c : sorted) {
+    if (std::find(available->begin(), available->end(), c) == available->end()) {
+      why = "icon \"" + engine::log::excerpt(frame->get<std::string>()) + "\" has result color " +
+            std::to_string(c) + ", which is not among its available colors (it cannot be won)";
+      return std::nullopt;
+    }
+  }
   Pocos::LevelData data;
   data.Frame = frame->get<std::string>();
   data.ResultColors = std::move(*result);
@@ -89,8 +101,8 @@ struct Member {
 
 // The members of a top-level object in document order, names repeated or not: a JSON object
 // keeps only the last of a repeated name, and level files may repeat one. Nothing when the text
-// is not a JSON object.
-std::optional<std::vector<Member>> TopLevelMembers(const std::string& text) {
+// is not a JSON object, with `why` saying so.
+std::optional<std::vector<Member>> TopLevelMembers(const std::string& text, std::string& why) {
   std::vector<Member> members;
   bool topIsObject = false;
   std::string name;
@@ -104,8 +116,12 @@ std::optional<std::vector<Member>> TopLevelMembers(const std::string& text) {
       members.push_back({name, std::move(parsed)});  // leaves null in the document, unused
     return true;
   };
-  json document = json::parse(text, collect, /*allow_exceptions=*/false);
-  if (document.is_discarded() || !document.is_object()) return std::nullopt;
+  std::optional<json> document = engine::parse_json(text, &why, collect);
+  if (!document) return std::nullopt;
+  if (!document->is_object()) {
+    why = "its top level is not an object";
+    return std::nullopt;
+  }
   return members;
 }
 
@@ -113,21 +129,32 @@ std::optional<std::vector<Member>> TopLevelMembers(const std::string& text) {
 
 std::vector<Pocos::LevelData> LevelFile::Parse(std::string_view text, const std::string& fileName) {
   std::vector<Pocos::LevelData> out;
-  auto members = TopLevelMembers(Utils::StringUtils::CleanStringFromUnicode(text));
+  std::string why;
+  if (text.size() > kMaxFileBytes) {
+    engine::log::error("Level file " + fileName + " is larger than " +
+                       std::to_string(kMaxFileBytes) + " bytes; its levels are left out.");
+    return out;
+  }
+  auto members = TopLevelMembers(Utils::StringUtils::CleanStringFromUnicode(text), why);
   if (!members) {
-    engine::log::error("Level file " + fileName +
-                       " is not a JSON object of level arrays; its levels are left out.");
+    engine::log::error("Level file " + fileName + " is not a JSON object of level arrays (" + why +
+                       "); its levels are left out.");
     return out;
   }
   size_t position = 0;
   for (const Member& member : *members) {
     if (!member.value.is_array()) {
-      engine::log::error("Level file " + fileName + ": member \"" + member.name +
+      engine::log::error("Level file " + fileName + ": member \"" +
+                         engine::log::excerpt(member.name) +
                          "\" is not an array of levels; skipped.");
       continue;
     }
     for (const json& record : member.value) {
-      std::string why;
+      if (position == kMaxRecords) {
+        engine::log::error("Level file " + fileName + " holds more than " +
+                           std::to_string(kMaxRecords) + " records; the rest are left out.");
+        return out;
+      }
       if (auto level = Record(record, why))
         out.push_back(std::move(*level));
       else

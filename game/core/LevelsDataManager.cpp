@@ -56,7 +56,6 @@ void LevelsDataManager::ClearCatalogue() {
     (this->*row.table).clear();
   }
   colorSprites.clear();
-  readsAhead.clear();  // a stopped load's reads end unread
   loadingStepsDone = 0;
 }
 
@@ -83,6 +82,7 @@ engine::Routine LevelsDataManager::LoadColorSprites() {
   using Decoded = std::vector<engine::Image>;
   auto decoded = std::make_shared<engine::AsyncResult<Decoded>>();
   worker->run(
+      decoded,
       [root] {
         const engine::Resources from(root.parent_path());
         Decoded images;
@@ -112,77 +112,69 @@ void LevelsDataManager::LoadingStepDone(int steps) {
 
 // ---- Loading ---------------------------------------------------------------------------------
 
-std::shared_ptr<LevelsDataManager::LevelFileRead> LevelsDataManager::StartLevelFileRead(
-    const std::string& fileName) {
-  const std::string path = (dataFolder / fileName).string();
-  engine::Worker* worker = Worker();
-  if (!worker || path.find("://") != std::string::npos) return nullptr;
-  // Read and parsed on the worker: the story file alone is hundreds of records.
-  auto done = std::make_shared<LevelFileRead>();
-  worker->run(
-      [path, fileName] {
-        LevelFileContent r;
-        if (std::optional<std::string> file = engine::read_file(path, &r.error)) {
-          r.read = true;
-          r.levels = LevelFile::Parse(*file, fileName);
-        }
-        return r;
-      },
-      [done](LevelFileContent r) { done->complete_with(std::move(r)); });
-  return done;
+namespace {
+
+// A file over the cap is refused before it is read, not after.
+std::optional<std::string> ReadLevelText(const std::string& path, std::string* error) {
+  std::error_code ec;
+  if (auto size = std::filesystem::file_size(path, ec); !ec && size > LevelFile::kMaxFileBytes) {
+    *error = "it is larger than " + std::to_string(LevelFile::kMaxFileBytes) + " bytes";
+    return std::nullopt;
+  }
+  return engine::read_file(path, error);
 }
 
-std::shared_ptr<LevelsDataManager::LevelFileRead> LevelsDataManager::TakeLevelFileRead(
-    const std::string& fileName) {
-  auto started = readsAhead.find(fileName);
-  if (started == readsAhead.end()) return StartLevelFileRead(fileName);
-  auto read = started->second;
-  readsAhead.erase(started);
-  return read;
-}
+}  // namespace
 
+// The text is read (or fetched) and parsed on the worker: a level file of many megabytes must
+// not hold up frames. The records are appended here, on the main thread.
 engine::Routine LevelsDataManager::ReadLevelFile(std::string fileName,
                                                  std::vector<Pocos::LevelData>& target) {
   const std::string path = (dataFolder / fileName).string();
-  std::string error;
+  engine::Worker* worker = Worker();
+  if (!worker) {
+    engine::log::error("Level file " + fileName +
+                       " cannot be read (no worker thread is set up); its levels are left out.");
+    co_return;
+  }
   std::optional<std::string> text;
+  std::string error;
   if (path.find("://") != std::string::npos) {
     // A data folder behind an address (a platform that serves its data that way).
-    engine::Worker* worker = Worker();
-    if (worker) {
-      auto request = engine::WebRequest::get_text(*worker, path);
-      co_await engine::wait_for(request);
-      if (request->failed())
-        error = request->error();
-      else
-        text = request->value();
-    } else {
-      error = "no worker thread for web requests";
-    }
-  } else if (auto read = TakeLevelFileRead(fileName)) {
-    co_await engine::wait_for(read);
-    if (read->value().read) {
-      for (auto& level : read->value().levels) target.push_back(std::move(level));
-      co_return;
-    }
-    error = read->value().error;
-  } else {
-    text = engine::read_file(path, &error);
+    auto request = engine::WebRequest::get_text(*worker, path);
+    co_await engine::wait_for(request);
+    if (request->failed())
+      error = request->error();
+    else
+      text = std::move(request->value());
   }
-  if (!text) {
-    engine::log::error("Level file " + fileName + " cannot be read (" + error +
+  auto parsed = std::make_shared<engine::AsyncResult<std::vector<Pocos::LevelData>>>();
+  bool queued = worker->run(
+      parsed,
+      [path, fileName, text = std::move(text), error]() mutable {
+        if (!text) text = ReadLevelText(path, &error);
+        if (!text) {
+          engine::log::error("Level file " + fileName + " cannot be read (" + error +
+                             "); its levels are left out.");
+          return std::vector<Pocos::LevelData>();
+        }
+        return LevelFile::Parse(*text, fileName);
+      },
+      [parsed](std::vector<Pocos::LevelData> records) {
+        parsed->complete_with(std::move(records));
+      });
+  if (!queued) co_return;  // shutting down
+  co_await engine::wait_for(parsed);
+  if (parsed->failed()) {
+    engine::log::error("Level file " + fileName + " could not be parsed (" + parsed->error() +
                        "); its levels are left out.");
     co_return;
   }
-  for (auto& level : LevelFile::Parse(*text, fileName)) target.push_back(std::move(level));
+  for (auto& level : parsed->value()) target.push_back(std::move(level));
 }
 
 engine::Routine LevelsDataManager::LoadLevelsData() {
   const int load = ++loadsStarted;
-  // Every level file is queued for the worker at once, so the steps below find their files
-  // read, instead of each waiting a frame for the one before.
-  for (const auto& row : kGameTypeLevels)
-    if (auto read = StartLevelFileRead(row.fileName)) readsAhead[row.fileName] = read;
   co_await LoadColorSprites();
   co_await ReadLevelFile(LEVELS_DATA_FILE_NAME, levelDatas);
   LoadingStepDone();
@@ -289,14 +281,19 @@ void LevelsDataManager::ResetLevelsData() {
 
 // ---- Challenge order -------------------------------------------------------------------------
 
+// Picks uniformly among the keys left, as drawing from a bag does; the picked key's place is
+// taken by the last one, so each pick costs the same however many keys there are.
 std::string LevelsDataManager::DrawOrder(const LevelTable& table) {
   std::vector<int> keys;
+  keys.reserve(table.size());
   for (auto& [key, info] : table) keys.push_back(key);
   std::string order;
   while (!keys.empty()) {
-    int pick = world().random().range(0, static_cast<int>(keys.size()));
-    order += std::to_string(keys[static_cast<size_t>(pick)]) + "_";
-    keys.erase(keys.begin() + pick);
+    size_t pick = static_cast<size_t>(world().random().range(0, static_cast<int>(keys.size())));
+    order += std::to_string(keys[pick]);
+    order += '_';
+    keys[pick] = keys.back();
+    keys.pop_back();
   }
   return order;
 }

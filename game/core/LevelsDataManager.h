@@ -114,16 +114,6 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   // The row of a game type, or null for an unknown one.
   static const GameTypeLevels* ForGameType(GameType gameType);
 
-  struct LevelFileContent {
-    std::vector<Pocos::LevelData> levels;
-    std::string error;
-    bool read = false;
-  };
-  using LevelFileRead = engine::AsyncResult<LevelFileContent>;
-  // Queues a local level file for the worker (null without a worker, or for an address).
-  std::shared_ptr<LevelFileRead> StartLevelFileRead(const std::string& fileName);
-  // The read LoadLevelsData queued for `fileName`, else a new one.
-  std::shared_ptr<LevelFileRead> TakeLevelFileRead(const std::string& fileName);
   engine::Routine ReadLevelFile(std::string fileName, std::vector<Pocos::LevelData>& target);
   engine::Routine LoadChallenge(GameType gameType);
   void ClearCatalogue();  // every list, table and palette sprite
@@ -138,7 +128,6 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   std::map<int, engine::SpriteRef> colorSprites;
   std::shared_ptr<engine::AssetPackage> bnIconsPackage, guessedIconsPackage;
   LevelTable otherTable;  // what an unknown game type sees: always empty
-  std::map<std::string, std::shared_ptr<LevelFileRead>> readsAhead;
   engine::RoutineHandle loading;
   int loadsStarted = 0;
   int loadingStepsDone = 0;

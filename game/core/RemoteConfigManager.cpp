@@ -3,8 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/io/url_opener.h"
@@ -16,34 +15,48 @@
 namespace Tintwise::Core {
 namespace {
 
-// The remotely configurable tuning fields, in key order: each key is its field's name.
+// The remotely configurable tuning fields, in key order: each key is its field's name. A number
+// outside its range is a broken or hostile server's, never a tuning choice: it is refused.
 struct TuningKey {
   const char* name;
   bool PlayerSaveManager::*flag;
   int PlayerSaveManager::*number;
+  int min = 0, max = 0;
 };
 
 using P = PlayerSaveManager;
+constexpr int kMaxIcon = 100000;            // icon numbers, far beyond any catalogue
+constexpr int kMaxLives = 100;              // lives a player starts with
+constexpr int kMaxPowerUps = 1000;          // hammers, paintbrushes
+constexpr int kMaxWaitSeconds = 7 * 86400;  // a week of waiting for the wheel
 const TuningKey kTuningKeys[] = {
     {"testIconNumbers", &P::testIconNumbers, nullptr},
-    {"mainGameStartingIcon", nullptr, &P::mainGameStartingIcon},
-    {"xmasStartingIcon", nullptr, &P::xmasStartingIcon},
-    {"motorStartingIcon", nullptr, &P::motorStartingIcon},
-    {"usaSportsStartingIcon", nullptr, &P::usaSportsStartingIcon},
-    {"candiesStartingIcon", nullptr, &P::candiesStartingIcon},
+    {"mainGameStartingIcon", nullptr, &P::mainGameStartingIcon, 1, kMaxIcon},
+    {"xmasStartingIcon", nullptr, &P::xmasStartingIcon, 1, kMaxIcon},
+    {"motorStartingIcon", nullptr, &P::motorStartingIcon, 1, kMaxIcon},
+    {"usaSportsStartingIcon", nullptr, &P::usaSportsStartingIcon, 1, kMaxIcon},
+    {"candiesStartingIcon", nullptr, &P::candiesStartingIcon, 1, kMaxIcon},
     {"testLifes", &P::testLifes, nullptr},
-    {"testInitLifes", nullptr, &P::testInitLifes},
+    {"testInitLifes", nullptr, &P::testInitLifes, 0, kMaxLives},
     {"testPowerUps", &P::testPowerUps, nullptr},
-    {"testHammerAmount", nullptr, &P::testHammerAmount},
-    {"testPaintbrushAmount", nullptr, &P::testPaintbrushAmount},
+    {"testHammerAmount", nullptr, &P::testHammerAmount, 0, kMaxPowerUps},
+    {"testPaintbrushAmount", nullptr, &P::testPaintbrushAmount, 0, kMaxPowerUps},
     {"testChallenges", &P::testChallenges, nullptr},
     {"testTutorial", &P::testTutorial, nullptr},
     {"testIcons", &P::testIcons, nullptr},
-    {"startingChallengeLifes", nullptr, &P::startingChallengeLifes},
-    {"rouletteInitialWaitingTime", nullptr, &P::rouletteInitialWaitingTime},
+    {"startingChallengeLifes", nullptr, &P::startingChallengeLifes, 1, kMaxLives},
+    {"rouletteInitialWaitingTime", nullptr, &P::rouletteInitialWaitingTime, 0, kMaxWaitSeconds},
     {"useWaitPerLevel", &P::useWaitPerLevel, nullptr},
-    {"iconAmountToShowAd", nullptr, &P::iconAmountToShowAd},
+    {"iconAmountToShowAd", nullptr, &P::iconAmountToShowAd, 0, kMaxIcon},
 };
+
+// Why a fetched value cannot go into its field, or "" when it can (and is in `number`).
+std::string NumberProblem(const TuningKey& key, const std::string& text, int& number) {
+  if (!RemoteConfigManager::ParseInt32(text, number)) return "is not a whole number";
+  if (number < key.min || number > key.max)
+    return "is outside " + std::to_string(key.min) + ".." + std::to_string(key.max);
+  return "";
+}
 
 const char* kRule = "-----------------------------";
 
@@ -111,18 +124,25 @@ bool RemoteConfigManager::ParseInt32(const std::string& text, int& out) {
   return true;
 }
 
+// A bad value leaves its field as it was (the default the service was given), so a broken
+// server can never start a player with 0 lives.
 void RemoteConfigManager::ApplyFetchedValues(engine::services::RemoteConfig& config) {
   for (const TuningKey& key : kTuningKeys) {
     engine::services::ConfigValue value = config.get_value(key.name);
+    std::string why;
     if (key.flag) {
-      playerSaveManager->*key.flag = value.as_bool();
-      continue;
+      if (std::optional<bool> on = value.read_bool())
+        playerSaveManager->*key.flag = *on;
+      else
+        why = "is not true or false";
+    } else {
+      int number = 0;
+      why = NumberProblem(key, value.text, number);
+      if (why.empty()) playerSaveManager->*key.number = number;
     }
-    int number = 0;
-    if (!ParseInt32(value.text, number))
-      engine::log::error(std::string("Remote configuration: ") + key.name +
-                         " is not a whole number ('" + value.text + "'); it is set to 0");
-    playerSaveManager->*key.number = number;
+    if (!why.empty())
+      engine::log::error(std::string("Remote configuration: ") + key.name + " " + why + " ('" +
+                         engine::log::excerpt(value.text) + "'); it keeps its value");
   }
 }
 
@@ -139,8 +159,8 @@ engine::Routine RemoteConfigManager::LoadCrossPromotionData() {
 // Every entry of every group, in document order; nothing is kept unless the whole text is a
 // catalogue.
 bool RemoteConfigManager::BuildCatalogue(const std::string& json) {
-  nlohmann::ordered_json doc =
-      nlohmann::ordered_json::parse(json, nullptr, /*allow_exceptions=*/false);
+  std::string why;
+  engine::JsonDocument doc = engine::parse_json(json, &why).value_or(engine::JsonDocument());
   bool valid = doc.is_object();
   for (auto& [group, entries] : doc.items()) {
     valid = valid && entries.is_array();
@@ -162,9 +182,9 @@ bool RemoteConfigManager::BuildCatalogue(const std::string& json) {
       };
       CrossPromotionData data{text("name"), text("imageURL"), text("appURL")};
       std::string prefix = "allCrossPromotionData[" + std::to_string(i++) + "]";
-      engine::log::info(prefix + ".name: " + data.name);
-      engine::log::info(prefix + ".imageURL: " + data.imageURL);
-      engine::log::info(prefix + ".appURL: " + data.appURL);
+      engine::log::info(prefix + ".name: " + engine::log::excerpt(data.name));
+      engine::log::info(prefix + ".imageURL: " + engine::log::excerpt(data.imageURL));
+      engine::log::info(prefix + ".appURL: " + engine::log::excerpt(data.appURL));
       if (!engine::UrlOpener::is_web_address(data.appURL))
         engine::log::error(prefix + ".appURL is not an http(s) address; it will not be opened");
       allCrossPromotiondata.push_back({std::move(data), nullptr});
@@ -187,7 +207,7 @@ engine::Routine RemoteConfigManager::DownloadImages() {
     if (url.empty()) continue;
     // The address comes from remote configuration: never let it read this device's files.
     if (!engine::UrlOpener::is_web_address(url)) {
-      engine::log::error("Cross-promotion image " + url +
+      engine::log::error("Cross-promotion image " + engine::log::excerpt(url) +
                          " is not an http(s) address; not downloaded");
       continue;
     }
@@ -207,7 +227,7 @@ engine::Routine RemoteConfigManager::DownloadImages() {
 
 bool RemoteConfigManager::OpenAppURL(engine::World& world, const CrossPromotionData& entry) {
   if (!engine::UrlOpener::is_web_address(entry.appURL)) {
-    engine::log::error("Cross-promotion: refusing to open '" + entry.appURL +
+    engine::log::error("Cross-promotion: refusing to open '" + engine::log::excerpt(entry.appURL) +
                        "', not an http(s) address");
     return false;
   }

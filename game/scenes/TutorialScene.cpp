@@ -2,10 +2,11 @@
 // four steps (children 2 to 5): the introduction, the practice icon, the lives tip and the
 // power-ups tip. The practice icon is Resources/practice_icon.json: its right color is a control
 // named by its color index, the others are named "Wrong".
-#include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/io/data_folder.h"
@@ -39,9 +40,12 @@ PracticeRecord ReadPracticeRecord(engine::World& world) {
   PracticeRecord record;
   const auto* resources = world.service<engine::Resources>();
   const auto path = resources ? resources->find("practice_icon.json") : std::filesystem::path();
-  std::ifstream file(path);
-  const nlohmann::json json = nlohmann::json::parse(file, nullptr, false);
-  if (!file || json.is_discarded() || !json.is_object()) {
+  const std::optional<std::string> text =
+      path.empty() ? std::nullopt : engine::read_file(path, nullptr);
+  const std::optional<engine::JsonDocument> parsed =
+      text ? engine::parse_json(*text, nullptr) : std::nullopt;
+  const engine::JsonDocument json = parsed.value_or(engine::JsonDocument());
+  if (!json.is_object()) {
     engine::log::error(
         "Tintwise [Tutorial]: Resources/practice_icon.json is missing or not JSON; "
         "the practice icon is the red heart.");

@@ -121,11 +121,9 @@ void GameUI::StartGame() {
 
 // What keeps an icon from being shown on this screen, or "".
 std::string GameUI::UnplayableReason(const LevelDataInfo& icon) const {
+  // A result color missing from the candidates is refused with its record, by LevelFile.
   const std::vector<int>& candidates = *icon.AvailableColors;
   std::string reason;
-  for (int color : icon.ResultColors.Keys())
-    if (std::find(candidates.begin(), candidates.end(), color) == candidates.end())
-      reason = "result color " + std::to_string(color) + " is not among its candidates";
   const std::set<int> distinct(candidates.begin(), candidates.end());
   if (distinct.size() > availableColors.size())
     reason = std::to_string(distinct.size()) + " candidate colors for " +

@@ -6,5 +6,5 @@
 //   tests point LOCPATH at locales compiled for the run).
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libdbus-1.so\nleak:libX11.so\nleak:libGLX_mesa.so\nleak:libgallium\n"
-         "leak:swrast_dri.so\nleak:libLLVM\nleak:libSDL2-2.0.so\nleak:__argz_add_sep\n";
+         "leak:swrast_dri.so\nleak:libLLVM\nleak:libSDL2-2.0.so\nleak:argz_add_sep\n";
 }

@@ -14,6 +14,25 @@
 #include <thread>
 #include <utility>
 
+namespace {
+// Sanitizer builds run the game binary several times slower (the thread sanitizer most, on a
+// loaded machine): time limits stretch with them, so a limit means "hung", never "slow".
+std::chrono::milliseconds Slowed(int timeout_ms) {
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+  constexpr int kFactor = 6;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+  constexpr int kFactor = 6;
+#else
+  constexpr int kFactor = 1;
+#endif
+#else
+  constexpr int kFactor = 1;
+#endif
+  return std::chrono::milliseconds(int64_t(timeout_ms) * kFactor);
+}
+}  // namespace
+
 namespace app_test {
 namespace {
 
@@ -89,7 +108,7 @@ void Child::send(const std::string& text) {
 }
 
 std::string Child::read_line(int timeout_ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  auto deadline = std::chrono::steady_clock::now() + Slowed(timeout_ms);
   while (true) {
     if (size_t nl = buffered_.find('\n'); nl != std::string::npos) {
       std::string line = buffered_.substr(0, nl);
@@ -124,7 +143,7 @@ void Child::kill() {
 
 int Child::wait(int timeout_ms) {
   if (waited_) return status_;
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  auto deadline = std::chrono::steady_clock::now() + Slowed(timeout_ms);
   int raw = 0;
   while (::waitpid(pid_, &raw, WNOHANG) == 0) {
     if (std::chrono::steady_clock::now() > deadline) {
@@ -144,7 +163,7 @@ std::string Child::err() const {
 }
 
 std::string Child::read_rest(int timeout_ms) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+  auto deadline = std::chrono::steady_clock::now() + Slowed(timeout_ms);
   while (std::chrono::steady_clock::now() < deadline) {
     pollfd pfd{out_, POLLIN, 0};
     if (::poll(&pfd, 1, 100) <= 0) continue;

@@ -99,6 +99,8 @@ TEST(AppOptions, RejectsMalformedCommandLinesWithAClearMessage) {
       {{"--fixed-step", "-0.1"}, "--fixed-step"},
       {{"--fixed-step", "nan"}, "--fixed-step"},
       {{"--fixed-step", "inf"}, "--fixed-step"},
+      {{"--fixed-step", "1e-300"}, "from 0.0001 to 10"},  // the clock would never move
+      {{"--fixed-step", "0.00009"}, "from 0.0001 to 10"},
       {{"--fixed-step", "0.1s"}, "not '0.1s'"},
       {{"--fixed-step="}, "non-empty"},
       {{"--seed", "-1"}, "--seed"},

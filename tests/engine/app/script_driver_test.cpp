@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
+#include <thread>
 
 #include "engine/app/script_driver.h"
 #include "engine/ui/canvas.h"
@@ -37,7 +39,12 @@ class FakeHost : public engine::ScriptHost {
     screenshots.push_back({file, world_.time().frame_count()});
     return true;
   }
-  nlohmann::json dump() override { return {{"frame", world_.time().frame_count()}}; }
+  nlohmann::json dump() override {
+    nlohmann::json out = {{"frame", world_.time().frame_count()}};
+    if (!extra.is_null()) out["extra"] = extra;
+    return out;
+  }
+  nlohmann::json extra;  // added to the dump when set
 
   struct Edge {
     std::string what;
@@ -325,6 +332,25 @@ TEST_F(ScriptDriverTest, DumpToStandardOutputIsOneFlushedLine) {
   std::fclose(out);
 }
 
+// A store value or an error line may hold any bytes: the dump replaces what is not UTF-8
+// instead of stopping the run.
+TEST_F(ScriptDriverTest, DumpReplacesBytesThatAreNotUtf8) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_TRUE(out);
+  host.extra = {{"store", "caf\xC3"}, {"errors", {"bad \xFF\xFE line"}}};
+  engine::ParsedScript script = engine::parse_script("dump -");
+  ScriptDriver driver(script.commands);
+  driver.set_dump_stream(out);
+  ASSERT_EQ(play(driver), 0) << driver.error();
+  std::rewind(out);
+  char line[256];
+  ASSERT_TRUE(std::fgets(line, sizeof line, out));
+  nlohmann::json read = nlohmann::json::parse(line);
+  EXPECT_EQ(read["extra"]["store"], "caf\xEF\xBF\xBD");
+  EXPECT_EQ(read["extra"]["errors"][0], "bad \xEF\xBF\xBD\xEF\xBF\xBD line");
+  std::fclose(out);
+}
+
 class PipeScript : public ScriptDriverTest {
  protected:
   PipeScript() { EXPECT_EQ(::pipe(fds), 0); }
@@ -379,6 +405,22 @@ TEST_F(PipeScript, ABadLineStopsWithItsNumber) {
   EXPECT_EQ(play(driver), 2);
   EXPECT_TRUE(driver.error().starts_with("script line 4: unknown command 'fly'")) << driver.error();
   EXPECT_EQ(frames(), 1u);
+}
+
+// A line of megabytes arrives in thousands of reads; each must cost only its own bytes.
+TEST_F(PipeScript, AVeryLongLineArrivesWhole) {
+  engine::LineReader reader(fds[0]);
+  const std::string line(64 * 1024 * 1024, 'x');
+  std::thread writer([&] {
+    send(line + "\nframes 1\n");
+    close_input();
+  });
+  std::optional<std::string> got;
+  while (!got && !reader.finished()) got = reader.next_line(50);
+  writer.join();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->size(), line.size());
+  EXPECT_EQ(reader.next_line(50), "frames 1");
 }
 
 TEST_F(PipeScript, LastLineWithoutNewlineStillRuns) {

@@ -116,6 +116,16 @@ TEST(ScriptParser, MalformedLinesNameTheLineAndTheProblem) {
   }
 }
 
+TEST(ScriptParser, AHugeBadLineGivesAShortError) {
+  const std::string word(10 * 1024 * 1024, 'x');
+  for (const std::string& line : {word, "press " + word + "//", "frames " + word}) {
+    engine::ParsedLine parsed = parse_script_line(line, 7);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_TRUE(parsed.error.starts_with("script line 7: ")) << parsed.error.substr(0, 100);
+    EXPECT_LT(parsed.error.size(), 600u);
+  }
+}
+
 TEST(ScriptParser, WholeScriptKeepsLineNumbersAcrossCommentsAndBlanks) {
   engine::ParsedScript script = parse_script(
       "# set-up\n"

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/io/data_folder.h"
 #include "support/frame_wait.h"
+#include "support/image_bytes.h"
 #include "support/temp_folder.h"
 #include "support/world_fixture.h"
 
@@ -98,6 +99,48 @@ TEST_F(AssetPackageTest, AnUndecodableEntryFailsWithAnError) {
   EXPECT_TRUE(op->failed());
   EXPECT_EQ(op->value(), nullptr);
   EXPECT_TRUE(capture.contains_error("broken.png"));
+}
+
+// Rewrites the uncompressed size every header of the archive declares for its entries, as a
+// zip bomb's headers do, without making the archive any bigger.
+void claim_entry_size(const fs::path& file, uint32_t size) {
+  std::string bytes = *engine::read_file(file);
+  auto patch = [&](const std::string& signature, size_t offset) {
+    for (size_t at = bytes.find(signature); at != std::string::npos;
+         at = bytes.find(signature, at + 4))
+      for (int i = 0; i < 4; ++i) bytes[at + offset + size_t(i)] = char((size >> (8 * i)) & 0xFF);
+  };
+  patch("PK\x03\x04", 22);  // local file header
+  patch("PK\x01\x02", 24);  // central directory entry
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// What an entry claims is refused before anything is allocated for it: 4 GiB of bytes, or a
+// 20000x20000 picture in a file of a few hundred bytes.
+TEST_F(AssetPackageTest, EntriesOverTheCapsFailBeforeAllocating) {
+  const std::string small = png_bytes(kRed, folder / "a.png");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    uint32_t claimed_size;  // 0: as written
+    const char* error;
+  };
+  const Case cases[] = {
+      {"zip bomb", small, 0xFFFFFFF0u, "bytes, more than the"},
+      {"huge picture", testing_support::with_claimed_png_size(small, 20000, 20000), 0,
+       "20000x20000 pixels, larger than 4096 a side"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_zip(package, {{"bn_apple.png", c.bytes}});
+    if (c.claimed_size) claim_entry_size(package, c.claimed_size);
+    auto p = open_ok();
+    ASSERT_NE(p, nullptr);
+    engine::log::Capture capture;
+    auto op = load(*p, "bn_apple");
+    EXPECT_TRUE(op->failed());
+    EXPECT_NE(op->error().find(c.error), std::string::npos) << op->error();
+  }
 }
 
 void write_garbage(const fs::path& file) {

@@ -1,6 +1,7 @@
 #include "engine/io/worker.h"
 
 #include <atomic>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,7 @@ TEST_F(WorkerTest, RunsJobsInOrderOffTheMainThreadAndHandsResultsBackOnIt) {
   std::atomic<int> jobs_on_main{0};
   for (int i = 0; i < 5; ++i) {
     worker.run(
+        std::make_shared<engine::AsyncOperation>(),
         [i, &jobs_on_main] {
           if (engine::on_main_thread()) ++jobs_on_main;
           return i * 10;
@@ -75,6 +77,22 @@ TEST_F(WorkerTest, AThrowingJobIsLoggedAndTheNextOneStillRuns) {
   worker.post([&] { second = true; });
   ASSERT_TRUE(tick_until(world, [&] { return second.load(); }));
   EXPECT_TRUE(capture.contains_error("boom"));
+}
+
+// An exception in a job (a refused allocation, a decoder's error) would otherwise leave its
+// operation pending for ever, and every routine waiting on it.
+TEST_F(WorkerTest, AJobThatThrowsFailsItsOperation) {
+  Worker worker(world);
+  engine::log::Capture capture;
+  auto op = std::make_shared<engine::AsyncOperation>();
+  bool done_ran = false;
+  worker.run(
+      op, []() -> int { throw std::length_error("entry too large"); },
+      [&done_ran](int) { done_ran = true; });
+  ASSERT_TRUE(tick_until(world, [&] { return op->is_done(); }));
+  EXPECT_TRUE(op->failed());
+  EXPECT_NE(op->error().find("entry too large"), std::string::npos) << op->error();
+  EXPECT_FALSE(done_ran);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/io/prefs_store.h"
 #include "support/process.h"
@@ -95,10 +96,17 @@ TEST(LivesPlay, TheLastLifeTheCountdownTheWheelAndPlayGoesOn) {
   const json* time = Find(state, "GameCanvas/NoLifes/Panel/WaitingTime");
   ASSERT_NE(time, nullptr);
   EXPECT_TRUE(time->value("visible", false));
-  EXPECT_EQ(time->value("text", ""), "00:04");
+  // The wait started when the last life went; the time away since then is wall-clock time, which
+  // a slow (sanitizer) run may already have spent a second of.
+  const std::string shown = time->value("text", "");
+  ASSERT_EQ(shown.substr(0, 3), "00:") << shown;
+  const int left = std::stoi(shown.substr(3));
+  EXPECT_GE(left, 2);
+  EXPECT_LE(left, 4);
   player.Do("wait 1\n");
   EXPECT_EQ(Find(player.Dump(), "GameCanvas/NoLifes/Panel/WaitingTime")->value("text", ""),
-            "00:03");
+            "00:0" + std::to_string(left - 1))
+      << "the overlay counts down live, once a second of game time";
   EXPECT_FALSE(Visible(player.Dump(), "GameCanvas/Roulette"));
 
   player.Do("until Roulette/SpinButton visible 10\nwait 0.7\n");

@@ -96,6 +96,27 @@ TEST(LevelFile, BadRecordsAreSkippedWithTheirPosition) {
   }
 }
 
+TEST(LevelFile, AnIconThatCannotBeWonIsRefusedByName) {
+  const char* text = R"({"l":[{"Frame":"unwinnable","ResultColors":[5,2],"AvailableColors":[1,2]},
+                              {"Frame":"fine","ResultColors":[2],"AvailableColors":[1,2]}]})";
+  engine::log::Capture capture;
+  auto levels = LevelFile::Parse(text, "f.json");
+  ASSERT_EQ(levels.size(), 1u);
+  EXPECT_EQ(levels[0].Frame, "fine");
+  EXPECT_TRUE(capture.contains_error("icon \"unwinnable\" has result color 5"));
+}
+
+TEST(LevelFile, RecordsBeyondTheCapAreLeftOut) {
+  std::string text = "{\"l\":[";
+  for (size_t i = 0; i <= LevelFile::kMaxRecords; ++i)
+    text += R"({"Frame":"x","ResultColors":[1],"AvailableColors":[1]},)";
+  text.back() = ']';
+  text += "}";
+  engine::log::Capture capture;
+  EXPECT_EQ(LevelFile::Parse(text, "big.json").size(), LevelFile::kMaxRecords);
+  EXPECT_TRUE(capture.contains_error("holds more than"));
+}
+
 TEST(LevelFile, UnparsableFileGivesNoLevelsAndNamesTheFile) {
   for (const char* text : {"", "{", "[1,2]", "{\"l\": [ {\"Frame\": \"x\" ]}"}) {
     engine::log::Capture capture;

@@ -165,10 +165,8 @@ TEST_F(LevelsTest, BrokenFilesAndPackagesLeaveTheRestPlayable) {
   write_text("AssetBundles/bn_icons", "this is no zip");
   engine::log::Capture capture;
   Start();
-  ASSERT_TRUE(testing_support::tick_until(world, [&] {
-    return !Levels().LevelDatasUsaSportsGameInfo.empty() && Levels().GuessedIconsPackage();
-  }));
-  frames(2);
+  ASSERT_TRUE(testing_support::tick_until(
+      world, [&] { return Levels().LoadingProgress().done == LevelsDataManager::LOADING_STEPS; }));
   EXPECT_TRUE(capture.contains_error(LevelsDataManager::MOTOR_FILE_NAME));
   EXPECT_TRUE(capture.contains_error(LevelsDataManager::CANDIES_FILE_NAME));
   EXPECT_TRUE(Levels().LevelDatasMotorGameInfo.empty());

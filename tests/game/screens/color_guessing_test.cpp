@@ -182,9 +182,10 @@ TEST_F(GameScreenTest, AnIconTheScreenCannotShowIsSkippedWithItsName) {
   Start();
   OpenGame();
   EXPECT_EQ(Game().CurrentLvlDataInfo()->IconName, "fine");
-  EXPECT_EQ(save->GetIconNumber(), 3);
-  EXPECT_TRUE(capture.contains_error("icon 1 (stray) skipped: result color 30"));
-  EXPECT_TRUE(capture.contains_error("icon 2 (crowd) skipped: 11 candidate colors"));
+  EXPECT_EQ(save->GetIconNumber(), 2);
+  EXPECT_TRUE(capture.contains_error("icon \"stray\" has result color 30"))
+      << "an icon that cannot be won is refused with its record";
+  EXPECT_TRUE(capture.contains_error("icon 1 (crowd) skipped: 11 candidate colors"));
 }
 
 }  // namespace

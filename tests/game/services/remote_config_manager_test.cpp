@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <map>
 #include <random>
 
 #include <nlohmann/json.hpp>
@@ -209,25 +210,66 @@ TEST_F(RemoteConfigManagerTest, ValuesAreAppliedOnTheMainThreadInALaterFrame) {
   EXPECT_TRUE(save->testLifes);
 }
 
-TEST_F(RemoteConfigManagerTest, IntegerTextThatIsNotANumberWritesZero) {
+// A broken or hostile server must not start a player with 0 (or -2147483648) lives: a bad
+// value keeps the field's default, with a short error line.
+TEST_F(RemoteConfigManagerTest, ABadValueKeepsTheDefault) {
   struct Case {
-    const char* remote;  // JSON value of "testHammerAmount"
-    int expected;
+    const char* key;
+    const char* remote;  // JSON value of the key
+    int expected;        // the field afterwards (flags: 0 or 1)
     bool error;
   };
   const Case cases[] = {
-      {R"("abc")", 0, true},   {R"("12.5")", 0, true}, {"12.5", 0, true},      {R"("")", 0, true},
-      {"3000000000", 0, true}, {"true", 0, true},      {R"("-4")", -4, false}, {"7", 7, false},
-      {R"("+6")", 6, false},   {R"(" 8 ")", 8, false},
+      {"testHammerAmount", R"("abc")", 2, true},
+      {"testHammerAmount", R"("12.5")", 2, true},
+      {"testHammerAmount", "12.5", 2, true},
+      {"testHammerAmount", R"("")", 2, true},
+      {"testHammerAmount", "3000000000", 2, true},
+      {"testHammerAmount", "true", 2, true},
+      {"testHammerAmount", "[1]", 2, true},
+      {"testHammerAmount", R"({"a": 1})", 2, true},
+      {"testHammerAmount", R"("-4")", 2, true},
+      {"testHammerAmount", "1001", 2, true},
+      {"testHammerAmount", "7", 7, false},
+      {"testHammerAmount", R"("+6")", 6, false},
+      {"testHammerAmount", R"(" 8 ")", 8, false},
+      {"testHammerAmount", "0", 0, false},
+      {"testInitLifes", "-2147483648", 5, true},
+      {"testInitLifes", "101", 5, true},
+      {"testInitLifes", "100", 100, false},
+      {"startingChallengeLifes", "0", 5, true},
+      {"mainGameStartingIcon", "0", 1, true},
+      {"rouletteInitialWaitingTime", "-1", 300, true},
+      {"rouletteInitialWaitingTime", "604801", 300, true},
+      {"rouletteInitialWaitingTime", "604800", 604800, false},
+      {"testLifes", "5", 1, true},
+      {"testLifes", R"("maybe")", 1, true},
+      {"testLifes", "[false]", 1, true},
+      {"testLifes", "false", 0, false},
+      {"testLifes", R"("off")", 0, false},
+  };
+  using P = PlayerSaveManager;
+  const std::map<std::string, int P::*> numbers = {
+      {"testHammerAmount", &P::testHammerAmount},
+      {"testInitLifes", &P::testInitLifes},
+      {"startingChallengeLifes", &P::startingChallengeLifes},
+      {"mainGameStartingIcon", &P::mainGameStartingIcon},
+      {"rouletteInitialWaitingTime", &P::rouletteInitialWaitingTime},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.remote);
+    SCOPED_TRACE(std::string(c.key) + ": " + c.remote);
     restart();
-    start_with(std::string(R"({"testHammerAmount": )") + c.remote + "}");
+    start_with(std::string("{\"") + c.key + "\": " + c.remote + "}", [](PlayerSaveManager& p) {
+      p.testInitLifes = 5;
+      p.rouletteInitialWaitingTime = 300;
+      p.testLifes = true;
+    });
     wait_fetch();
-    EXPECT_EQ(save->testHammerAmount, c.expected);
+    const int value =
+        std::string(c.key) == "testLifes" ? int(save->testLifes) : save->*numbers.at(c.key);
+    EXPECT_EQ(value, c.expected);
     EXPECT_EQ(save->testPaintbrushAmount, 2) << "a key without a remote value keeps its default";
-    EXPECT_EQ(capture.contains_error("testHammerAmount"), c.error);
+    EXPECT_EQ(capture.contains_error(c.key), c.error);
   }
 }
 
@@ -282,6 +324,8 @@ TEST_F(RemoteConfigManagerTest, ABadSourceLogsAnErrorAndKeepsTheDefaults) {
        "503"},
       {"unreachable", [&] { return unreachable; }, "127.0.0.1"},
       {"missing file", [&] { return (user / "absent.json").string(); }, "no such file"},
+      {"unsupported scheme", [] { return std::string("ftp://example.com/rc.json"); },
+       "the scheme 'ftp' is not supported"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
