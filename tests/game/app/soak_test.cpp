@@ -117,7 +117,9 @@ TEST(Soak, TheStoryIconAfterIconKeepsMemoryFlatAndFramesShort) {
     if (n == 10) peakAtTen = StatusKb(game.pid(), "VmHWM");
   }
   state = dump();
-  if (icons < stories) EXPECT_EQ(state["sections"]["game"]["iconNumber"], icons + 1);
+  if (icons < stories) {
+    EXPECT_EQ(state["sections"]["game"]["iconNumber"], icons + 1);
+  }
   EXPECT_EQ(state["errors"], json::array());
   const long peak = StatusKb(game.pid(), "VmHWM");
   std::printf(
