@@ -153,4 +153,27 @@ void AdsManager::HandleRewardBasedVideoLeftApplication() {
   engine::log::info("Vireo ads Video Reward Check: on video leaving application. ");
 }
 
+// ---- A screen's listeners ------------------------------------------------------------------
+
+void VideoListeners::Register(AdsManager* manager, const engine::Component& screen,
+                              AdsManager::RewardHandler onReward,
+                              AdsManager::NotifyHandler onLoaded,
+                              AdsManager::NotifyHandler onClosed) {
+  if (!manager || ads) return;
+  ads = manager;
+  reward = ads->AddListenerToVideoReward(screen, std::move(onReward));
+  loaded = ads->AddListenerToVideoLoaded(screen, std::move(onLoaded));
+  closed = ads->AddListenerToVideoRewardClosed(screen, std::move(onClosed));
+}
+
+void VideoListeners::Remove() {
+  if (!ads) return;
+  if (AdsManager::Instance() == ads) {
+    ads->RemoveListenerToVideoReward(reward);
+    ads->RemoveListenerToVideoLoaded(loaded);
+    ads->RemoveListenerToVideoRewardClosed(closed);
+  }
+  ads = nullptr;
+}
+
 }  // namespace Tintwise::Core

@@ -82,4 +82,26 @@ class AdsManager : public Utils::InitializableSingleton<AdsManager> {
   ListenerToken lastListener = 0;
 };
 
+// The rewarded-video notices a screen with video buttons listens to (reward, loaded, closed),
+// registered once and removed together; the screen keeps one as a member.
+class VideoListeners {
+ public:
+  VideoListeners() = default;
+  VideoListeners(const VideoListeners&) = delete;
+  VideoListeners& operator=(const VideoListeners&) = delete;
+  ~VideoListeners() { Remove(); }
+
+  bool Registered() const { return ads != nullptr; }
+  // Does nothing without a manager or when already registered.
+  void Register(AdsManager* manager, const engine::Component& screen,
+                AdsManager::RewardHandler onReward, AdsManager::NotifyHandler onLoaded,
+                AdsManager::NotifyHandler onClosed);
+  // Only while that manager is still the one running: at shutdown it may be gone.
+  void Remove();
+
+ private:
+  AdsManager* ads = nullptr;
+  AdsManager::ListenerToken reward = 0, loaded = 0, closed = 0;
+};
+
 }  // namespace Tintwise::Core

@@ -77,23 +77,14 @@ void GameUI::on_destroy() {
 }
 
 void GameUI::RegisterAdListeners() {
-  if (!adsManager || adListenersRegistered) return;
   // Delivered on the main thread, and only while this screen lives.
-  rewardToken = adsManager->AddListenerToVideoReward(
-      *this, [this](const engine::services::Reward&) { OnAdRewardWork(); });
-  loadedToken = adsManager->AddListenerToVideoLoaded(*this, [this] { OnAdLoadWork(); });
-  closedToken = adsManager->AddListenerToVideoRewardClosed(*this, [this] { OnAdClosedWork(); });
-  adListenersRegistered = true;
+  videoListeners.Register(
+      adsManager, *this, [this](const engine::services::Reward&) { OnAdRewardWork(); },
+      [this] { OnAdLoadWork(); }, [this] { OnAdClosedWork(); });
 }
 
 void GameUI::RemoveAdListeners() {
-  if (!adsManager || !adListenersRegistered) return;
-  if (Core::AdsManager::Instance() == adsManager) {
-    adsManager->RemoveListenerToVideoReward(rewardToken);
-    adsManager->RemoveListenerToVideoLoaded(loadedToken);
-    adsManager->RemoveListenerToVideoRewardClosed(closedToken);
-  }
-  adListenersRegistered = false;
+  videoListeners.Remove();
 }
 
 // ---- Opening ---------------------------------------------------------------------------------

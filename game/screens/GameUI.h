@@ -307,8 +307,7 @@ class GameUI : public engine::Component {
   engine::RoutineHandle lifeCheck;
   std::vector<engine::Connection> bindings;
   engine::Connection sceneLoaded, gameFinished, countDownFinish, backPressed, keyPressed;
-  Core::AdsManager::ListenerToken rewardToken = 0, loadedToken = 0, closedToken = 0;
-  bool adListenersRegistered = false;
+  Core::VideoListeners videoListeners;
 
   // Waves.
   engine::Vec2 waveOneOriginalPosition{}, waveTwoOriginalPosition{};

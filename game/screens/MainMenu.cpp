@@ -77,22 +77,13 @@ void MainMenu::DisableUI() {
 }
 
 void MainMenu::RegisterAdListeners() {
-  if (!adsManager || adListenersRegistered) return;
-  rewardToken = adsManager->AddListenerToVideoReward(
-      *this, [this](const engine::services::Reward&) { OnVideoFinished(); });
-  loadedToken = adsManager->AddListenerToVideoLoaded(*this, [this] { OnAdLoad(); });
-  closedToken = adsManager->AddListenerToVideoRewardClosed(*this, [this] { OnAdClose(); });
-  adListenersRegistered = true;
+  videoListeners.Register(
+      adsManager, *this, [this](const engine::services::Reward&) { OnVideoFinished(); },
+      [this] { OnAdLoad(); }, [this] { OnAdClose(); });
 }
 
 void MainMenu::RemoveAdListeners() {
-  if (!adsManager || !adListenersRegistered) return;
-  if (Core::AdsManager::Instance() == adsManager) {
-    adsManager->RemoveListenerToVideoReward(rewardToken);
-    adsManager->RemoveListenerToVideoLoaded(loadedToken);
-    adsManager->RemoveListenerToVideoRewardClosed(closedToken);
-  }
-  adListenersRegistered = false;
+  videoListeners.Remove();
 }
 
 // ---- Opening ---------------------------------------------------------------------------------

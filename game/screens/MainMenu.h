@@ -230,8 +230,7 @@ class MainMenu : public engine::Component {
   std::vector<engine::Connection> bindings;
   std::vector<engine::Connection> promotionClicks;  // the promotion buttons' presses
   engine::Connection sceneLoaded, levelsLoaded, backPressed, crossPromotion;
-  Core::AdsManager::ListenerToken rewardToken = 0, loadedToken = 0, closedToken = 0;
-  bool adListenersRegistered = false;
+  Core::VideoListeners videoListeners;
 };
 
 }  // namespace Tintwise::Monos

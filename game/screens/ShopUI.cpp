@@ -30,11 +30,9 @@ void ShopUI::awake() {
   playerManager = Core::PlayerSaveManager::Instance();
   SetVideoButton(adsManager && adsManager->VideoRewardIsLoaded());
   if (adsManager) {
-    rewardToken = adsManager->AddListenerToVideoReward(
-        *this, [this](const engine::services::Reward&) { OnAdRewarded(); });
-    loadedToken = adsManager->AddListenerToVideoLoaded(*this, [this] { OnAdLoaded(); });
-    closedToken = adsManager->AddListenerToVideoRewardClosed(*this, [this] { OnAdClose(); });
-    adListenersRegistered = true;
+    videoListeners.Register(
+        adsManager, *this, [this](const engine::services::Reward&) { OnAdRewarded(); },
+        [this] { OnAdLoaded(); }, [this] { OnAdClose(); });
     Log("eventos suscritos en Awake");
   }
   if (auto* app = world().service<engine::App>())
@@ -47,13 +45,7 @@ void ShopUI::on_destroy() {
 }
 
 void ShopUI::RemoveAdListeners() {
-  if (!adsManager || !adListenersRegistered) return;
-  if (Core::AdsManager::Instance() == adsManager) {
-    adsManager->RemoveListenerToVideoReward(rewardToken);
-    adsManager->RemoveListenerToVideoLoaded(loadedToken);
-    adsManager->RemoveListenerToVideoRewardClosed(closedToken);
-  }
-  adListenersRegistered = false;
+  videoListeners.Remove();
 }
 
 void ShopUI::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {

@@ -74,8 +74,7 @@ class ShopUI : public engine::Component {
   bool videoStarted = false;  // this shop's video is playing: its reward is awaited
   std::vector<engine::Connection> bindings;
   engine::Connection sceneLoaded, backPressed;
-  Core::AdsManager::ListenerToken rewardToken = 0, loadedToken = 0, closedToken = 0;
-  bool adListenersRegistered = false;
+  Core::VideoListeners videoListeners;
 };
 
 }  // namespace Tintwise::Monos
