@@ -8,39 +8,16 @@
 #include <string>
 
 #include "engine/io/prefs_store.h"
-#include "support/process.h"
+#include "support/scripted_player.h"
 
 namespace {
 
 using nlohmann::json;
 
-const std::vector<std::string> kArgs = {"--headless", "--fixed-step", "0.05",     "--seed", "11",
-                                        "--window",   "270x480",      "--script", "-"};
-
-class Player {
+// Seeded so the palette order repeats.
+class Player : public app_test::ScriptedPlayer {
  public:
-  explicit Player(const app_test::TempDir& user) : child_(WithData(user)) {}
-  json Dump() {
-    child_.send("dump -\n");
-    json state = json::parse(child_.read_line(), nullptr, false);
-    EXPECT_FALSE(state.is_discarded()) << child_.err().substr(0, 2000);
-    return state;
-  }
-  void Do(const std::string& commands) { child_.send(commands); }
-  json Game() { return Dump()["sections"]["game"]; }
-  void Quit() {
-    child_.send("quit\n");
-    child_.close_input();
-    EXPECT_EQ(child_.wait(), 0) << child_.err();
-  }
-
- private:
-  static std::vector<std::string> WithData(const app_test::TempDir& user) {
-    std::vector<std::string> args = kArgs;
-    args.insert(args.end(), {"--data-dir", user.path().string()});
-    return args;
-  }
-  app_test::Child child_;
+  explicit Player(const app_test::TempDir& user) : ScriptedPlayer(user, 11) {}
 };
 
 bool Left(const json& icon, int color) {

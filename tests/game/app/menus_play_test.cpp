@@ -5,32 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
-#include "support/process.h"
+#include "support/scripted_player.h"
 
 namespace {
 
 using nlohmann::json;
 
-class Player {
+// Seeded so the palette order repeats.
+class Player : public app_test::ScriptedPlayer {
  public:
-  explicit Player(const app_test::TempDir& user)
-      : child_({"--headless", "--fixed-step", "0.05", "--seed", "5", "--window", "270x480",
-                "--data-dir", user.path().string(), "--script", "-"}) {}
-  json Dump() {
-    child_.send("dump -\n");
-    json state = json::parse(child_.read_line(), nullptr, false);
-    EXPECT_FALSE(state.is_discarded()) << child_.err().substr(0, 3000);
-    return state.is_discarded() ? json::object() : state;
-  }
-  void Do(const std::string& commands) { child_.send(commands); }
-  void Quit() {
-    child_.send("quit\n");
-    child_.close_input();
-    EXPECT_EQ(child_.wait(), 0) << child_.err();
-  }
-
- private:
-  app_test::Child child_;
+  explicit Player(const app_test::TempDir& user) : ScriptedPlayer(user, 5) {}
 };
 
 // Waits after a scene switch let the loader slide away before the next press.
