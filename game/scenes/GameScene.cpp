@@ -104,22 +104,7 @@ void BuildLevelGroup(engine::Object& screen, GameUI& ui) {
   ui.lvlNumberText->alignment = engine::ui::Alignment::MiddleLeft;
   ui.lvlNumberText->object().add_component<engine::ui::DropShadow>().offset = {0, 3};
 
-  auto& track = AddImage(group, "LevelSlider", UiSprite(world, "panels/slider_track"), {0, 0},
-                         {215, 302}, {520, 52});
-  track.raycast_target = false;
-  auto& fill = AddImage(track.object(), "Fill", UiSprite(world, "panels/slider_fill"), {0, 0.5f},
-                        {0, 0}, {520, 52});
-  fill.raycast_target = false;
-  auto& slider = track.object().add_component<engine::ui::Slider>();
-  slider.set_interactable(false);
-  slider.disabled_color = {255, 255, 255, 255};
-  auto* fillRect = fill.object().get_component<engine::ui::RectTransform>();
-  fillRect->set_anchors({0, 0}, {0, 1});
-  fillRect->pivot = {0, 0.5f};
-  fillRect->set_size_delta({0, 0});
-  slider.fill_rect = fillRect;
-  slider.set_value_without_notify(0);
-  ui.lvlSlider = &slider;
+  ui.lvlSlider = &AddProgressBar(group, "LevelSlider", {0, 0}, {215, 302}, {520, 52});
 
   ui.iconNumberText =
       &AddLabel(screen, "IconNumber", "Icon<br>1", 50, {1, 0}, {-40, 225}, {260, 130});

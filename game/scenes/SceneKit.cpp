@@ -70,6 +70,27 @@ engine::ui::Text& AddLabel(engine::Object& parent, std::string name, std::string
   return label;
 }
 
+engine::ui::Slider& AddProgressBar(engine::Object& parent, std::string name, engine::Vec2 anchor,
+                                   engine::Vec2 position, engine::Vec2 size) {
+  engine::World& world = parent.world();
+  auto& track = AddImage(parent, std::move(name), UiSprite(world, "panels/slider_track"), anchor,
+                         position, size);
+  track.raycast_target = false;
+  auto& fill = AddImage(track.object(), "Fill", UiSprite(world, "panels/slider_fill"), {0, 0.5f},
+                        {0, 0}, size);
+  fill.raycast_target = false;
+  auto& slider = track.object().add_component<engine::ui::Slider>();
+  slider.set_interactable(false);
+  slider.disabled_color = {255, 255, 255, 255};
+  auto* fillRect = fill.object().get_component<engine::ui::RectTransform>();
+  fillRect->set_anchors({0, 0}, {0, 1});
+  fillRect->pivot = {0, 0.5f};
+  fillRect->set_size_delta({0, 0});
+  slider.fill_rect = fillRect;
+  slider.set_value_without_notify(0);
+  return slider;
+}
+
 engine::ui::Button& AddRoundButton(engine::Object& parent, std::string name,
                                    const std::string& color, const std::string& glyph,
                                    engine::Vec2 anchor, engine::Vec2 position, float width) {

@@ -18,6 +18,7 @@ namespace engine::ui {
 class Image;
 class Canvas;
 class Button;
+class Slider;
 }  // namespace engine::ui
 
 namespace Tintwise::Scenes {
@@ -38,6 +39,10 @@ engine::ui::Text& AddLabel(engine::Object& parent, std::string name, std::string
 // Buttons, one builder per kind. Each makes the engine button that takes the clicks; the
 // press animation of a kind goes onto the same object here, in one place.
 //   round: a round colored body with a white glyph (back, help, shop, close)
+// A progress bar the player cannot drag: the art's track with its fill stretched from the left,
+// at value 0.
+engine::ui::Slider& AddProgressBar(engine::Object& parent, std::string name, engine::Vec2 anchor,
+                                   engine::Vec2 position, engine::Vec2 size);
 engine::ui::Button& AddRoundButton(engine::Object& parent, std::string name,
                                    const std::string& color, const std::string& glyph,
                                    engine::Vec2 anchor, engine::Vec2 position, float width = 150);

@@ -45,32 +45,12 @@ void BuildBackground(engine::Object& screen, ShopUI& shop) {
   shop.gradientSpeed = 0.05f;
 }
 
-engine::ui::Slider& AddLevelSlider(engine::Object& parent, float y) {
-  engine::World& world = parent.world();
-  auto& track = AddImage(parent, "LevelSlider", UiSprite(world, "panels/slider_track"), {0.5f, 0},
-                         {0, y}, {640, 64});
-  track.raycast_target = false;
-  auto& fill = AddImage(track.object(), "Fill", UiSprite(world, "panels/slider_fill"), {0, 0.5f},
-                        {0, 0}, {640, 64});
-  fill.raycast_target = false;
-  auto& slider = track.object().add_component<engine::ui::Slider>();
-  slider.set_interactable(false);
-  slider.disabled_color = {255, 255, 255, 255};
-  auto* fillRect = fill.object().get_component<engine::ui::RectTransform>();
-  fillRect->set_anchors({0, 0}, {0, 1});
-  fillRect->pivot = {0, 0.5f};
-  fillRect->set_size_delta({0, 0});
-  slider.fill_rect = fillRect;
-  slider.set_value_without_notify(0);
-  return slider;
-}
-
 void BuildProgress(engine::Object& panel, ShopUI& shop) {
   shop.iconNumberText =
       &AddLabel(panel, "IconNumber", "Icon 1", 64, {0.5f, 0}, {0, 170}, {800, 90}, kInk);
   shop.lvlNumberText =
       &AddLabel(panel, "LevelNumber", "Level 1", 52, {0.5f, 0}, {0, 270}, {800, 80}, kInk);
-  shop.lvlSlider = &AddLevelSlider(panel, 370);
+  shop.lvlSlider = &AddProgressBar(panel, "LevelSlider", {0.5f, 0}, {0, 370}, {640, 64});
 }
 
 void BuildOffer(engine::Object& panel, ShopUI& shop) {
