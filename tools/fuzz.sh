@@ -4,7 +4,9 @@
 #   tools/fuzz.sh build                  configure and build build-fuzz (skips: exit 77 without clang)
 #   tools/fuzz.sh replay TARGET          run TARGET once over its committed corpus
 #   tools/fuzz.sh run TARGET [SECONDS]   fuzz TARGET for SECONDS (60), new inputs kept out of git
-#   tools/fuzz.sh check TARGET           replay, or run when TINTWISE_LONG_TESTS=1 (for ctest)
+#   tools/fuzz.sh check TARGET           replay, or run when TINTWISE_LONG_TESTS=1 (for ctest; skipped
+#                                        unless TINTWISE_FUZZ_REPLAY=1 or TINTWISE_LONG_TESTS=1)
+#   tools/fuzz.sh suite-build            build, for ctest, under the same condition
 #
 # Targets: level_file, remote_config, asset_package. Findings go to $TINTWISE_FUZZ_BUILD/findings.
 set -euo pipefail
@@ -39,7 +41,20 @@ need_binary() {
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# Under ctest the clang tree is built and used only when asked for: it is a whole extra build,
+# which would double the suite's time on a small machine.
+in_suite_skipped() {
+  if [[ ${TINTWISE_LONG_TESTS:-0} != 1 && ${TINTWISE_FUZZ_REPLAY:-0} != 1 ]]; then
+    echo "fuzz: set TINTWISE_FUZZ_REPLAY=1 (replay the corpus) or TINTWISE_LONG_TESTS=1 (fuzz); skipped"
+    exit $skip
+  fi
+}
+
 case "${1:-}" in
+  suite-build)
+    in_suite_skipped
+    exec "$0" build
+    ;;
   build)
     have_libfuzzer || { echo "fuzz: clang with libFuzzer is not installed; skipped"; exit $skip; }
     generator=()
@@ -62,6 +77,7 @@ case "${1:-}" in
       -rss_limit_mb=2048 -artifact_prefix="$findings/" "$work" "tests/fuzz/corpus/$2"
     ;;
   check)
+    in_suite_skipped
     if [[ ${TINTWISE_LONG_TESTS:-0} == 1 ]]; then
       "$0" run "$2" "${TINTWISE_FUZZ_SECONDS:-60}"
     else
@@ -69,7 +85,7 @@ case "${1:-}" in
     fi
     ;;
   *)
-    sed -n '2,10p' "$0"
+    sed -n '2,11p' "$0"
     exit 2
     ;;
 esac
