@@ -4,6 +4,7 @@
 // coordinates, so the two backends produce the same frame.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,14 @@ constexpr int kLogicalHeight = 1920;
 struct Vec2 {
   float x = 0, y = 0;
 };
+
+// `from` moved in a straight line toward `to` by at most `max_step`, landing on it exactly.
+inline Vec2 move_toward(Vec2 from, Vec2 to, float max_step) {
+  const float dx = to.x - from.x, dy = to.y - from.y;
+  const float distance = std::hypot(dx, dy);
+  if (distance <= max_step) return to;
+  return {from.x + dx / distance * max_step, from.y + dy / distance * max_step};
+}
 
 // Where the logical canvas lands in the output, in output pixels.
 struct Viewport {

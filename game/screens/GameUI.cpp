@@ -179,16 +179,20 @@ void GameUI::ShowEarnedColors() {
     iconLayers[i]->sprite = layer;
     iconLayers[i]->fill_amount = 1;
     Show(iconLayers[i], true);
-    engine::Object& caseObject = guessedColorCases[i]->object();
-    if (caseObject.child_count() == 0) continue;
-    if (auto* fill = caseObject.child(0).get_component<engine::ui::Image>()) {
-      const auto& sprites = levelsDataManager->ColorSprites();
-      auto it = sprites.find(color);
-      fill->sprite = it != sprites.end() ? it->second : nullptr;
-      ShowColorSymbol(*fill, color);
-      Show(fill, true);
-    }
+    FillCase(guessedColorCases[i]->object(), color);
   }
+}
+
+// A case's child 0 shows the color placed in it.
+void GameUI::FillCase(engine::Object& caseObject, int color) {
+  if (caseObject.child_count() == 0) return;
+  auto* fill = caseObject.child(0).get_component<engine::ui::Image>();
+  if (!fill) return;
+  const auto& sprites = levelsDataManager->ColorSprites();
+  auto it = sprites.find(color);
+  fill->sprite = it != sprites.end() ? it->second : nullptr;
+  ShowColorSymbol(*fill, color);
+  Show(fill, true);
 }
 
 // The selectable colors in a random order (the world's generator: a seeded run repeats).

@@ -184,6 +184,7 @@ class GameUI : public engine::Component {
   void DisableUI();
   void ShowPalette(const std::vector<int>& order);
   void ShowEarnedColors();
+  void FillCase(engine::Object& caseObject, int color);
   std::vector<int> PaletteOrder() const;
   std::string UnplayableReason(const Core::LevelDataInfo& icon) const;
   bool PlayableOrSkipped(const Core::LevelDataInfo& icon);

@@ -130,12 +130,8 @@ void GameUI::MoveColor() {
   }
   const float dt = static_cast<float>(world().time().delta_time());
   const float speed = movingToCaseSpeedMod * (usedPaintbrush ? 3.0f : 1.0f);
-  engine::Vec2 p = from->world_position();
   const engine::Vec2 goal = to->world_position();
-  const float step = speed * dt * 1000, dx = goal.x - p.x, dy = goal.y - p.y;
-  const float distance = std::hypot(dx, dy);
-  p = distance <= step ? goal
-                       : engine::Vec2{p.x + dx / distance * step, p.y + dy / distance * step};
+  const engine::Vec2 p = engine::move_toward(from->world_position(), goal, speed * dt * 1000);
   from->set_world_position(p);
 
   // Shrinks toward 0.9 of its scale by at most 0.5 * dt along the line of the scale vector.
@@ -152,14 +148,7 @@ void GameUI::ColorArrived() {
   moveColorToCase = false;
   const int color = SlotColor(movingColorObj);
   engine::Object& caseObject = goalColorCaseObj->object();
-  if (caseObject.child_count() > 0)
-    if (auto* fill = caseObject.child(0).get_component<engine::ui::Image>()) {
-      const auto& sprites = levelsDataManager->ColorSprites();
-      auto it = sprites.find(color);
-      fill->sprite = it != sprites.end() ? it->second : nullptr;
-      ShowColorSymbol(*fill, color);
-      Show(fill, true);
-    }
+  FillCase(caseObject, color);
   Spend(movingColorObj);
   movingColorObj = goalColorCaseObj = nullptr;
   CheckForWonGame();

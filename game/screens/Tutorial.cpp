@@ -135,12 +135,8 @@ void Tutorial::MoveColor() {
     return;
   }
   const float dt = static_cast<float>(world().time().delta_time());
-  engine::Vec2 p = from->world_position();
   const engine::Vec2 goal = to->world_position();
-  const float step = kFlightSpeed * dt, dx = goal.x - p.x, dy = goal.y - p.y;
-  const float distance = std::hypot(dx, dy);
-  p = distance <= step ? goal
-                       : engine::Vec2{p.x + dx / distance * step, p.y + dy / distance * step};
+  const engine::Vec2 p = engine::move_toward(from->world_position(), goal, kFlightSpeed * dt);
   from->set_world_position(p);
   engine::Transform& t = movingColorObj->transform();
   const float shrink = 1.5f * dt;
