@@ -52,12 +52,13 @@ test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_ARGS)
 
 # Sanitizer builds live in their own build trees, run the whole suite and share the main tree's
-# data folder. COMPILER=clang works here too.
+# data folder. COMPILER=clang works here too. The address tree is a Debug build (so a Debug build
+# is checked on every run); the thread tree is optimised, as its instrumentation is slow enough.
 asan:
 	$(MAKE) test BUILD=build-asan TYPE=Debug SANITIZE=address DATA_FROM=build
 
 tsan:
-	$(MAKE) test BUILD=build-tsan TYPE=Debug SANITIZE=thread DATA_FROM=build
+	$(MAKE) test BUILD=build-tsan TYPE=RelWithDebInfo SANITIZE=thread DATA_FROM=build
 
 # The libFuzzer targets of tests/fuzz (clang) in build-fuzz, each run for FUZZ_SECONDS.
 FUZZ_SECONDS ?= 60

@@ -87,8 +87,10 @@ class HostileJsonTest : public testing_support::ServicesTest {
       p.testInitLifes = 5;
     });
     const std::vector<int> before = Tuning(*save);
+    // The worker parses a 100 MB value in a second here, but minutes under a sanitizer on a
+    // loaded machine: the limit only matters when the read hangs.
     EXPECT_TRUE(tick_until(
-        world, [&] { return worker->busy() == 0; }, 2000));
+        world, [&] { return worker->busy() == 0; }, 300000));
     frames(3);
     return Tuning(*save) == before;
   }
