@@ -51,6 +51,7 @@ App::App(AppOptions options)
   if (options_.seed) world_->random().reseed(*options_.seed);
   open_data();
   scenes_ = std::make_unique<SceneManager>(*world_);
+  scenes_->decode_pictures_with(*resources_, *pictures_, /*hold_frames=*/!options_.fixed_step);
   platform_ = std::make_unique<Platform>(options_, *world_);
   std::string why;
   renderer_ = platform_->make_renderer(&why);
@@ -75,6 +76,7 @@ App::~App() {
   while (!adopted_.empty()) adopted_.pop_back();
   scenes_.reset();
   worker_.reset();
+  pictures_.reset();
   resources_.reset();
   platform_->keep_placement();
   renderer_.reset();
@@ -92,9 +94,12 @@ void App::open_data() {
   world_->set_service<Resources>(resources_.get());
   worker_ = std::make_unique<Worker>(*world_, "io");
   world_->set_service<Worker>(worker_.get());
+  // Pictures have a thread of their own: the io worker's packages, level files and web requests
+  // never hold back the pictures of the first frame or of a scene about to be built.
+  pictures_ = std::make_unique<Worker>(*world_, "pictures");
   // While the window opens; the demo and a --scene start show other pictures.
   if (!options_.demo && options_.scene.empty())
-    resources_->decode_ahead(*worker_, options_.startup_pictures);
+    resources_->decode_ahead(*pictures_, options_.startup_pictures);
   if (folders_.create_user_folders()) {
     log::open_file(folders_.logs / "tintwise.log");
     store_ = std::make_unique<PrefsStore>(folders_.user_data / "prefs.sqlite");
@@ -138,6 +143,8 @@ void App::add_app_section() {
         {"seed", world_->random().seed()},
         // The main thread's longest frame (update, draw, end) since the last dump, wall clock.
         {"longest_frame_ms", std::exchange(longest_frame_ms_, 0.0)},
+        // Pictures a scene build had to decode on the main thread (see SceneManager).
+        {"pictures_decoded_in_place", resources_->decoded_in_place()},
         {"user_data", folders_.user_data.string()},
         {"app_data", folders_.app_data.string()},
     };

@@ -10,7 +10,9 @@
 //   }
 //
 // The App makes, in order: the World (real clock, or the fixed step of --fixed-step), the data
-// folders and the log file, the preferences store, the SceneManager, the renderer (a window, or
+// folders and the log file, the workers ("io", and "pictures", which decodes the start-up
+// pictures and each scene's registered pictures ahead), the preferences store, the SceneManager,
+// the renderer (a window, or
 // the headless backend with --headless) and the input and audio services; then calls the setup
 // callback. Each frame: window events, the script driver (--script), world.update_frame(), the
 // draw, world.end_frame(). Escape (and the script's "back") raises back_pressed(); other keys
@@ -110,7 +112,8 @@ class App final : public ScriptHost {
   std::unique_ptr<World> world_;
   std::unique_ptr<PrefsStore> store_;
   std::unique_ptr<Resources> resources_;
-  std::unique_ptr<Worker> worker_;
+  std::unique_ptr<Worker> worker_;    // the world's Worker service: packages, files, the web
+  std::unique_ptr<Worker> pictures_;  // decodes built-in pictures ahead of the main thread
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::shared_ptr<void>> adopted_;
   std::unique_ptr<Renderer> renderer_;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -138,20 +139,35 @@ Image Resources::decode(const std::string& path) const {
 
 void Resources::decode_ahead(Worker& worker, const std::vector<std::string>& paths) {
   for (const std::string& path : paths) {
-    auto promise = std::make_shared<std::promise<Decoded>>();
+    if (ahead_.count(path) || !loaded_[path].expired()) continue;
+    auto promise = std::make_shared<std::promise<Image>>();
     ahead_[path] = promise->get_future();
     // A copy of the root only: the job never touches this object, which is main-thread.
     worker.post([root = root_.parent_path(), path, promise] {
       try {
-        Decoded decoded;
-        decoded.image = Resources(root).decode(path);
-        decoded.filtered = filter_for_texture(decoded.image);
-        promise->set_value(std::move(decoded));
+        // One copy of the pixels, not two: the filtered copy differs only in the color under
+        // fully transparent pixels, so it serves as the picture itself.
+        Image image = Resources(root).decode(path);
+        Image filtered = filter_for_texture(image);
+        promise->set_value(filtered.empty() ? std::move(image) : std::move(filtered));
       } catch (...) {  // out of memory: the main thread decodes it, or says why it cannot
         promise->set_exception(std::current_exception());
       }
     });
   }
+}
+
+bool Resources::decoded_ahead(const std::vector<std::string>& paths) const {
+  using namespace std::chrono_literals;
+  for (const std::string& path : paths)
+    if (auto it = ahead_.find(path);
+        it != ahead_.end() && it->second.wait_for(0s) != std::future_status::ready)
+      return false;
+  return true;
+}
+
+void Resources::forget_ahead(const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) ahead_.erase(path);
 }
 
 SpriteRef Resources::load_sprite(const std::string& path) const {
@@ -160,14 +176,14 @@ SpriteRef Resources::load_sprite(const std::string& path) const {
   SpriteRef sprite;
   if (auto ahead = ahead_.find(path); ahead != ahead_.end()) {
     try {
-      Decoded decoded = ahead->second.get();
-      if (!decoded.image.empty())
-        sprite = Sprite::from_image(name, std::move(decoded.image), std::move(decoded.filtered));
+      Image image = ahead->second.get();
+      if (!image.empty()) sprite = Sprite::from_image(name, std::move(image), Image());
     } catch (...) {  // the worker stopped before the job ran, or the job failed
     }
     ahead_.erase(ahead);
   }
   if (!sprite) {
+    decoded_in_place_.insert(path);
     Image image = decode(path);
     if (image.empty()) return nullptr;
     sprite = Sprite::from_image(name, std::move(image));

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,8 +68,16 @@ class Resources {
   // thread, which makes the sprites). Empty, with an error line, when missing or unreadable.
   Image decode(const std::string& path) const;
   // Starts decoding `paths` on `worker`; a later load_sprite of one of them takes those pixels
-  // (waiting for them if need be) instead of decoding on the main thread.
+  // (waiting for them if need be) instead of decoding on the main thread. Pictures in use or
+  // already on their way are left as they are.
   void decode_ahead(Worker& worker, const std::vector<std::string>& paths);
+  // True when none of `paths` is still being decoded ahead (each is done, or was never asked).
+  bool decoded_ahead(const std::vector<std::string>& paths) const;
+  // Drops the pixels decoded ahead for `paths` that no load_sprite took.
+  void forget_ahead(const std::vector<std::string>& paths);
+  // The pictures load_sprite has had to decode on the calling (main) thread, each named once:
+  // frames spent waiting on a decoder that decode_ahead could have spared.
+  const std::set<std::string>& decoded_in_place() const { return decoded_in_place_; }
   // A text resource (.txt, .json, or as named). Empty optional, with an error line, when missing.
   std::optional<std::string> read_text(const std::string& path) const;
 
@@ -78,10 +87,9 @@ class Resources {
   std::filesystem::path find_with(const std::string& path, const char* const* extensions) const;
   std::filesystem::path root_;
   mutable std::map<std::string, std::weak_ptr<const Sprite>> loaded_;
-  struct Decoded {
-    Image image, filtered;
-  };
-  mutable std::map<std::string, std::future<Decoded>> ahead_;
+  // Pictures on their way from the worker, filtered for texturing already.
+  mutable std::map<std::string, std::future<Image>> ahead_;
+  mutable std::set<std::string> decoded_in_place_;
 };
 
 }  // namespace engine

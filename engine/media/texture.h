@@ -16,7 +16,8 @@ class Texture {
  public:
   explicit Texture(Image image)
       : image_(std::move(image)), width_(image_.width), height_(image_.height) {}
-  // With its filtered pixels made already (filter_for_texture, on a worker).
+  // With its filtered pixels made already (filter_for_texture, on a worker). An empty
+  // `filtered` says `image` is its own filtered copy (opaque, or filtered already).
   Texture(Image image, Image filtered);
   ~Texture();
   Texture(const Texture&) = delete;

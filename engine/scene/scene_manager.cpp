@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/io/data_folder.h"
 
 namespace engine {
 namespace {
@@ -19,8 +20,21 @@ SceneManager::~SceneManager() {
   if (world_.service<SceneManager>() == this) world_.set_service<SceneManager>(nullptr);
 }
 
-void SceneManager::register_scene(std::string name, Builder builder) {
-  builders_[std::move(name)] = std::move(builder);
+void SceneManager::register_scene(std::string name, Builder builder,
+                                  std::vector<std::string> pictures) {
+  builders_[std::move(name)] = {std::move(builder), std::move(pictures)};
+}
+
+void SceneManager::decode_pictures_with(Resources& resources, Worker& worker, bool hold_frames) {
+  resources_ = &resources;
+  picture_worker_ = &worker;
+  hold_frames_ = hold_frames;
+}
+
+const std::vector<std::string>& SceneManager::pictures_of(const std::string& name) const {
+  static const std::vector<std::string> kNone;
+  auto it = builders_.find(name);
+  return it == builders_.end() ? kNone : it->second.pictures;
 }
 
 bool SceneManager::is_registered(const std::string& name) const {
@@ -51,7 +65,7 @@ Scene* SceneManager::load_startup(const std::string& name) {
 
 bool SceneManager::build(Scene& scene, std::string& why) {
   try {
-    builders_.at(scene.name())(scene);
+    builders_.at(scene.name()).builder(scene);
     return true;
   } catch (const std::exception& e) {
     why = e.what();
@@ -155,15 +169,21 @@ void SceneManager::unload_others(const SceneOperation& single_load) {
 
 void SceneManager::step_load(SceneOperation& op) {
   switch (op.stage_) {
-    case 0:  // requested: the builder runs on the next step
+    case 0:  // requested: the builder runs on a later step, once its pictures are in
       op.set_progress(0.1f);
+      if (resources_) resources_->decode_ahead(*picture_worker_, pictures_of(op.scene_name_));
       op.stage_ = 1;
       return;
     case 1: {
+      const std::vector<std::string>& pictures = pictures_of(op.scene_name_);
+      if (resources_ && hold_frames_ && !resources_->decoded_ahead(pictures)) return;
       Scene& scene = world_.add_scene(op.scene_name_);
       op.scene_id_ = scene.id();
       std::string why;
-      if (!build(scene, why)) {
+      const bool built = build(scene, why);
+      // What the builder did not take (a picture it shows only in some states) is not kept.
+      if (resources_) resources_->forget_ahead(pictures);
+      if (!built) {
         fail(op, std::move(why));
         return;
       }

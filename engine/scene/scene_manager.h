@@ -6,11 +6,12 @@
 //   op->allow_activation();
 //   op->on_completed([](AsyncOperation&) { ... });   // before or after completion
 //
-// A load builds the scene on the frame after it is requested (its objects exist but are not
-// alive), reaches 0.9, and on the first frame its activation is allowed it activates the scene
-// (creation calls in hierarchy order), completes and runs its handlers. A single-mode load
-// first unloads every scene that is not persistent. Unloads follow the same protocol and destroy
-// the scene's objects when they complete. Operations advance once per frame, before updates.
+// A load builds the scene on the frame after it is requested, or once the pictures registered
+// with it are decoded (its objects exist but are not alive), reaches 0.9, and on the first frame
+// its activation is allowed it activates the scene (creation calls in hierarchy order), completes
+// and runs its handlers. A single-mode load first unloads every scene that is not persistent.
+// Unloads follow the same protocol and destroy the scene's objects when they complete. Operations
+// advance once per frame, before updates.
 //
 // Operations hold their scene by id. When a scene goes (a single-mode load or another unload
 // took it) every operation still pointing at it fails at once, with the reason in error(); one
@@ -29,6 +30,9 @@
 #include "engine/scene/camera.h"
 
 namespace engine {
+
+class Resources;
+class Worker;
 
 enum class LoadMode { Single = 0, Additive = 1 };
 
@@ -59,7 +63,17 @@ class SceneManager {
   SceneManager(const SceneManager&) = delete;
   SceneManager& operator=(const SceneManager&) = delete;
 
-  void register_scene(std::string name, Builder builder);
+  // `pictures`: the built-in pictures the builder loads (Resources::load_sprite). A load has
+  // them decoded off the main thread before the builder runs (see decode_pictures_with), so
+  // building a scene never stalls a frame on a decoder.
+  void register_scene(std::string name, Builder builder, std::vector<std::string> pictures = {});
+  // Where loads decode their scenes' pictures ahead. Without it, builders decode in place.
+  // `hold_frames`: a load waits for its pictures over frames, which go on meanwhile (the real
+  // clock); false: the build itself waits for them, so a run on the fixed-step clock builds each
+  // scene on the same frame whatever the threads' speed.
+  void decode_pictures_with(Resources& resources, Worker& worker, bool hold_frames = true);
+  // The pictures registered with a scene (empty for an unknown name).
+  const std::vector<std::string>& pictures_of(const std::string& name) const;
   bool is_registered(const std::string& name) const;
   // Every registered name, sorted.
   std::vector<std::string> registered_names() const;
@@ -98,7 +112,14 @@ class SceneManager {
   std::shared_ptr<SceneOperation> failed(const std::string& name, bool unload, std::string why);
 
   World& world_;
-  std::map<std::string, Builder> builders_;
+  struct Registered {
+    Builder builder;
+    std::vector<std::string> pictures;
+  };
+  std::map<std::string, Registered> builders_;
+  Resources* resources_ = nullptr;
+  Worker* picture_worker_ = nullptr;
+  bool hold_frames_ = true;
   std::vector<std::shared_ptr<SceneOperation>> running_;
   World::HookToken hook_ = 0;
 };

@@ -37,9 +37,9 @@ void RegisterGame(engine::App& app, const std::vector<std::string>& args) {
   StartServices(app, args);
   engine::SceneManager& scenes = app.scenes();
   scenes.register_scene(kStartupSceneName, BuildStartupScene);
-  scenes.register_scene("MainMenu", BuildMainMenuScene);
-  scenes.register_scene("Game", BuildGameScene);
-  scenes.register_scene("Shop", BuildShopScene);
+  scenes.register_scene("MainMenu", BuildMainMenuScene, MainMenuPictures());
+  scenes.register_scene("Game", BuildGameScene, GamePictures());
+  scenes.register_scene("Shop", BuildShopScene, ShopPictures());
   scenes.register_scene(kGallerySceneName, BuildGalleryScene);
   app.add_dump_section("game", GameDumpSection);
   engine::World* world = &app.world();

@@ -37,5 +37,9 @@ engine::Object& BuildLoaderScreen(engine::World& world);
 void BuildLoadingScreen(engine::Scene& scene);
 // The built-in pictures of the loading screen (AppOptions::startup_pictures).
 std::vector<std::string> StartupPictures();
+// The built-in pictures each screen scene's builder loads (decoded ahead of the build).
+std::vector<std::string> MainMenuPictures();
+std::vector<std::string> GamePictures();
+std::vector<std::string> ShopPictures();
 
 }  // namespace Tintwise::Scenes

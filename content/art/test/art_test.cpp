@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -94,11 +95,12 @@ TEST(UiArt, EveryPictureDecodesAtItsSizeAndShowsSomething) {
 }
 
 TEST(UiArt, FullScreenPicturesAreOpaque) {
-  for (const char* name : {"screens/loader", "backgrounds/gradient"}) {
+  // The gradient is a strip stretched across the screen: every column alike.
+  for (auto [name, width] : {std::pair{"screens/loader", 1080}, {"backgrounds/gradient", 16}}) {
     SCOPED_TRACE(name);
     const Surface pic = Load(name);
     ASSERT_EQ(cairo_surface_status(pic.s.get()), CAIRO_STATUS_SUCCESS);
-    EXPECT_EQ(pic.width(), 1080);
+    EXPECT_EQ(pic.width(), width);
     EXPECT_EQ(pic.height(), 1920);
     int holes = 0;
     for (int y = 0; y < pic.height(); ++y) {

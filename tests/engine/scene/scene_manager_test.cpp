@@ -1,10 +1,18 @@
 #include "engine/scene/scene_manager.h"
 
+#include <filesystem>
+#include <future>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/io/data_folder.h"
+#include "engine/io/worker.h"
+#include "engine/media/image.h"
+#include "support/frame_wait.h"
+#include "support/temp_folder.h"
 #include "support/world_fixture.h"
 
 using engine::LoadMode;
@@ -197,6 +205,51 @@ TEST_F(SceneManagerTest, StartupSceneIsBuiltAndAliveAtOnce) {
   ASSERT_NE(startup, nullptr);
   EXPECT_TRUE(startup->persistent());
   EXPECT_EQ(g_events, (std::vector<std::string>{"awake Startup"}));
+}
+
+// A scene's pictures are decoded on the worker before its builder runs: the build finds them
+// ready and decodes nothing on the main thread; what it did not take is not kept.
+TEST_F(SceneManagerTest, PicturesAreDecodedAheadAndTheBuildWaitsForThem) {
+  testing_support::TempFolder data;
+  std::filesystem::create_directories(data / "Resources/Sprites");
+  for (const char* name : {"a", "b", "unused", "late"})
+    engine::save_png(engine::Image(2, 2, {1, 2, 3, 255}),
+                     data / "Resources/Sprites" / (std::string(name) + ".png"));
+  engine::Resources resources(data.path());
+  engine::Worker worker(world, "pictures");
+  scenes.decode_pictures_with(resources, worker);
+  std::vector<engine::SpriteRef> held;
+  scenes.register_scene("Pictures",
+                        [&](engine::Scene& s) {
+                          s.create_object("Root");
+                          for (const char* name : {"Sprites/a", "Sprites/b", "Sprites/late"})
+                            held.push_back(resources.load_sprite(name));
+                        },
+                        {"Sprites/a", "Sprites/b", "Sprites/unused"});
+
+  // The worker is busy elsewhere: the load holds before its build.
+  std::promise<void> release;
+  worker.post([gate = release.get_future().share()] { gate.wait(); });
+  auto op = scenes.load_async("Pictures", LoadMode::Additive);
+  frames(10);
+  EXPECT_FALSE(scenes.is_loaded("Pictures"));
+  EXPECT_FLOAT_EQ(op->progress(), 0.1f);
+  release.set_value();
+  ASSERT_TRUE(testing_support::tick_until(
+      world, [&] { return op->is_done(); }, 5000));
+  EXPECT_FALSE(op->failed());
+  ASSERT_EQ(held.size(), 3u);
+  for (const auto& sprite : held) EXPECT_NE(sprite, nullptr);
+  // Only the picture left off the list was decoded in place.
+  EXPECT_EQ(resources.decoded_in_place(), (std::set<std::string>{"Sprites/late"}));
+  // What the build did not take was dropped, not kept for ever: a later load decodes it anew.
+  resources.load_sprite("Sprites/unused");
+  EXPECT_TRUE(resources.decoded_in_place().count("Sprites/unused"));
+  // Pictures in use are not decoded again for a second scene.
+  scenes.register_scene("Again", [](engine::Scene& s) { s.create_object("Root"); }, {"Sprites/a"});
+  auto again = scenes.load_async("Again", LoadMode::Additive);
+  frames(3);
+  EXPECT_TRUE(again->is_done());
 }
 
 }  // namespace

@@ -63,6 +63,8 @@ TEST(MenusPlay, TutorialPlayShopAndAChallengeUnlockedByAVideo) {
   EXPECT_EQ(game["isChallenge"], true);
   EXPECT_TRUE(game["icon"].is_object());
   EXPECT_EQ(state["errors"], json::array());
+  // Every screen's pictures came decoded ahead of its build: no frame waited on a decoder.
+  EXPECT_EQ(state["sections"]["app"]["pictures_decoded_in_place"], json::array());
   player.Quit();
 }
 
