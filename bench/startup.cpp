@@ -11,8 +11,9 @@
 // both sides alike. first_frame_ratio: the game's loading screen presented, then exit.
 // play_ms_over_bare: the main menu's Play button interactable (the driver's until), minus the
 // bare program's time. peak_mib_over_bare: the game's peak resident memory at that point, minus
-// the bare program's. The game's moments are timed by a line it prints (`dump -`) on reaching
-// them; exit_ratio compares the whole processes, exit included.
+// the bare program's. The game's moments are timed by a line it prints (`echo`) on reaching
+// them, as the bare program prints one once it has presented; exit_ratio compares the whole
+// processes, exit included.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -57,8 +58,8 @@ struct Scratch {
     // The loading screen, the catalogue and the main menu scene, however many frames they take.
     std::ofstream(dir / "main-menu.txt") << "until MainMenuCanvas/Screen visible 30\nquit\n";
     // Each says when its moment has come with a line on standard output.
-    std::ofstream(dir / "first-frame-said.txt") << "frames 1\ndump -\nquit\n";
-    std::ofstream(dir / "play.txt") << "until PlayButton interactable 30\ndump -\nquit\n";
+    std::ofstream(dir / "first-frame-said.txt") << "frames 1\necho presented\nquit\n";
+    std::ofstream(dir / "play.txt") << "until PlayButton interactable 30\necho play\nquit\n";
   }
   ~Scratch() {
     std::error_code ec;
@@ -93,7 +94,7 @@ Finished run_program(const fs::path& program, const std::vector<std::string>& ar
     std::_Exit(127);
   }
   ::close(out[1]);
-  // The game says a moment has come by a line on its standard output (a `dump -`): the time
+  // The game says a moment has come by a line on its standard output (an `echo`): the time
   // it arrives is when that frame was on the screen, whatever the exit costs after it.
   double first_line = 0;
   char buffer[65536];

@@ -178,6 +178,9 @@ bool App::save_screenshot(const std::string& file, std::string* error) {
 
 void App::frame() {
   const auto start = std::chrono::steady_clock::now();
+  // What the first frame does not need waits until it is on the screen: the sound device opens
+  // as the second frame begins.
+  if (frames_drawn_ == 1) platform_->open_audio();
   world_->update_frame();
   draw();
   world_->end_frame();
@@ -188,8 +191,7 @@ void App::frame() {
 
 void App::draw() {
   platform_->draw(*renderer_);
-  // What the first frame does not need waits until it is on the screen.
-  if (++frames_drawn_ == 1) platform_->open_audio();
+  ++frames_drawn_;
 }
 
 void App::pump_events() {

@@ -55,6 +55,7 @@ constexpr CommandDef kCommands[] = {
     {"key", CommandKind::Key, "key NAME"},
     {"screenshot", CommandKind::Screenshot, "screenshot FILE"},
     {"dump", CommandKind::Dump, "dump FILE|-"},
+    {"echo", CommandKind::Echo, "echo TEXT"},
     {"quit", CommandKind::Quit, "quit"},
 };
 
@@ -120,6 +121,9 @@ std::string read_arguments(ScriptCommand& cmd, const std::vector<std::string_vie
       if (args.empty()) return "expects a file name";
       if (cmd.kind == CommandKind::Screenshot && rest == "-") return "expects a file name, not '-'";
       cmd.argument = std::string(rest);
+      return "";
+    case CommandKind::Echo:
+      cmd.argument = std::string(rest);  // may be empty: an empty line
       return "";
     case CommandKind::Back:
     case CommandKind::Quit:

@@ -15,6 +15,8 @@
 //   key 3               a key press, by its name ("3", "H", "Space"), as the window reports it
 //   screenshot out.png  save the last drawn frame
 //   dump state.json     write the state as JSON; "dump -" prints it as one line on stdout
+//   echo ready          print the rest of the line on stdout: a mark a watching process can time
+//                       (a dump costs milliseconds to build; a mark costs nothing)
 //   quit                stop with exit status 0
 //
 // parse_script_line() turns one line into a command; ScriptDriver (script_driver.h) runs them.
@@ -40,6 +42,7 @@ enum class CommandKind {
   Back,
   Screenshot,
   Dump,
+  Echo,
   Quit
 };
 
@@ -49,7 +52,8 @@ struct ScriptCommand {
   double seconds = 0;  // wait; until: the time limit
   long frames = 0;     // frames
   float x = 0, y = 0;  // tap, down, up, move
-  // press, until: the name path; key: the key's name; screenshot, dump: the file ("-": stdout)
+  // press, until: the name path; key: the key's name; screenshot, dump: the file ("-": stdout);
+  // echo: the text
   std::string argument;
   bool interactable = false;  // until: wait for interactable as well as visible
 };

@@ -178,6 +178,10 @@ bool ScriptDriver::start(const ScriptCommand& cmd, ScriptHost& host) {
     }
     case CommandKind::Dump:
       return dump(cmd, host);
+    case CommandKind::Echo:
+      std::fprintf(dump_stream_, "%s\n", cmd.argument.c_str());
+      std::fflush(dump_stream_);
+      return true;
     case CommandKind::Quit:
       quit_ = true;
       return false;

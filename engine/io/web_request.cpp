@@ -1,11 +1,9 @@
 #include "engine/io/web_request.h"
 
-#include <curl/curl.h>
-
 #include <atomic>
-#include <mutex>
 
 #include "engine/core/log.h"
+#include "engine/io/curl_api.h"
 #include "engine/media/image.h"
 
 namespace engine {
@@ -38,47 +36,45 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->stop->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // On the worker: one blocking GET.
 Fetched fetch(const std::string& url, const WebOptions& options, const std::atomic<bool>& stop) {
   Fetched out;
-  CURL* curl = curl_easy_init();
+  std::string why;
+  const CurlApi* api = curl_api(&why);
+  if (!api) return {{}, url + ": cannot start a web request (" + why + ")"};
+  CURL* curl = api->easy_init();
   if (!curl) return {{}, url + ": cannot start a web request"};
   Transfer transfer{&out.body, options.max_bytes, false, &stop};
   char detail[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(options.timeout_seconds * 1000));
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connect_timeout_seconds * 1000));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.max_bytes));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Tintwise");
-  curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+  api->easy_setopt(curl, CURLOPT_URL, url.c_str());
+  api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
+  api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  api->easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(options.timeout_seconds * 1000));
+  api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connect_timeout_seconds * 1000));
+  api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);  // signals and threads do not mix
+  api->easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.max_bytes));
+  api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
+  api->easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  api->easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+  api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  api->easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+  api->easy_setopt(curl, CURLOPT_USERAGENT, "Tintwise");
+  api->easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
 
-  CURLcode rc = curl_easy_perform(curl);
+  CURLcode rc = api->easy_perform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_easy_cleanup(curl);
+  api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  api->easy_cleanup(curl);
 
   if (transfer.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
     out.error = url + ": response larger than " + std::to_string(options.max_bytes) + " bytes";
   } else if (rc == CURLE_OPERATION_TIMEDOUT) {
-    out.error = url + ": timed out (" + (detail[0] ? detail : curl_easy_strerror(rc)) + ")";
+    out.error = url + ": timed out (" + (detail[0] ? detail : api->easy_strerror(rc)) + ")";
   } else if (rc != CURLE_OK) {
-    out.error = url + ": " + curl_easy_strerror(rc) + (detail[0] ? std::string(": ") + detail : "");
+    out.error = url + ": " + api->easy_strerror(rc) + (detail[0] ? std::string(": ") + detail : "");
   } else if (status >= 400) {
     out.error = url + ": HTTP error " + std::to_string(status);
   }
@@ -95,7 +91,6 @@ void fail_stopped(Result& op, const std::string& url) {
 
 std::shared_ptr<WebRequest::TextResult> WebRequest::get_text(Worker& worker, std::string url,
                                                              WebOptions options) {
-  init_curl_once();
   auto op = std::make_shared<TextResult>();
   const std::atomic<bool>* stop = &worker.stopping_flag();  // valid while the job runs
   bool queued = worker.run(
@@ -110,7 +105,6 @@ std::shared_ptr<WebRequest::TextResult> WebRequest::get_text(Worker& worker, std
 
 std::shared_ptr<WebRequest::ImageResult> WebRequest::get_image(Worker& worker, std::string url,
                                                                WebOptions options) {
-  init_curl_once();
   auto op = std::make_shared<ImageResult>();
   const std::atomic<bool>* stop = &worker.stopping_flag();
   struct Decoded {

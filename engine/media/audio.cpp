@@ -4,12 +4,65 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <future>
 
 #include "engine/core/log.h"
+#include "engine/core/shared_library.h"
 #include "engine/core/world.h"
 
 namespace engine {
 namespace {
+
+// The mixer library is loaded when the device opens, after the first frame (see
+// core/shared_library.h): the calls it answers, null until then. Main thread only.
+// Mix_GetError is SDL's own SDL_GetError, which is linked.
+struct Mixer {
+  decltype(&::Mix_OpenAudio) OpenAudio = nullptr;
+  decltype(&::Mix_CloseAudio) CloseAudio = nullptr;
+  decltype(&::Mix_Init) Init = nullptr;
+  decltype(&::Mix_Quit) Quit = nullptr;
+  decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
+  decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
+  decltype(&::Mix_LoadWAV) LoadWAV = nullptr;
+  decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
+  decltype(&::Mix_PlayChannel) PlayChannel = nullptr;
+  decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
+  decltype(&::Mix_Pause) Pause = nullptr;
+  decltype(&::Mix_Resume) Resume = nullptr;
+  decltype(&::Mix_Playing) Playing = nullptr;
+  decltype(&::Mix_GetChunk) GetChunk = nullptr;
+  decltype(&::Mix_Volume) Volume = nullptr;
+};
+const Mixer* g_mixer = nullptr;
+
+// Null, with the reason in `why`, when the library cannot be loaded.
+const Mixer* load_mixer(std::string& why) {
+  static SharedLibrary lib({"libSDL2_mixer-2.0.so.0", "libSDL2_mixer.so"});
+  static const Mixer mixer = [] {
+    Mixer m;
+    lib.bind(m.OpenAudio, "Mix_OpenAudio");
+    lib.bind(m.CloseAudio, "Mix_CloseAudio");
+    lib.bind(m.Init, "Mix_Init");
+    lib.bind(m.Quit, "Mix_Quit");
+    lib.bind(m.QuerySpec, "Mix_QuerySpec");
+    lib.bind(m.AllocateChannels, "Mix_AllocateChannels");
+    lib.bind(m.LoadWAV, "Mix_LoadWAV");
+    lib.bind(m.FreeChunk, "Mix_FreeChunk");
+    lib.bind(m.PlayChannel, "Mix_PlayChannel");
+    lib.bind(m.HaltChannel, "Mix_HaltChannel");
+    lib.bind(m.Pause, "Mix_Pause");
+    lib.bind(m.Resume, "Mix_Resume");
+    lib.bind(m.Playing, "Mix_Playing");
+    lib.bind(m.GetChunk, "Mix_GetChunk");
+    lib.bind(m.Volume, "Mix_Volume");
+    return m;
+  }();
+  if (!lib.ok()) {
+    why = lib.error();
+    return nullptr;
+  }
+  return &mixer;
+}
 
 int mixer_volume(float v) {
   return int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f);
@@ -18,7 +71,7 @@ int mixer_volume(float v) {
 bool mixer_open() {
   int freq = 0, channels = 0;
   Uint16 format = 0;
-  return Mix_QuerySpec(&freq, &format, &channels) != 0;
+  return g_mixer && g_mixer->QuerySpec(&freq, &format, &channels) != 0;
 }
 
 }  // namespace
@@ -30,32 +83,48 @@ AudioDevice::AudioDevice(World& world, Open when) : world_(world) {
     return;
   }
   pending_ = true;
+  if (when == Open::Later) {
+    // Loading the library and its own dependencies takes milliseconds the main thread has
+    // better uses for; open() then finds it loaded.
+    preload_ = std::async(std::launch::async, [] {
+      std::string ignored;  // open() says why
+      load_mixer(ignored);
+    });
+  }
   if (when == Open::Now) open();
 }
 
 void AudioDevice::open() {
   if (!pending_) return;
   pending_ = false;
+  if (preload_.valid()) preload_.get();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log::info(std::string("Audio: no audio system (") + SDL_GetError() + "); playing silently.");
     return;
   }
   subsystem_ = true;
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+  std::string why;
+  const Mixer* mixer = load_mixer(why);
+  if (!mixer) {
+    log::error("Audio: the mixer library: " + why + "; playing silently.");
+    return;
+  }
+  g_mixer = mixer;  // loaded for good: clips free their chunks through it after a close too
+  if (mixer->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     log::info(std::string("Audio: no audio device (") + Mix_GetError() + "); playing silently.");
     return;
   }
-  Mix_Init(MIX_INIT_OGG);
-  Mix_AllocateChannels(kChannels);
+  mixer->Init(MIX_INIT_OGG);
+  mixer->AllocateChannels(kChannels);
   open_ = true;
 }
 
 AudioDevice::~AudioDevice() {
   if (world_.service<AudioDevice>() == this) world_.set_service<AudioDevice>(nullptr);
   if (open_) {
-    Mix_HaltChannel(-1);
-    Mix_CloseAudio();
-    Mix_Quit();
+    g_mixer->HaltChannel(-1);
+    g_mixer->CloseAudio();
+    g_mixer->Quit();
   }
   if (subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -63,39 +132,46 @@ AudioDevice::~AudioDevice() {
 void AudioDevice::set_paused(bool paused) {
   if (!open_) return;
   if (paused)
-    Mix_Pause(-1);
+    g_mixer->Pause(-1);
   else
-    Mix_Resume(-1);
+    g_mixer->Resume(-1);
 }
 
 int AudioDevice::playing_channels() const {
-  return open_ ? Mix_Playing(-1) : 0;
+  return open_ ? g_mixer->Playing(-1) : 0;
+}
+
+std::vector<int> AudioDevice::playing_volumes() const {
+  std::vector<int> out;
+  for (int channel = 0; open_ && channel < kChannels; ++channel)
+    if (g_mixer->Playing(channel)) out.push_back(g_mixer->Volume(channel, -1));
+  return out;
 }
 
 int AudioDevice::play(Mix_Chunk* chunk, float volume, bool loop) {
   if (!open_ || !chunk) return -1;
-  int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  int channel = g_mixer->PlayChannel(-1, chunk, loop ? -1 : 0);
   if (channel < 0) return -1;  // every channel busy: the sound is dropped
-  Mix_Volume(channel, mixer_volume(volume));
+  g_mixer->Volume(channel, mixer_volume(volume));
   return channel;
 }
 
 void AudioDevice::set_channel_volume(int channel, float volume) {
-  if (open_ && channel >= 0) Mix_Volume(channel, mixer_volume(volume));
+  if (open_ && channel >= 0) g_mixer->Volume(channel, mixer_volume(volume));
 }
 
 void AudioDevice::stop(int channel) {
-  if (open_ && channel >= 0) Mix_HaltChannel(channel);
+  if (open_ && channel >= 0) g_mixer->HaltChannel(channel);
 }
 
 AudioClip::~AudioClip() {
-  if (chunk_) Mix_FreeChunk(chunk_);
+  if (chunk_ && g_mixer) g_mixer->FreeChunk(chunk_);
 }
 
 Mix_Chunk* AudioClip::chunk() const {
   if (tried_ || !mixer_open()) return chunk_;
   tried_ = true;
-  chunk_ = Mix_LoadWAV(path_.string().c_str());
+  chunk_ = g_mixer->LoadWAV(path_.string().c_str());
   if (!chunk_) log::error("cannot decode " + path_.string() + ": " + Mix_GetError());
   return chunk_;
 }
@@ -108,7 +184,7 @@ std::shared_ptr<AudioClip> AudioClip::load(const std::filesystem::path& path, st
   }
   std::string name = path.stem().string();
   if (!mixer_open()) return std::shared_ptr<AudioClip>(new AudioClip(name, path, nullptr));
-  Mix_Chunk* chunk = Mix_LoadWAV(path.string().c_str());
+  Mix_Chunk* chunk = g_mixer->LoadWAV(path.string().c_str());
   if (!chunk) {
     if (error) *error = "cannot decode " + path.string() + ": " + Mix_GetError();
     return nullptr;
@@ -122,7 +198,8 @@ AudioDevice* AudioSource::device() const {
 
 void AudioSource::forget_finished() {
   std::erase_if(playing_, [](const Playing& p) {
-    return !Mix_Playing(p.channel) || Mix_GetChunk(p.channel) != p.clip->chunk();
+    return !mixer_open() || !g_mixer->Playing(p.channel) ||
+           g_mixer->GetChunk(p.channel) != p.clip->chunk();
   });
   if (main_channel_ >= 0 && std::none_of(playing_.begin(), playing_.end(),
                                          [&](auto& p) { return p.channel == main_channel_; }))
@@ -155,8 +232,8 @@ void AudioSource::stop() {
 }
 
 bool AudioSource::is_playing() const {
-  return main_channel_ >= 0 && Mix_Playing(main_channel_) && clip &&
-         Mix_GetChunk(main_channel_) == clip->chunk();
+  return main_channel_ >= 0 && mixer_open() && g_mixer->Playing(main_channel_) && clip &&
+         g_mixer->GetChunk(main_channel_) == clip->chunk();
 }
 
 void AudioSource::play_one_shot(const std::shared_ptr<AudioClip>& one_shot, float volume_scale) {

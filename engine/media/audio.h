@@ -17,6 +17,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,7 +36,7 @@ class AudioDevice {
 
   enum class Open {
     Now,    // opens the default device at 44.1 kHz stereo; a null device when that fails
-    Later,  // null until open() is called
+    Later,  // null until open() is called; the mixer library loads meanwhile, off this thread
     Never,  // silent for the run (headless: opening a sound system costs tens of milliseconds)
   };
   explicit AudioDevice(World& world, Open when = Open::Now);
@@ -50,6 +51,8 @@ class AudioDevice {
   bool is_null() const { return !open_; }
   // Channels playing now (0 on the null device).
   int playing_channels() const;
+  // The mixer volume (0..128) of each channel playing now, in channel order.
+  std::vector<int> playing_volumes() const;
 
   // Plays a chunk at volume 0..1, looping forever when `loop`; the channel or -1.
   int play(Mix_Chunk* chunk, float volume, bool loop);
@@ -61,6 +64,7 @@ class AudioDevice {
   bool open_ = false;
   bool subsystem_ = false;
   bool pending_ = false;  // Open::Later and not opened yet
+  std::future<void> preload_;
 };
 
 class AudioClip {

@@ -1,6 +1,7 @@
 #include "engine/media/window_renderer.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -44,7 +45,11 @@ std::unique_ptr<WindowRenderer> WindowRenderer::create(const WindowOptions& o, s
   if (!r->window_) return fail("cannot open the window");
   r->windowed_ = {o.width, o.height, 0, 0, false};
   SDL_GetWindowPosition(r->window_, &r->windowed_.x, &r->windowed_.y);
-  Uint32 rflags = SDL_RENDERER_TARGETTEXTURE | (o.vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  // The first frame goes up as soon as it is drawn: nothing shows yet that it could tear
+  // against, and waiting for the display's next refresh would only keep the window blank.
+  // Vsync starts with the second present.
+  Uint32 rflags = SDL_RENDERER_TARGETTEXTURE;
+  r->vsync_after_first_ = o.vsync;
   r->renderer_ = SDL_CreateRenderer(r->window_, -1, rflags | SDL_RENDERER_ACCELERATED);
   if (!r->renderer_)
     r->renderer_ = SDL_CreateRenderer(r->window_, -1, rflags | SDL_RENDERER_SOFTWARE);
@@ -234,6 +239,7 @@ void WindowRenderer::end_frame() {
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
+  if (std::exchange(vsync_after_first_, false)) SDL_RenderSetVSync(renderer_, 1);
   ++presented_;
 }
 

@@ -106,6 +106,7 @@ class WindowRenderer final : public Renderer {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* target_ = nullptr;
   bool release_pixels_ = false;
+  bool vsync_after_first_ = false;  // vsync asked for: turned on once the first frame is up
   Placement windowed_;
   int target_w_ = 0, target_h_ = 0;
   SDL_Rect canvas_{};

@@ -1,11 +1,10 @@
 #include "engine/services/local_analytics.h"
 
-#include <curl/curl.h>
-
 #include <chrono>
 #include <ctime>
 
 #include "engine/core/log.h"
+#include "engine/io/curl_api.h"
 #include "engine/io/url_opener.h"
 
 namespace engine::services {
@@ -113,23 +112,26 @@ nlohmann::json LocalAnalytics::dump() const {
 }
 
 std::string post_json(const std::string& url, const std::string& body, double timeout_seconds) {
-  CURL* curl = curl_easy_init();
+  std::string why;
+  const CurlApi* api = curl_api(&why);
+  if (!api) return "cannot start a web request (" + why + ")";
+  CURL* curl = api->easy_init();
   if (!curl) return "cannot start a web request";
-  curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body.size()));
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeout_seconds * 1000));
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
-  CURLcode code = curl_easy_perform(curl);
+  curl_slist* headers = api->slist_append(nullptr, "Content-Type: application/json");
+  api->easy_setopt(curl, CURLOPT_URL, url.c_str());
+  api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  api->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  api->easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+  api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE, long(body.size()));
+  api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(timeout_seconds * 1000));
+  api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard);
+  CURLcode code = api->easy_perform(curl);
   long status = 0;
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-  curl_slist_free_all(headers);
-  curl_easy_cleanup(curl);
-  if (code != CURLE_OK) return url + ": " + curl_easy_strerror(code);
+  api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  api->slist_free_all(headers);
+  api->easy_cleanup(curl);
+  if (code != CURLE_OK) return url + ": " + api->easy_strerror(code);
   if (status >= 400) return url + ": HTTP status " + std::to_string(status);
   return "";
 }

@@ -105,7 +105,8 @@ std::vector<std::string> GamePictures() {
                                        "icons/heart_broken",
                                        "icons/paintbrush",
                                        "icons/star"});
-  for (int i = 1; i <= 8; ++i) paths.push_back(UiSpritePath("confetti/confetti_" + std::to_string(i)));
+  for (int i = 1; i <= 8; ++i)
+    paths.push_back(UiSpritePath("confetti/confetti_" + std::to_string(i)));
   for (int level = 0; level < 12; ++level) {
     char name[32];
     std::snprintf(name, sizeof name, "badges/level_%02d", level);

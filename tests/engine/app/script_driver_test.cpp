@@ -318,7 +318,9 @@ TEST_F(UntilTest, TheLimitIsOnTheRunsClockEvenWhileTheGameIsPaused) {
 TEST_F(ScriptDriverTest, DumpToStandardOutputIsOneFlushedLine) {
   std::FILE* out = std::tmpfile();
   ASSERT_TRUE(out);
-  engine::ParsedScript script = engine::parse_script("frames 2\ndump -\nframes 1\ndump -");
+  // An echo is a mark on the same stream, in order with the dumps.
+  engine::ParsedScript script =
+      engine::parse_script("frames 2\ndump -\nframes 1\necho played  3 frames\ndump -");
   ScriptDriver driver(script.commands);
   driver.set_dump_stream(out);
   ASSERT_EQ(play(driver), 0);
@@ -326,6 +328,8 @@ TEST_F(ScriptDriverTest, DumpToStandardOutputIsOneFlushedLine) {
   char line[256];
   ASSERT_TRUE(std::fgets(line, sizeof line, out));
   EXPECT_STREQ(line, "{\"frame\":2}\n");
+  ASSERT_TRUE(std::fgets(line, sizeof line, out));
+  EXPECT_STREQ(line, "played  3 frames\n");
   ASSERT_TRUE(std::fgets(line, sizeof line, out));
   EXPECT_STREQ(line, "{\"frame\":3}\n");
   EXPECT_FALSE(std::fgets(line, sizeof line, out));

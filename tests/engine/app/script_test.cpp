@@ -38,6 +38,8 @@ TEST(ScriptParser, ReadsEveryCommand) {
       {"screenshot out/a b.png", CommandKind::Screenshot, 0, 0, 0, 0, "out/a b.png"},
       {"dump -", CommandKind::Dump, 0, 0, 0, 0, "-"},
       {"dump state.json", CommandKind::Dump, 0, 0, 0, 0, "state.json"},
+      {"echo main menu up", CommandKind::Echo, 0, 0, 0, 0, "main menu up"},
+      {"echo", CommandKind::Echo, 0, 0, 0, 0, ""},
       {"quit", CommandKind::Quit, 0, 0, 0, 0, ""},
       {"  \ttap   3\t4   # trailing comment\r", CommandKind::Tap, 0, 0, 3, 4, ""},
   };

@@ -1,6 +1,5 @@
 // Audio: a null device when there is none, overlapping one-shots, mute.
 #include <SDL.h>
-#include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -26,14 +25,6 @@ std::filesystem::path write_wav(const std::string& name, float seconds) {
   u32(rate), u32(rate * 2), u16(2), u16(16), f.write("data", 4), u32(bytes);
   for (uint32_t i = 0; i < samples; ++i) u16(uint16_t((i / 50) % 2 ? 8000 : -8000));
   return path;
-}
-
-std::vector<int> playing_volumes() {
-  std::vector<int> out;
-  for (int ch = 0; ch < AudioDevice::kChannels; ++ch) {
-    if (Mix_Playing(ch)) out.push_back(Mix_Volume(ch, -1));
-  }
-  return out;
 }
 
 class AudioTest : public testing_support::WorldTest {
@@ -87,14 +78,14 @@ TEST_F(AudioTest, OneShotsOverlapAtTheirVolumeAndMuteSilencesThem) {
   source.play_one_shot(clip, 1.0f);
   source.play_one_shot(clip, 0.5f);
   EXPECT_EQ(device.playing_channels(), 2);
-  EXPECT_EQ(playing_volumes(), (std::vector<int>{64, 32}));
+  EXPECT_EQ(device.playing_volumes(), (std::vector<int>{64, 32}));
 
   source.set_mute(true);
-  EXPECT_EQ(playing_volumes(), (std::vector<int>{0, 0}));
+  EXPECT_EQ(device.playing_volumes(), (std::vector<int>{0, 0}));
   source.play_one_shot(clip, 1.0f);
-  EXPECT_EQ(playing_volumes(), (std::vector<int>{0, 0, 0}));  // still playing, silently
+  EXPECT_EQ(device.playing_volumes(), (std::vector<int>{0, 0, 0}));  // still playing, silently
   source.set_mute(false);
-  EXPECT_EQ(playing_volumes(), (std::vector<int>{64, 32, 64}));
+  EXPECT_EQ(device.playing_volumes(), (std::vector<int>{64, 32, 64}));
 
   source.clip = clip;
   source.loop = true;
