@@ -120,44 +120,54 @@ Vec2 WindowRenderer::window_to_output(float x, float y) const {
           y * float(output_height()) / float(std::max(1, wh))};
 }
 
-void WindowRenderer::ensure_target() {
-  int w = output_width(), h = output_height();
-  if (target_ && w == target_w_ && h == target_h_) return;
+bool WindowRenderer::ensure_target() {
+  if (target_ && frame_w_ == target_w_ && frame_h_ == target_h_) return true;
   if (target_) SDL_DestroyTexture(target_);
-  target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+  target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, frame_w_,
+                              frame_h_);
+  if (!target_) return false;
   SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
-  target_w_ = w, target_h_ = h;
-  last_frame_ = 0;  // a new target holds nothing yet
+  target_w_ = frame_w_, target_h_ = frame_h_;
+  return true;
 }
 
 void WindowRenderer::begin_frame(Rgba clear) {
-  ensure_target();
   commands_.clear();
   vertices_.clear();
+  frame_w_ = output_width(), frame_h_ = output_height();
   canvas_ = canvas_rect(viewport());
   frame_hash_ = 14695981039346656037ull;
-  hash_bytes(frame_hash_, &target_w_, sizeof target_w_);
-  hash_bytes(frame_hash_, &target_h_, sizeof target_h_);
+  hash_bytes(frame_hash_, &frame_w_, sizeof frame_w_);
+  hash_bytes(frame_hash_, &frame_h_, sizeof frame_h_);
   hash_bytes(frame_hash_, &clear, sizeof clear);
   Command c{Command::Clear};
   c.color = clear;
   commands_.push_back(c);
 }
 
-void WindowRenderer::replay() {
-  SDL_SetRenderTarget(renderer_, target_);
+void WindowRenderer::replay(SDL_Texture* into) {
+  SDL_SetRenderTarget(renderer_, into);
   for (const Command& c : commands_) {
     switch (c.kind) {
-      case Command::Clear:
+      case Command::Clear: {
         SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        SDL_RenderClear(renderer_);
+        // Black bars around a canvas that does not fill the window; one clear when it does.
+        const bool bars =
+            canvas_.x > 0 || canvas_.y > 0 || canvas_.w < frame_w_ || canvas_.h < frame_h_;
+        if (bars) {
+          SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+          SDL_RenderClear(renderer_);
+        }
         SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderFillRect(renderer_, &canvas_);
+        if (bars)
+          SDL_RenderFillRect(renderer_, &canvas_);
+        else
+          SDL_RenderClear(renderer_);
         SDL_RenderSetClipRect(renderer_, &canvas_);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         break;
+      }
       case Command::Triangles:
         SDL_RenderGeometry(renderer_, c.texture, vertices_.data() + c.first, int(c.count), nullptr,
                            0);
@@ -234,19 +244,18 @@ void WindowRenderer::end_frame() {
     return;  // the window shows this frame already
   }
   last_frame_ = frame_hash_;
-  replay();
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+  replay(nullptr);
   SDL_RenderPresent(renderer_);
   if (std::exchange(vsync_after_first_, false)) SDL_RenderSetVSync(renderer_, 1);
   ++presented_;
 }
 
 Image WindowRenderer::screenshot() {
-  if (!target_) return {};
+  // The last frame's calls are kept until the next frame begins: drawn again off the screen,
+  // they give back what the window shows.
+  if (commands_.empty() || !ensure_target()) return {};
+  replay(target_);
   Image out(target_w_, target_h_);
-  SDL_SetRenderTarget(renderer_, target_);
   SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
                        target_w_ * 4);
   SDL_SetRenderTarget(renderer_, nullptr);

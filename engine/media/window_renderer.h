@@ -10,8 +10,9 @@
 //   ui::draw_world(world, *window);       // begin_frame ... end_frame presents
 //   engine::save_png(window->screenshot(), "shot.png");
 //
-// Each frame is drawn into an off-screen texture at the output size and then presented, so
-// screenshot() can read the last finished frame back at any time. Drawing follows the same
+// Each frame is drawn straight into the window and presented. Its calls are kept until the next
+// frame begins, so screenshot() can draw the last finished frame again off the screen and read
+// it back at any time. Drawing follows the same
 // rules as the headless backend (pixel centres, clamped bilinear filtering of the same bled
 // texels, straight-alpha blending), so both give the same picture within rounding.
 #pragma once
@@ -87,8 +88,10 @@ class WindowRenderer final : public Renderer {
  private:
   WindowRenderer() = default;
   SDL_Texture* texture_for(const Texture& texture);
-  void ensure_target();
-  void replay();
+  // The off-screen texture screenshots are drawn into, at the frame's size; false when none.
+  bool ensure_target();
+  // The frame's calls, into `into` (null: the window).
+  void replay(SDL_Texture* into);
 
   struct Command {
     enum Kind { Clear, Triangles, Clip } kind;
@@ -109,6 +112,7 @@ class WindowRenderer final : public Renderer {
   bool vsync_after_first_ = false;  // vsync asked for: turned on once the first frame is up
   Placement windowed_;
   int target_w_ = 0, target_h_ = 0;
+  int frame_w_ = 0, frame_h_ = 0;  // the output size of the frame being (or last) drawn
   SDL_Rect canvas_{};
   // Textures uploaded by this renderer check it is still alive before releasing themselves.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
