@@ -1,10 +1,22 @@
 #include "engine/core/json.h"
 
+#include <atomic>
+
+#include "engine/core/main_thread.h"
+
 namespace engine {
+namespace {
+std::atomic<size_t> main_thread_bytes{0};
+}  // namespace
+
+size_t json_bytes_parsed_on_main_thread() {
+  return main_thread_bytes.load(std::memory_order_relaxed);
+}
 
 std::optional<JsonDocument> parse_json(std::string_view text, std::string* error,
                                        const JsonParseCallback& callback, int max_depth) {
   using Event = JsonDocument::parse_event_t;
+  if (on_main_thread()) main_thread_bytes.fetch_add(text.size(), std::memory_order_relaxed);
   bool too_deep = false;
   // The parser still reads past a refused container (without keeping it), so a deep text costs
   // time linear in its length and no stack.

@@ -34,6 +34,11 @@ std::optional<JsonDocument> parse_json(std::string_view text, std::string* error
                                        const JsonParseCallback& callback = {},
                                        int max_depth = kMaxJsonDepth);
 
+// Bytes of JSON text parse_json() has read on the main thread since start-up. Documents from the
+// network or from big files belong on the worker, where parsing them cannot stall a frame; tests
+// and benchmarks read this to check that they stay there.
+size_t json_bytes_parsed_on_main_thread();
+
 // The text of a value; strings that are not valid UTF-8 have their bad bytes replaced by U+FFFD.
 std::string dump_json(const nlohmann::json& value, int indent = -1);
 std::string dump_json(const JsonDocument& value, int indent = -1);

@@ -5,10 +5,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <climits>
 #include <condition_variable>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -324,19 +326,91 @@ void PrefsStore::load_read_only() {
   }
 }
 
-// The rows a plain table scan still reads, up to the first damaged page. On a connection of its
-// own: the one that found the damage may hold a schema it could not load.
+namespace {
+
+// Reads rows in rowid order from `from` on until the end (true) or a damaged page (false);
+// `next` is left just past the last row read.
+template <class Take>
+bool read_rowids_from(sqlite3_stmt* stmt, sqlite3_int64 from, sqlite3_int64& next, Take take) {
+  sqlite3_reset(stmt);
+  sqlite3_bind_int64(stmt, 1, from);
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    next = sqlite3_column_int64(stmt, 2);
+    take(stmt);
+    if (next == INT64_MAX) return true;
+    ++next;
+  }
+  return rc == SQLITE_DONE;
+}
+
+// Whether a lookup from `from` on gets past the page that held it: lookups descend from the
+// root, so every one below the damaged page's last rowid fails and every one above it succeeds
+// (until the next damage).
+bool reaches(sqlite3_stmt* stmt, sqlite3_int64 from) {
+  sqlite3_reset(stmt);
+  sqlite3_bind_int64(stmt, 1, from);
+  const int rc = sqlite3_step(stmt);
+  return rc == SQLITE_ROW || rc == SQLITE_DONE;
+}
+
+// The first rowid past the damage met at `stuck`, found by doubling the step and then halving
+// the gap; nothing when no rowid past it can be read. Offsets from `stuck` are unsigned, so the
+// whole range of rowids fits.
+std::optional<sqlite3_int64> past_damage(sqlite3_stmt* stmt, sqlite3_int64 stuck) {
+  const uint64_t room = uint64_t(INT64_MAX) - uint64_t(stuck);
+  auto at = [stuck](uint64_t offset) { return sqlite3_int64(uint64_t(stuck) + offset); };
+  uint64_t bad = 0, good = 0, step = 1;
+  while (!good) {
+    if (bad == room) return std::nullopt;
+    const uint64_t probe = bad + std::min(step, room - bad);
+    if (reaches(stmt, at(probe)))
+      good = probe;
+    else
+      bad = probe;
+    if (step < (uint64_t(1) << 62)) step *= 2;
+  }
+  while (good - bad > 1) {
+    const uint64_t mid = bad + (good - bad) / 2;
+    (reaches(stmt, at(mid)) ? good : bad) = mid;
+  }
+  return at(good);
+}
+
+}  // namespace
+
+// Every row SQLite can still reach, on a connection of its own (the one that found the damage
+// may hold a schema it could not load). Rows are read in rowid order; at a damaged page the walk
+// finds the first rowid past it and goes on from there, so the rows after the damage come back
+// too. A table without rowids (a view) is read with a plain scan, as far as it goes.
 std::vector<PrefsStore::Entry> PrefsStore::salvage() {
   std::vector<Entry> rows;
   sqlite3* db = nullptr;
   sqlite3_stmt* stmt = nullptr;
   std::string ignored;
+  auto take = [&](sqlite3_stmt* row) {
+    if (std::optional<Entry> entry = read_row(row)) rows.push_back(std::move(*entry));
+  };
   // writable_schema lets SQLite read a file shorter than its header says, as far as it goes.
-  if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-      exec(db, "PRAGMA writable_schema=ON", &ignored) &&
-      sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr) == SQLITE_OK)
-    while (sqlite3_step(stmt) == SQLITE_ROW)
-      if (std::optional<Entry> row = read_row(stmt)) rows.push_back(std::move(*row));
+  if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+      !exec(db, "PRAGMA writable_schema=ON", &ignored)) {
+    sqlite3_close(db);
+    return rows;
+  }
+  const char* walk = "SELECT key, value, rowid FROM prefs WHERE rowid >= ?1 ORDER BY rowid";
+  std::string type;
+  query_text(db, "SELECT type FROM sqlite_master WHERE name = 'prefs'", &type, &ignored);
+  if (type == "table" && sqlite3_prepare_v2(db, walk, -1, &stmt, nullptr) == SQLITE_OK) {
+    sqlite3_int64 next = INT64_MIN;
+    while (!read_rowids_from(stmt, next, next, take)) {
+      std::optional<sqlite3_int64> past = past_damage(stmt, next);
+      if (!past) break;
+      next = *past;
+    }
+  } else if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr) ==
+             SQLITE_OK) {
+    while (sqlite3_step(stmt) == SQLITE_ROW) take(stmt);
+  }
   sqlite3_finalize(stmt);
   sqlite3_close(db);
   return rows;

@@ -17,8 +17,9 @@
 // log is being started anew (one small sync). Closing the store folds in and syncs everything.
 //
 // Opening tells a damaged file from one that cannot be used right now:
-// - damaged (not a database, a failed integrity check, a schema not ours such as a view): the
-//   rows a table scan still reads are saved into a fresh store, and the file is moved aside as
+// - damaged (not a database, a failed integrity check, a schema not ours such as a view): every
+//   row SQLite can still reach, before and after damaged pages, is saved into a fresh store, and
+//   the file is moved aside as
 //   <file>.corrupt-<n> (with its -wal and -shm) for inspection;
 // - anything else (a full disk, a file or folder the game may not read or write, another copy
 //   of the game holding it): the file is left exactly as it is, and this run keeps its

@@ -9,11 +9,6 @@
 namespace engine {
 namespace {
 
-struct Fetched {
-  std::string body;
-  std::string error;  // empty on success
-};
-
 struct Transfer {
   std::string* body;
   size_t limit;
@@ -36,15 +31,23 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return static_cast<Transfer*>(user)->stop->load(std::memory_order_relaxed) ? 1 : 0;
 }
 
-// On the worker: one blocking GET.
-Fetched fetch(const std::string& url, const WebOptions& options, const std::atomic<bool>& stop) {
-  Fetched out;
+}  // namespace
+
+std::string WebRequest::fetch(const std::string& url, const WebOptions& options,
+                              const std::atomic<bool>& stop, std::string& error) {
+  std::string body;
   std::string why;
   const CurlApi* api = curl_api(&why);
-  if (!api) return {{}, url + ": cannot start a web request (" + why + ")"};
+  if (!api) {
+    error = url + ": cannot start a web request (" + why + ")";
+    return body;
+  }
   CURL* curl = api->easy_init();
-  if (!curl) return {{}, url + ": cannot start a web request"};
-  Transfer transfer{&out.body, options.max_bytes, false, &stop};
+  if (!curl) {
+    error = url + ": cannot start a web request";
+    return body;
+  }
+  Transfer transfer{&body, options.max_bytes, false, &stop};
   char detail[CURL_ERROR_SIZE] = {};
   api->easy_setopt(curl, CURLOPT_URL, url.c_str());
   api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https,file");
@@ -70,37 +73,26 @@ Fetched fetch(const std::string& url, const WebOptions& options, const std::atom
   api->easy_cleanup(curl);
 
   if (transfer.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
-    out.error = url + ": response larger than " + std::to_string(options.max_bytes) + " bytes";
+    error = url + ": response larger than " + std::to_string(options.max_bytes) + " bytes";
   } else if (rc == CURLE_OPERATION_TIMEDOUT) {
-    out.error = url + ": timed out (" + (detail[0] ? detail : api->easy_strerror(rc)) + ")";
+    error = url + ": timed out (" + (detail[0] ? detail : api->easy_strerror(rc)) + ")";
   } else if (rc != CURLE_OK) {
-    out.error = url + ": " + api->easy_strerror(rc) + (detail[0] ? std::string(": ") + detail : "");
+    error = url + ": " + api->easy_strerror(rc) + (detail[0] ? std::string(": ") + detail : "");
   } else if (status >= 400) {
-    out.error = url + ": HTTP error " + std::to_string(status);
+    error = url + ": HTTP error " + std::to_string(status);
   }
-  if (!out.error.empty()) out.body.clear();
-  return out;
+  if (!error.empty()) body.clear();
+  return body;
 }
 
-template <class Result>
-void fail_stopped(Result& op, const std::string& url) {
-  op.fail(url + ": not sent, the app is shutting down");
+const char* WebRequest::not_sent() {
+  return ": not sent, the app is shutting down";
 }
-
-}  // namespace
 
 std::shared_ptr<WebRequest::TextResult> WebRequest::get_text(Worker& worker, std::string url,
                                                              WebOptions options) {
-  auto op = std::make_shared<TextResult>();
-  const std::atomic<bool>* stop = &worker.stopping_flag();  // valid while the job runs
-  bool queued = worker.run(
-      op, [url, options, stop] { return fetch(url, options, *stop); },
-      [op](Fetched fetched) {
-        if (!fetched.error.empty()) return op->fail(fetched.error);
-        op->complete_with(std::move(fetched.body));
-      });
-  if (!queued) fail_stopped(*op, url);
-  return op;
+  return get_decoded<std::string>(
+      worker, std::move(url), [](std::string body, std::string&) { return body; }, options);
 }
 
 std::shared_ptr<WebRequest::ImageResult> WebRequest::get_image(Worker& worker, std::string url,
@@ -114,12 +106,11 @@ std::shared_ptr<WebRequest::ImageResult> WebRequest::get_image(Worker& worker, s
   bool queued = worker.run(
       op,
       [url, options, stop] {
-        Fetched fetched = fetch(url, options, *stop);
-        Decoded out{{}, fetched.error};
+        Decoded out;
+        std::string body = fetch(url, options, *stop, out.error);
         if (out.error.empty()) {
           std::string why;
-          out.image =
-              decode_image(fetched.body.data(), fetched.body.size(), &why, options.max_image_side);
+          out.image = decode_image(body.data(), body.size(), &why, options.max_image_side);
           if (out.image.empty()) out.error = url + ": " + why;
         }
         return out;
@@ -128,7 +119,7 @@ std::shared_ptr<WebRequest::ImageResult> WebRequest::get_image(Worker& worker, s
         if (!decoded.error.empty()) return op->fail(decoded.error);
         op->complete_with(Sprite::from_image(url, std::move(decoded.image)));
       });
-  if (!queued) fail_stopped(*op, url);
+  if (!queued) op->fail(url + not_sent());
   return op;
 }
 

@@ -7,10 +7,17 @@
 //   co_await wait_for(request);
 //   if (!request->failed()) parse(request->value());
 //
+// A reply that takes work to read (a JSON document) is decoded on the worker too, so the main
+// thread only receives the result:
+//
+//   auto request = WebRequest::get_decoded<Config>(worker, url,
+//       [](std::string body, std::string& error) { return parse_config(body, error); });
+//
 // Redirects are followed (at most 5, to http(s) only). A request still running when the worker
 // stops is abandoned at once and never completes.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -43,6 +50,39 @@ class WebRequest {
   // before decoding.
   static std::shared_ptr<ImageResult> get_image(Worker& worker, std::string url,
                                                 WebOptions options = {});
+
+  // GET, then `decode(std::string body, std::string& error) -> T` on the worker; an error it
+  // sets fails the operation with that text.
+  template <class T, class Decode>
+  static std::shared_ptr<AsyncResult<T>> get_decoded(Worker& worker, std::string url, Decode decode,
+                                                     WebOptions options = {}) {
+    auto op = std::make_shared<AsyncResult<T>>();
+    struct Decoded {
+      T value{};
+      std::string error;
+    };
+    const std::atomic<bool>* stop = &worker.stopping_flag();  // valid while the job runs
+    bool queued = worker.run(
+        op,
+        [url, options, stop, decode = std::move(decode)]() mutable {
+          Decoded out;
+          std::string body = fetch(url, options, *stop, out.error);
+          if (out.error.empty()) out.value = decode(std::move(body), out.error);
+          return out;
+        },
+        [op](Decoded decoded) {
+          if (!decoded.error.empty()) return op->fail(std::move(decoded.error));
+          op->complete_with(std::move(decoded.value));
+        });
+    if (!queued) op->fail(url + not_sent());
+    return op;
+  }
+
+ private:
+  // On the worker: one blocking GET; the body, or "" with `error` naming the address.
+  static std::string fetch(const std::string& url, const WebOptions& options,
+                           const std::atomic<bool>& stop, std::string& error);
+  static const char* not_sent();
 };
 
 }  // namespace engine

@@ -67,7 +67,7 @@ std::string LocalRemoteConfig::parse(const std::string& text, Values& out) {
 std::shared_ptr<AsyncOperation> LocalRemoteConfig::fetch(double cache_expiry_seconds) {
   auto op = std::make_shared<AsyncOperation>();
   double now = world_.time().unscaled_time();
-  if (has_fetched_ && cache_expiry_seconds > 0 && now - fetched_at_ < cache_expiry_seconds) {
+  if (fetched_ && cache_expiry_seconds > 0 && now - fetched_at_ < cache_expiry_seconds) {
     world_.main_queue().post([op] { op->complete(); });  // the cached fetch, never synchronous
     return op;
   }
@@ -75,13 +75,15 @@ std::shared_ptr<AsyncOperation> LocalRemoteConfig::fetch(double cache_expiry_sec
   if (UrlOpener::is_web_address(source)) {
     WebOptions web;
     web.timeout_seconds = options_.timeout_seconds;
-    auto request = WebRequest::get_text(worker_, source, web);
+    auto request = WebRequest::get_decoded<Fetched>(
+        worker_, source, [source](std::string body, std::string&) { return read(source, body); },
+        web);
     // The handler is handed the request; capturing it would make a cycle that leaks a request
     // the worker abandons at shutdown.
     request->on_completed([this, alive = std::weak_ptr<bool>(alive_), op](AsyncOperation& done) {
       if (alive.expired()) return op->fail("remote configuration: the service was shut down");
-      auto& response = static_cast<WebRequest::TextResult&>(done);
-      finish(op, response.value(), response.failed() ? response.error() : "");
+      if (done.failed()) return op->fail(done.error());
+      finish(op, std::move(static_cast<AsyncResult<Fetched>&>(done).value()));
     });
     return op;
   }
@@ -97,55 +99,58 @@ std::shared_ptr<AsyncOperation> LocalRemoteConfig::fetch(double cache_expiry_sec
     world_.main_queue().post([op, error] { op->fail(error); });
     return op;
   }
-  struct Read {
-    std::string text, error;
-    bool missing = false;
-  };
   worker_.run(
       op,
-      [source] {
-        Read r;
-        if (!std::filesystem::exists(source))
-          r.missing = true;
-        else if (auto text = read_file(source, &r.error))
-          r.text = *text;
-        return r;
+      [source, optional = options_.missing_file_is_empty] {
+        if (!std::filesystem::exists(source)) {
+          if (optional) return read(source, "{}");
+          return Fetched{{},
+                         "remote configuration " + source +
+                             ": no such file (set remote_config to an existing file or "
+                             "address)"};
+        }
+        std::string error;
+        std::optional<std::string> text = read_file(source, &error);
+        if (!text) return Fetched{{}, "remote configuration " + source + ": " + error};
+        return read(source, *text);
       },
-      [this, alive = std::weak_ptr<bool>(alive_), op, source,
-       optional = options_.missing_file_is_empty](Read r) {
+      [this, alive = std::weak_ptr<bool>(alive_), op](Fetched fetched) {
         if (alive.expired()) return op->fail("remote configuration: the service was shut down");
-        if (r.missing && optional) return finish(op, "{}", "");
-        if (r.missing) r.error = "no such file (set remote_config to an existing file or address)";
-        finish(op, r.text,
-               r.error.empty() ? "" : "remote configuration " + source + ": " + r.error);
+        finish(op, std::move(fetched));
       });
   return op;
 }
 
-void LocalRemoteConfig::finish(const std::shared_ptr<AsyncOperation>& op, const std::string& text,
-                               std::string error) {
-  Values values;
-  if (error.empty()) {
-    if (std::string why = parse(text, values); !why.empty())
-      error = "remote configuration " + options_.source + ": " + why;
-  }
-  if (!error.empty()) return op->fail(std::move(error));
-  fetched_ = std::move(values);
-  has_fetched_ = true;
+// On the worker: a reply's values, so no frame waits on a big document.
+LocalRemoteConfig::Fetched LocalRemoteConfig::read(const std::string& source,
+                                                   const std::string& text) {
+  Fetched fetched;
+  auto values = std::make_shared<Values>();
+  if (std::string why = parse(text, *values); !why.empty())
+    fetched.error = "remote configuration " + source + ": " + why;
+  else
+    fetched.values = std::move(values);
+  return fetched;
+}
+
+void LocalRemoteConfig::finish(const std::shared_ptr<AsyncOperation>& op, Fetched fetched) {
+  if (!fetched.error.empty()) return op->fail(std::move(fetched.error));
+  fetched_ = std::move(fetched.values);
   fetched_at_ = world_.time().unscaled_time();
   op->complete();
 }
 
 bool LocalRemoteConfig::activate() {
-  if (!has_fetched_) return false;
-  bool changed = active_ != fetched_;
+  if (!fetched_) return false;
+  bool changed = !active_ || *active_ != *fetched_;
   active_ = fetched_;
   return changed;
 }
 
 ConfigValue LocalRemoteConfig::get_value(const std::string& key) const {
-  if (auto it = active_.find(key); it != active_.end())
-    return {it->second, ConfigValue::Source::Remote};
+  if (active_)
+    if (auto it = active_->find(key); it != active_->end())
+      return {it->second, ConfigValue::Source::Remote};
   if (auto it = defaults_.find(key); it != defaults_.end())
     return {it->second, ConfigValue::Source::Default};
   return {};

@@ -1,5 +1,6 @@
 // Remote configuration from a JSON object of key -> value, read from a file (by default
-// remote_config.json in the user data folder) or fetched from an http(s) address on the worker.
+// remote_config.json in the user data folder) or fetched from an http(s) address; either way the
+// worker reads and parses it and the main thread only takes the values.
 // Strings are taken as they are, booleans as "true"/"false", numbers in their JSON form, and
 // objects or arrays as their JSON text (so "CrossPromotionJson" may be written inline).
 // A missing default file is an empty configuration; a configured file or address that cannot
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/io/worker.h"
@@ -38,8 +40,12 @@ class LocalRemoteConfig final : public RemoteConfig {
 
  private:
   using Values = std::map<std::string, std::string>;
-  void finish(const std::shared_ptr<AsyncOperation>& op, const std::string& text,
-              std::string error);
+  struct Fetched {
+    std::shared_ptr<const Values> values;
+    std::string error;  // empty when `values` holds the reply
+  };
+  static Fetched read(const std::string& source, const std::string& text);
+  void finish(const std::shared_ptr<AsyncOperation>& op, Fetched fetched);
 
   World& world_;
   Worker& worker_;
@@ -48,8 +54,9 @@ class LocalRemoteConfig final : public RemoteConfig {
   // their operation.
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   bool developer_mode_ = false;
-  Values defaults_, fetched_, active_;
-  bool has_fetched_ = false;
+  Values defaults_;
+  // Shared, not copied: activating a big reply costs the frame nothing.
+  std::shared_ptr<const Values> fetched_, active_;
   double fetched_at_ = -1;
 };
 

@@ -51,6 +51,7 @@ void LevelsDataManager::Init() {
 
 void LevelsDataManager::ClearCatalogue() {
   storyLoaded = false;
+  challengesLoaded = false;
   for (const auto& row : kGameTypeLevels) {
     (this->*row.records).clear();
     (this->*row.table).clear();
@@ -184,7 +185,9 @@ engine::Routine LevelsDataManager::LoadLevelsData() {
   if (load != loadsStarted) co_return;  // a handler reloaded the catalogue; that load goes on
   for (GameType type : kChallenges) co_await LoadChallenge(type);
   for (GameType type : kChallenges) *TableFor(type) = SortRandomLevelDatasChallenges(type);
+  challengesLoaded = true;
   LoadingStepDone();
+  OnChallengesLoaded.raise();
 }
 
 engine::Routine LevelsDataManager::LoadAssetsBundle() {

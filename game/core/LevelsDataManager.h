@@ -79,6 +79,10 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   // The story and the packages are in (OnLevelsLoaded has been raised) and no reload has
   // emptied them since: what a screen that opens after the event asks.
   bool StoryLoaded() const { return storyLoaded; }
+  // Raised after OnLevelsLoaded, once the four challenge lists are read and ordered; until then
+  // (and from a reload on) a challenge has nothing to play.
+  engine::Event<LevelsDataManager> OnChallengesLoaded;
+  bool ChallengesLoaded() const { return challengesLoaded; }
 
   engine::Routine LoadColorSprites();
   engine::Routine LoadLevelsData();
@@ -132,6 +136,7 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   int loadsStarted = 0;
   int loadingStepsDone = 0;
   bool storyLoaded = false;
+  bool challengesLoaded = false;
 };
 
 // The name of palette sprite n among the built-in resources.

@@ -150,15 +150,34 @@ engine::Routine RemoteConfigManager::LoadCrossPromotionData() {
   allCrossPromotiondata.clear();
   std::string json = Service() ? Service()->get_value(CROSS_PROMOTION_KEY).text : "";
   if (json.empty()) co_return;
-  if (!BuildCatalogue(json)) co_return;
+  engine::Worker* worker = world().service<engine::Worker>();
+  if (!worker) {
+    engine::log::error("Cross-promotion: no worker to read the catalogue on");
+    co_return;
+  }
+  // A catalogue of thousands of entries would stall a frame: it is parsed on the worker.
+  auto parsed = std::make_shared<engine::AsyncResult<std::optional<Catalogue>>>();
+  if (!worker->run(
+          parsed, [json = std::move(json)] { return ParseCatalogue(json); },
+          [parsed](std::optional<Catalogue> catalogue) {
+            parsed->complete_with(std::move(catalogue));
+          }))
+    co_return;
+  co_await engine::wait_for(parsed);
+  if (parsed->failed() || !parsed->value()) {
+    engine::log::error(
+        "Cross-promotion catalogue is not valid JSON of groups of entries; no catalogue");
+    co_return;
+  }
+  BuildCatalogue(*parsed->value());
   co_await DownloadImages();
   crossPromotionLoaded = true;
   myAction.raise();
 }
 
-// Every entry of every group, in document order; nothing is kept unless the whole text is a
-// catalogue.
-bool RemoteConfigManager::BuildCatalogue(const std::string& json) {
+// Every entry of every group, in document order; nothing unless the whole text is a catalogue.
+std::optional<RemoteConfigManager::Catalogue> RemoteConfigManager::ParseCatalogue(
+    const std::string& json) {
   std::string why;
   engine::JsonDocument doc = engine::parse_json(json, &why).value_or(engine::JsonDocument());
   bool valid = doc.is_object();
@@ -167,20 +186,26 @@ bool RemoteConfigManager::BuildCatalogue(const std::string& json) {
     if (valid)
       for (auto& entry : entries) valid = valid && entry.is_object();
   }
-  if (!valid) {
-    engine::log::error(
-        "Cross-promotion catalogue is not valid JSON of groups of entries; no catalogue");
-    return false;
-  }
-  engine::log::info("--");
+  if (!valid) return std::nullopt;
+  Catalogue catalogue;
   for (auto& [group, entries] : doc.items()) {
-    engine::log::info(kRule);
-    int i = 0;
+    std::vector<CrossPromotionData>& out = catalogue.emplace_back();
     for (auto& entry : entries) {
       auto text = [&](const char* k) {
         return entry.contains(k) && entry[k].is_string() ? entry[k].get<std::string>() : "";
       };
-      CrossPromotionData data{text("name"), text("imageURL"), text("appURL")};
+      out.push_back({text("name"), text("imageURL"), text("appURL")});
+    }
+  }
+  return catalogue;
+}
+
+void RemoteConfigManager::BuildCatalogue(Catalogue& catalogue) {
+  engine::log::info("--");
+  for (std::vector<CrossPromotionData>& entries : catalogue) {
+    engine::log::info(kRule);
+    int i = 0;
+    for (CrossPromotionData& data : entries) {
       std::string prefix = "allCrossPromotionData[" + std::to_string(i++) + "]";
       engine::log::info(prefix + ".name: " + engine::log::excerpt(data.name));
       engine::log::info(prefix + ".imageURL: " + engine::log::excerpt(data.imageURL));
@@ -191,7 +216,6 @@ bool RemoteConfigManager::BuildCatalogue(const std::string& json) {
     }
     engine::log::info(kRule);
   }
-  return true;
 }
 
 engine::Routine RemoteConfigManager::DownloadImages() {

@@ -1,13 +1,15 @@
 // Lets the tuning and test switches of PlayerSaveManager be changed remotely: at start-up it
 // registers their current values as defaults, fetches, writes the fetched values back into the
 // same fields and rebuilds the progress record; then it builds the cross-promotion catalogue
-// from "CrossPromotionJson" and downloads its images one at a time. Everything runs on the main
-// thread (the fetch's continuation and the catalogue routine are routines of this manager).
+// from "CrossPromotionJson" and downloads its images one at a time. The service parses the reply
+// and the catalogue is parsed on the worker; everything else runs on the main thread (the
+// fetch's continuation and the catalogue routine are routines of this manager).
 #pragma once
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,7 +56,10 @@ class RemoteConfigManager : public Utils::InitializableSingleton<RemoteConfigMan
  private:
   engine::services::RemoteConfig* Service() const;
   void ApplyFetchedValues(engine::services::RemoteConfig& config);
-  bool BuildCatalogue(const std::string& json);
+  // The catalogue's groups of entries, in document order.
+  using Catalogue = std::vector<std::vector<CrossPromotionData>>;
+  static std::optional<Catalogue> ParseCatalogue(const std::string& json);
+  void BuildCatalogue(Catalogue& catalogue);
   engine::Routine DownloadImages();
 
   PlayerSaveManager* playerSaveManager = nullptr;

@@ -34,8 +34,11 @@ void MainMenu::awake() {
   if (sceneTransitionsManager)
     sceneLoaded = sceneTransitionsManager->OnSceneLoaded.connect(this, &MainMenu::ActivateUI);
   // Subscribed for the menu's whole life: a progress reset reloads the catalogue.
-  if (levelsDataManager)
+  if (levelsDataManager) {
     levelsLoaded = levelsDataManager->OnLevelsLoaded.connect(this, &MainMenu::EnableButtons);
+    challengesLoaded =
+        levelsDataManager->OnChallengesLoaded.connect(this, &MainMenu::UpdateAllChallenges);
+  }
   SetPlayButtonsOn(LevelsReady());
   if (auto* app = world().service<engine::App>())
     backPressed = app->back_pressed().connect(this, &MainMenu::OnBack);
@@ -91,6 +94,11 @@ void MainMenu::RemoveAdListeners() {
 // The catalogue's own state, not only the flag: the story may have loaded before this menu.
 bool MainMenu::LevelsReady() const {
   return levelsDataManager && levelsDataManager->StoryLoaded();
+}
+
+// A challenge entry plays (or unlocks) a challenge, whose list is read after the story's.
+bool MainMenu::ChallengesReady() const {
+  return LevelsReady() && levelsDataManager->ChallengesLoaded();
 }
 
 // Play, shop and the challenge entries ask for the catalogue: they stay off while it loads.

@@ -180,6 +180,7 @@ class MainMenu : public engine::Component {
   void DisableUI();
   void SetPlayButtonsOn(bool on);
   bool LevelsReady() const;
+  bool ChallengesReady() const;
   bool Refused() const { return routineIsActive || leaving; }
   void PlayGame();
   void SwitchTo(const char* target, bool autoClear);
@@ -229,7 +230,7 @@ class MainMenu : public engine::Component {
 
   std::vector<engine::Connection> bindings;
   std::vector<engine::Connection> promotionClicks;  // the promotion buttons' presses
-  engine::Connection sceneLoaded, levelsLoaded, backPressed, crossPromotion;
+  engine::Connection sceneLoaded, levelsLoaded, challengesLoaded, backPressed, crossPromotion;
   Core::VideoListeners videoListeners;
 };
 

@@ -114,7 +114,7 @@ void MainMenu::UpdateChallenge(const ChallengeRow& row) {
   if (IsUnlocked(row)) {
     Show(this->*row.lockImage, false);
     if (label) label->set_text("Unlocked");
-    if (button) button->set_interactable(LevelsReady() && !leaving);
+    if (button) button->set_interactable(ChallengesReady() && !leaving);
     return;
   }
   Show(this->*row.lockImage, true);
@@ -126,7 +126,7 @@ void MainMenu::UpdateChallenge(const ChallengeRow& row) {
 void MainMenu::SetLockedButtonsInteractable(bool on) {
   for (const auto& row : kChallenges)
     if (engine::ui::Button* button = this->*row.button; button && !IsUnlocked(row))
-      button->set_interactable(on && LevelsReady() && !leaving);
+      button->set_interactable(on && ChallengesReady() && !leaving);
 }
 
 // ---- Unlock videos -------------------------------------------------------------------------
@@ -217,7 +217,7 @@ void MainMenu::PlayCandiesChallenge() {
 
 // Nothing changes unless the start really happens: the busy check and the catalogue first.
 void MainMenu::StartChallenge(const ChallengeRow& row) {
-  if (Refused() || !LevelsReady() || !gameManager) return;
+  if (Refused() || !ChallengesReady() || !gameManager) return;
   gameManager->SetCurrentGameType(row.type);
   gameManager->SetItIsChallenge(true);
   RiseChallengeStart(row.mission);
@@ -234,7 +234,7 @@ void MainMenu::RiseChallengeStart(AnalyticsMissionType mission) {
 }
 
 void MainMenu::PlayChallenge(const engine::Object* control) {
-  if (Refused() || !LevelsReady() || !gameManager || !playerManager) return;
+  if (Refused() || !ChallengesReady() || !gameManager || !playerManager) return;
   const ChallengeRow* row = control ? RowNamed(control->name()) : nullptr;
   if (!row) {
     engine::log::error(std::string(kLogPrefix) + "no challenge is named '" +

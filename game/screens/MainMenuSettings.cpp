@@ -97,8 +97,8 @@ void MainMenu::ResetGame() {
   const auto progress = levelsDataManager->LoadingProgress();
   if (progress.done < progress.total) return;
   levelsDataManager->LevelsLoaded = false;
-  SetPlayButtonsOn(false);
   levelsDataManager->ResetLevelsData();
+  SetPlayButtonsOn(LevelsReady());  // after the catalogue was emptied: the entries read it
 }
 
 // The level-based unlocks follow the level the reset went back to.

@@ -1,5 +1,5 @@
 // Opening a store that is damaged, or that cannot be used right now: each case has one outcome.
-// Damaged files are set aside with what a table scan still reads saved into a fresh store;
+// Damaged files are set aside with every row still readable saved into a fresh store;
 // everything else leaves the file exactly as it was and runs in memory for that run.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/io/data_folder.h"
@@ -203,7 +204,7 @@ TEST_P(StoreDamage, HasItsOneOutcome) {
   if (c.readable >= 0) {
     EXPECT_EQ(readable, c.readable);
   } else {
-    EXPECT_GT(readable, 0) << "a table scan reads the pages that are left";
+    EXPECT_GT(readable, 0) << "the pages that are left are read";
   }
   // The salvaged keys were saved: the next start finds them, with no error.
   capture.clear();
@@ -248,6 +249,98 @@ TEST_P(StoreCondition, RunsInMemoryAndLeavesTheFileAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Conditions, StoreCondition, testing::ValuesIn(kConditions),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The rows of a store by the leaf page that holds them, from SQLite's own page statistics: leaves
+// in tree order hold the rows in rowid order.
+std::map<int, std::map<std::string, std::string>> rows_by_leaf(const fs::path& file) {
+  std::map<int, std::map<std::string, std::string>> out;
+  sqlite3* db = nullptr;
+  sqlite3_open(file.c_str(), &db);
+  sqlite3_stmt* leaves = nullptr;
+  sqlite3_stmt* rows = nullptr;
+  sqlite3_prepare_v2(db,
+                     "SELECT pageno, ncell FROM dbstat WHERE name = 'prefs' AND pagetype = 'leaf' "
+                     "ORDER BY path",
+                     -1, &leaves, nullptr);
+  sqlite3_prepare_v2(db, "SELECT key, value FROM prefs ORDER BY rowid", -1, &rows, nullptr);
+  while (sqlite3_step(leaves) == SQLITE_ROW)
+    for (int cell = sqlite3_column_int(leaves, 1); cell > 0; --cell) {
+      if (sqlite3_step(rows) != SQLITE_ROW) break;
+      out[sqlite3_column_int(leaves, 0)]
+         [reinterpret_cast<const char*>(sqlite3_column_text(rows, 0))] =
+             reinterpret_cast<const char*>(sqlite3_column_text(rows, 1));
+    }
+  sqlite3_finalize(leaves);
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+  return out;
+}
+
+// Damage in the middle of a big store loses the rows of the damaged pages only: the rows after
+// them come back too, and nothing comes back that was not stored.
+TEST_F(StoreOpening, SalvageReadsEveryUndamagedPageBeforeAndAfterTheDamage) {
+  constexpr int kMany = 3000;
+  struct Damage {
+    const char* name;
+    // Damages the file and returns the pages it spoiled.
+    std::function<std::set<int>(const fs::path&, const std::vector<int>& leaves)> apply;
+  };
+  auto spoil = [](const fs::path& f, int page) {
+    overwrite(f, long(page - 1) * 4096, std::string(4096, '\xee'));
+    return page;
+  };
+  const Damage damages[] = {
+      {"first_leaf",
+       [&](const fs::path& f, const std::vector<int>& leaves) -> std::set<int> {
+         return {spoil(f, leaves.front())};
+       }},
+      {"middle_leaf",
+       [&](const fs::path& f, const std::vector<int>& leaves) -> std::set<int> {
+         return {spoil(f, leaves[leaves.size() / 2])};
+       }},
+      {"two_leaves",
+       [&](const fs::path& f, const std::vector<int>& leaves) -> std::set<int> {
+         return {spoil(f, leaves[leaves.size() / 3]), spoil(f, leaves[leaves.size() / 3 + 1])};
+       }},
+      {"truncated_to_half",
+       [](const fs::path& f, const std::vector<int>&) {
+         const int pages = int(fs::file_size(f) / 4096);
+         fs::resize_file(f, uintmax_t(pages / 2) * 4096);
+         std::set<int> gone;
+         for (int page = pages / 2 + 1; page <= pages; ++page) gone.insert(page);
+         return gone;
+       }},
+  };
+  for (const Damage& damage : damages) {
+    SCOPED_TRACE(damage.name);
+    fs::remove(file);
+    fs::remove(file.string() + ".corrupt-1");
+    {
+      PrefsStore store(file);
+      for (int i = 0; i < kMany; ++i) store.set_string(key_of(i), value_of(i));
+      ASSERT_TRUE(store.commit());
+    }
+    const auto by_leaf = rows_by_leaf(file);
+    std::vector<int> leaves;
+    for (const auto& [page, rows] : by_leaf) leaves.push_back(page);
+    ASSERT_GT(leaves.size(), 20u) << "the rows span many pages";
+    const std::set<int> spoiled = damage.apply(file, leaves);
+    std::map<std::string, std::string> expected;
+    for (const auto& [page, rows] : by_leaf)
+      if (!spoiled.count(page)) expected.insert(rows.begin(), rows.end());
+    ASSERT_LT(expected.size(), size_t(kMany));
+
+    engine::log::Capture capture;
+    PrefsStore store(file);
+    EXPECT_EQ(store.recovered_files(), 1);
+    std::map<std::string, std::string> salvaged;
+    for (const PrefsStore::Entry& entry : store.entries())
+      salvaged[entry.key] = std::get<std::string>(entry.value);
+    EXPECT_EQ(salvaged.size(), expected.size());
+    EXPECT_TRUE(salvaged == expected)
+        << "a row of an undamaged page is missing, or one was made up";
+  }
+}
 
 TEST_F(StoreOpening, ADamagedStoreThatCannotBeMovedIsLeftAndItsRowsReadInMemory) {
   fill();

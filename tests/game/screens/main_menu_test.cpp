@@ -83,6 +83,45 @@ TEST_F(MenuTest, AResetWhileLoadingLoadsEachListOnce) {
   EXPECT_EQ(Levels().LevelDatas().size(), 2u);
   EXPECT_EQ(Levels().ChristmasLevelDatas().size(), 1u);
   EXPECT_TRUE(Button("MainMenuCanvas/Screen/PlayButton")->is_interactable());
+  EXPECT_EQ(save->UnlockedChallenges(), (std::array<bool, 4>{false, false, false, false}))
+      << "the load that went on did not bring back the unlocks of level 25";
+}
+
+// While the reset reloads the catalogue, play and shop wait for the story and an unlocked
+// challenge's entry waits for that challenge's own list, which is read after the story: a press
+// in between starts nothing.
+TEST_F(MenuTest, AfterAResetEachEntryWaitsForTheListItPlays) {
+  StartMenus();
+  ASSERT_TRUE(Until([&] { return Levels().LoadingProgress().done == 9; }));
+  save->PlayerData().XmasChallengeIsActivated = true;
+  save->UpdatePlayerData();
+  OpenMenu();
+  Menu()->Challenges();
+  frames(20);
+  ASSERT_TRUE(Menu()->xmasButton->is_interactable());
+  Menu()->ShowConfirmPopUp();
+  Menu()->OkPopUp();
+  bool pressedEarly = false;
+  for (int frame = 0; frame < 900 && Levels().LevelDatasXmasGameInfo.empty(); ++frame) {
+    SCOPED_TRACE(frame);
+    const bool story = Levels().StoryLoaded();
+    EXPECT_EQ(Button("MainMenuCanvas/Screen/PlayButton")->is_interactable(), story);
+    EXPECT_EQ(Button("MainMenuCanvas/Screen/ShopButton")->is_interactable(), story);
+    EXPECT_FALSE(Menu()->xmasButton->is_interactable());
+    if (story && !pressedEarly) {
+      pressedEarly = true;
+      Menu()->PlayChristmasChallenge();
+      Menu()->PlayVideoToUnlockChristmasChallenge();
+      EXPECT_FALSE(Game().ItIsChallenge());
+      EXPECT_FALSE(Menu()->Leaving());
+    }
+    frames(1);
+  }
+  EXPECT_TRUE(pressedEarly) << "the story was in before the challenge's list";
+  ASSERT_TRUE(Until([&] { return Menu()->xmasButton->is_interactable(); }, 5));
+  Menu()->PlayChristmasChallenge();
+  ASSERT_TRUE(Until([&] { return UI() && UI()->InputAllowed(); }));
+  EXPECT_EQ(Game().CurrentGameType(), GameType::XMAS);
 }
 
 TEST_F(MenuTest, TheResetAsksFirstAndThenReloadsTheCatalogue) {

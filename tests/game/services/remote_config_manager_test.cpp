@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json.h"
 #include "engine/io/url_opener.h"
 #include "engine/media/image.h"
 #include "services_fixture.h"
@@ -439,6 +440,36 @@ TEST_P(CatalogueTest, BuiltInDocumentOrderWithFailedImagesKeptWithoutSprite) {
 INSTANTIATE_TEST_SUITE_P(AsTextAndInline, CatalogueTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Inline" : "AsText"; });
 
+// A big reply (thousands of keys nested within the depth cap, a catalogue of thousands of
+// entries as text) is parsed on the worker, from an address as from a file: the main thread only
+// takes the parsed values, so no frame stalls on it.
+TEST_F(RemoteConfigManagerTest, ABigReplyIsParsedOffTheMainThread) {
+  const std::string nested = std::string(40, '[') + "1" + std::string(40, ']');
+  std::string catalogue = "{\"g\": [";
+  for (int i = 0; i < 3000; ++i)
+    catalogue += std::string(i ? "," : "") + "{\"name\": \"N" + std::to_string(i) +
+                 "\", \"appURL\": \"https://a.example\"}";
+  catalogue += "]}";
+  std::string reply = "{\"testInitLifes\": 3, " + catalogue_member(catalogue, false);
+  for (int i = 0; i < 5000; ++i) reply += ", \"filler" + std::to_string(i) + "\": " + nested;
+  reply += "}";
+  std::ofstream(user / "big.json", std::ios::binary) << reply;
+  server.route("/big.json", {200, reply, "application/json"});
+  for (const std::string& source : {server.url("/big.json"), (user / "big.json").string()}) {
+    SCOPED_TRACE(source);
+    restart();
+    settings.remote_config = source;
+    start_game([](PlayerSaveManager& p) { p.useRemoteConfig = true; });
+    action = remote->myAction.connect([this] { ++actions; });
+    const size_t parsedOnMain = engine::json_bytes_parsed_on_main_thread();
+    wait_catalogue();
+    EXPECT_EQ(save->testInitLifes, 3);
+    ASSERT_EQ(remote->allCrossPromotiondata.size(), 3000u);
+    EXPECT_EQ(remote->allCrossPromotiondata[2999].data.name, "N2999");
+    EXPECT_EQ(engine::json_bytes_parsed_on_main_thread() - parsedOnMain, 0u);
+  }
+}
+
 TEST_F(RemoteConfigManagerTest, MyActionComesOnceAfterTheLastDownloadEvenIfAllFail) {
   start_with("{" +
              catalogue_member(
@@ -499,6 +530,9 @@ TEST_F(RemoteConfigManagerTest, NoCatalogueFromAnEmptyOrMalformedText) {
     start_with("{\"testHammerAmount\": 6" + (c.member.empty() ? "" : ", " + c.member) + "}");
     ASSERT_TRUE(tick_until(
         world, [&] { return save->testHammerAmount == 6; }, 2000));
+    // The catalogue is parsed on the worker after the values are in.
+    ASSERT_TRUE(tick_until(
+        world, [&] { return worker->busy() == 0; }, 30000));
     frames(30);
     EXPECT_TRUE(remote->allCrossPromotiondata.empty());
     EXPECT_FALSE(remote->crossPromotionLoaded);
