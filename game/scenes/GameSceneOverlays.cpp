@@ -119,13 +119,15 @@ void BuildGameOverlays(engine::Object& screen, GameUI& ui) {
              {820, 200}, {70, 60, 120, 255});
   }
   {
-    engine::Object& done = AddOverlay(screen, "Congrats", kOverlayOrder);
+    // Over the lower part of the win screen, in place of its Next button: the last icon of the
+    // list stays in sight, in full color, with its name. The win screen dims the game already.
+    engine::Object& done = AddOverlay(screen, "Congrats", kOverlayOrder, 0);
     ui.congratsCanvas = &done;
-    engine::Object& panel = AddPanel(done, "panels/panel_small", 960, {880, 720}).object();
-    AddImage(panel, "Star", UiSprite(world, "icons/star"), {0.5f, 0}, {0, 50}, {180, 180});
-    AddLabel(panel, "Text", "Congratulations!<br>Every icon is colored.", 54, {0.5f, 0}, {0, 250},
-             {820, 180}, {70, 60, 120, 255});
-    auto& back = AddWideButton(panel, "BackButton", "green", "MENU", {0.5f, 0}, {0, 470});
+    engine::Object& panel = AddPanel(done, "panels/panel_small", 1615, {880, 540}).object();
+    AddImage(panel, "Star", UiSprite(world, "icons/star"), {0.5f, 0}, {0, 36}, {110, 110});
+    AddLabel(panel, "Text", "Congratulations!<br>Every icon is colored.", 54, {0.5f, 0}, {0, 150},
+             {820, 170}, {70, 60, 120, 255});
+    auto& back = AddWideButton(panel, "BackButton", "green", "MENU", {0.5f, 0}, {0, 330});
     ui.Keep(back.on_click.connect(&ui, &GameUI::BackToMain));
   }
 }

@@ -86,6 +86,7 @@ void GameUI::PlayParticles(engine::Object* group) {
 engine::Routine GameUI::ShowWinScreen() {
   co_await engine::wait_seconds(0.5);
   Show(winNextButton, false);
+  Show(iconWinNumberText, true);
   layerCounter = 0;
   const int n = playerSaveManager->GetIconNumber(playedGameType);
   ShowCompletedIcon(n);
@@ -154,6 +155,8 @@ void GameUI::LaunchLevelStartEvent() {
 // The list is done: that game starts over, and a challenge replayed later starts with fresh
 // colors on every icon.
 void GameUI::GameFinished(Core::GameType gameType) {
+  // The congratulations cover the lower part of the win screen: the number would peek out.
+  Show(iconWinNumberText, false);
   Show(congratsCanvas, true);
   playerSaveManager->ResetGame(gameType);
   if (gameType != Core::GameType::DEFAULT && gameManager->CurrentGameType() == gameType)
