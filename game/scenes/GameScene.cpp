@@ -17,6 +17,13 @@
 namespace Tintwise::Scenes {
 namespace {
 
+// White text straight on the sky's light top needs a firm shadow to stand out from it.
+void AddSkyShadow(engine::ui::Text& text) {
+  auto& shadow = text.object().add_component<engine::ui::DropShadow>();
+  shadow.offset = {0, 4};
+  shadow.color = {40, 40, 110, 190};
+}
+
 using engine::fx::Clip;
 using engine::fx::Property;
 using Monos::GameUI;
@@ -102,14 +109,14 @@ void BuildLevelGroup(engine::Object& screen, GameUI& ui) {
   }
   ui.lvlNumberText = &AddLabel(group, "LevelText", "Level 1", 50, {0, 0}, {215, 228}, {480, 64});
   ui.lvlNumberText->alignment = engine::ui::Alignment::MiddleLeft;
-  ui.lvlNumberText->object().add_component<engine::ui::DropShadow>().offset = {0, 3};
+  AddSkyShadow(*ui.lvlNumberText);
 
   ui.lvlSlider = &AddProgressBar(group, "LevelSlider", {0, 0}, {215, 302}, {520, 52});
 
   ui.iconNumberText =
       &AddLabel(screen, "IconNumber", "Icon<br>1", 50, {1, 0}, {-40, 225}, {260, 130});
   ui.iconNumberText->alignment = engine::ui::Alignment::MiddleRight;
-  ui.iconNumberText->object().add_component<engine::ui::DropShadow>().offset = {0, 3};
+  AddSkyShadow(*ui.iconNumberText);
 }
 
 void BuildPicture(engine::Object& screen, GameUI& ui) {
