@@ -2,6 +2,7 @@
 // cores (CPU seconds per second), under a virtual X server (Mesa's software GL), measured side
 // by side in one run:
 //   menu_cores    the main menu left alone, the window in front;
+//   unfocused_cores  the same with the keyboard focus taken away (another window in front);
 //   hidden_cores  the same window unmapped, as a minimised window is;
 //   flight_cores  the game screen while the right colors are pressed one after another, so a
 //                 swatch is always flying or has just landed.
@@ -111,8 +112,9 @@ class Game {
   std::string buffered_;
 };
 
-// Unmaps (or maps again) the game's top-level window, found by its title.
-bool set_window_mapped(const std::string& display, bool mapped) {
+// Does `act(x, window, root)` to the game's top-level window, found by its title.
+template <class Act>
+bool with_game_window(const std::string& display, Act act) {
   Display* x = XOpenDisplay(display.c_str());
   if (!x) return false;
   Window root = DefaultRootWindow(x), parent = 0, *children = nullptr;
@@ -122,19 +124,34 @@ bool set_window_mapped(const std::string& display, bool mapped) {
     for (unsigned i = 0; i < count; ++i) {
       char* name = nullptr;
       if (XFetchName(x, children[i], &name) && name && std::string(name) == "Tintwise") {
-        if (mapped)
-          XMapWindow(x, children[i]);
-        else
-          XUnmapWindow(x, children[i]);
+        act(x, children[i], root);
         found = true;
       }
       if (name) XFree(name);
     }
     if (children) XFree(children);
   }
-  XFlush(x);
+  XSync(x, False);
   XCloseDisplay(x);
   return found;
+}
+
+// Unmaps (or maps again) the game's window, as minimising does.
+bool set_window_mapped(const std::string& display, bool mapped) {
+  return with_game_window(display, [mapped](Display* x, Window w, Window) {
+    if (mapped)
+      XMapWindow(x, w);
+    else
+      XUnmapWindow(x, w);
+  });
+}
+
+// Gives the keyboard focus to the game's window, or takes it away to the desktop (the root
+// window): what another window coming to the front does, without a window manager.
+bool set_window_focused(const std::string& display, bool focused) {
+  return with_game_window(display, [focused](Display* x, Window w, Window root) {
+    XSetInputFocus(x, focused ? w : root, RevertToParent, CurrentTime);
+  });
 }
 
 constexpr double kSeconds = 10;
@@ -197,12 +214,20 @@ void BM_LoopCpu(benchmark::State& state) {
                                              (scratch.dir / "data").string()};
     std::vector<std::string> scripted = window;
     scripted.insert(scripted.end(), {"--script", "-"});
-    double menu = 0, hidden = 0, flight = 0;
+    double menu = 0, unfocused = 0, hidden = 0, flight = 0;
     {
       // No script: the loop runs as it does for a player (a script keeps a hidden window going).
       Game game(window);
       std::this_thread::sleep_for(std::chrono::seconds(3));  // the main menu stands by then
+      if (!set_window_focused(display.name(), true)) {
+        state.SkipWithError("the game's window was not found");
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
       menu = cores_over(game.pid(), kSeconds);
+      set_window_focused(display.name(), false);
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      unfocused = cores_over(game.pid(), kSeconds);
       if (!set_window_mapped(display.name(), false)) {
         state.SkipWithError("the game's window was not found");
         return;
@@ -226,6 +251,7 @@ void BM_LoopCpu(benchmark::State& state) {
       flight = (cpu_seconds(game.pid()) - before) / elapsed;
     }
     state.counters["menu_cores"] = menu;
+    state.counters["unfocused_cores"] = unfocused;
     state.counters["hidden_cores"] = hidden;
     state.counters["flight_cores"] = flight;
   }
