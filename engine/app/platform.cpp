@@ -53,6 +53,8 @@ std::unique_ptr<Renderer> Platform::make_renderer(std::string* error) {
   window.release_uploaded_pixels = true;  // the window is the run's only renderer
   std::unique_ptr<WindowRenderer> renderer = WindowRenderer::create(window, error);
   window_ = renderer.get();
+  // The window's own libraries are in: the sound's can load while the first frame is drawn.
+  if (renderer) audio_->preload();
   return renderer;
 }
 

@@ -83,15 +83,17 @@ AudioDevice::AudioDevice(World& world, Open when) : world_(world) {
     return;
   }
   pending_ = true;
-  if (when == Open::Later) {
-    // Loading the library and its own dependencies takes milliseconds the main thread has
-    // better uses for; open() then finds it loaded.
-    preload_ = std::async(std::launch::async, [] {
-      std::string ignored;  // open() says why
-      load_mixer(ignored);
-    });
-  }
   if (when == Open::Now) open();
+}
+
+void AudioDevice::preload() {
+  if (!pending_ || preload_.valid()) return;
+  // Loading the library and its own dependencies takes milliseconds the main thread has
+  // better uses for; open() then finds it loaded.
+  preload_ = std::async(std::launch::async, [] {
+    std::string ignored;  // open() says why
+    load_mixer(ignored);
+  });
 }
 
 void AudioDevice::open() {

@@ -36,10 +36,13 @@ class AudioDevice {
 
   enum class Open {
     Now,    // opens the default device at 44.1 kHz stereo; a null device when that fails
-    Later,  // null until open() is called; the mixer library loads meanwhile, off this thread
+    Later,  // null until open() is called (after preload(), when that was called)
     Never,  // silent for the run (headless: opening a sound system costs tens of milliseconds)
   };
   explicit AudioDevice(World& world, Open when = Open::Now);
+  // Starts loading the mixer library on a thread of its own, for a later open(). Not while the
+  // main thread loads libraries itself (the window's): the two would wait on each other.
+  void preload();
   // Opens a device made with Open::Later (once; later calls do nothing).
   void open();
   // Pauses every channel (the window is hidden) or resumes them.
