@@ -55,6 +55,8 @@ constexpr CommandDef kCommands[] = {
     {"key", CommandKind::Key, "key NAME"},
     {"screenshot", CommandKind::Screenshot, "screenshot FILE"},
     {"dump", CommandKind::Dump, "dump FILE|-"},
+    {"hide", CommandKind::Hide, "hide"},
+    {"show", CommandKind::Show, "show"},
     {"quit", CommandKind::Quit, "quit"},
 };
 
@@ -122,6 +124,8 @@ std::string read_arguments(ScriptCommand& cmd, const std::vector<std::string_vie
       cmd.argument = std::string(rest);
       return "";
     case CommandKind::Back:
+    case CommandKind::Hide:
+    case CommandKind::Show:
     case CommandKind::Quit:
       if (!args.empty()) return "takes no arguments";
       return "";

@@ -15,6 +15,9 @@
 //   key 3               a key press, by its name ("3", "H", "Space"), as the window reports it
 //   screenshot out.png  save the last drawn frame
 //   dump state.json     write the state as JSON; "dump -" prints it as one line on stdout
+//   hide                minimise the window (the loop rests: while it is hidden "wait" counts
+//                       the run's clock, no frame runs unless --run-when-hidden)
+//   show                show the minimised window again
 //   quit                stop with exit status 0
 //
 // parse_script_line() turns one line into a command; ScriptDriver (script_driver.h) runs them.
@@ -40,6 +43,8 @@ enum class CommandKind {
   Back,
   Screenshot,
   Dump,
+  Hide,
+  Show,
   Quit
 };
 

@@ -61,6 +61,7 @@ AudioDevice::~AudioDevice() {
 }
 
 void AudioDevice::set_paused(bool paused) {
+  paused_ = paused;
   if (!open_) return;
   if (paused)
     Mix_Pause(-1);

@@ -41,8 +41,10 @@ class AudioDevice {
   explicit AudioDevice(World& world, Open when = Open::Now);
   // Opens a device made with Open::Later (once; later calls do nothing).
   void open();
-  // Pauses every channel (the window is hidden) or resumes them.
+  // Pauses every channel (the window is hidden) or resumes them; the null device keeps the
+  // state too, so a headless run shows what a window's would do.
   void set_paused(bool paused);
+  bool paused() const { return paused_; }
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
@@ -61,6 +63,7 @@ class AudioDevice {
   bool open_ = false;
   bool subsystem_ = false;
   bool pending_ = false;  // Open::Later and not opened yet
+  bool paused_ = false;
 };
 
 class AudioClip {
