@@ -104,6 +104,32 @@ TEST_F(GameScreenTest, TheTenthStoryIconRaisesTheLevelOnceInOneWrite) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "levelEnd"), 2);
 }
 
+// A long session holds the pictures of the icon in play (and, on the win screen, of the next
+// one), never those of earlier icons: a three-layer icon followed by one-layer icons leaves
+// nothing of it behind the screen's hidden layers or its win screen.
+TEST_F(GameScreenTest, AnEarlierIconsPicturesAreFreedOnceTheNextIsPlayed) {
+  WriteContent({kIcon, kOne, {"two", {4}, {4, 9}}});
+  Start();
+  OpenGame();
+  std::vector<std::weak_ptr<engine::Texture>> earlier;
+  const auto& first = *Game().CurrentLvlDataInfo();
+  earlier.push_back(first.Bn_Icon->texture);
+  for (const auto& [color, layer] : first.ResultColors) earlier.push_back(layer->texture);
+  for (int color : kIcon.result) {
+    ASSERT_TRUE(Until([&] { return UI()->InputAllowed(); }));
+    Press(color);
+  }
+  for (int icon = 2; icon <= 3; ++icon) {
+    SCOPED_TRACE("icon " + std::to_string(icon));
+    ASSERT_TRUE(Until([&] { return Shown(UI()->winNextButton); }));
+    UI()->NextIcon();
+    ASSERT_TRUE(Until([&] { return UI()->InputAllowed(); }));
+    Press(4);
+  }
+  ASSERT_TRUE(Until([&] { return UI()->WinSequenceRunning(); }));
+  for (const auto& texture : earlier) EXPECT_TRUE(texture.expired());
+}
+
 TEST_F(GameScreenTest, TheLastIconOfTheListCongratulatesAndStartsOver) {
   WriteContent(Story(2, kOne));
   store->set_int(Core::Keys::IconNumber, 2);
