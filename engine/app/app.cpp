@@ -22,6 +22,7 @@ namespace {
 
 constexpr double kHeadlessRate = 60;   // frames a second of a headless run on the real clock
 constexpr double kUnfocusedRate = 10;  // a window in the background still animates, slowly
+constexpr double kRestSeconds = 0.25;  // the longest sleep behind a hidden window
 
 std::sig_atomic_t volatile g_interrupted = 0;
 
@@ -145,6 +146,9 @@ void App::add_app_section() {
         {"longest_frame_ms", std::exchange(longest_frame_ms_, 0.0)},
         // Pictures a scene build had to decode on the main thread (see SceneManager).
         {"pictures_decoded_in_place", resources_->decoded_in_place()},
+        // The loop rests behind a hidden window, with the sound paused.
+        {"hidden", hidden_},
+        {"audio_paused", platform_->audio_paused()},
         {"user_data", folders_.user_data.string()},
         {"app_data", folders_.app_data.string()},
     };
@@ -223,17 +227,33 @@ int App::run() {
 }
 
 bool App::rest_while_hidden() {
-  // A script keeps playing while minimised (it would never end otherwise).
-  const bool hidden = platform_->minimised() && !driver_;
+  // With --run-when-hidden the game runs on behind the window, at the background rate. A script
+  // keeps playing while the player minimises its window (it would never end otherwise); its own
+  // hide rests as a player's would.
+  const bool hidden =
+      options_.pause_when_hidden && platform_->minimised() && (!driver_ || script_hidden_);
   if (hidden != hidden_) {
     hidden_ = hidden;
-    if (options_.pause_when_hidden) {
-      platform_->pause_audio(hidden);
-      if (!hidden) world_->time().clock().skip_pause();  // the time away is not played
-    }
+    platform_->pause_audio(hidden);
+    if (!hidden) world_->time().clock().skip_pause();  // the time away is not played
   }
-  if (hidden) platform_->wait_for_events();
+  if (hidden) rest();
   return hidden;
+}
+
+void App::rest() {
+  Clock& clock = world_->time().clock();
+  const double since = clock.now();
+  if (options_.fixed_step)
+    clock.pass(kRestSeconds);
+  else
+    platform_->wait_for_events(kRestSeconds);
+  if (driver_) driver_->rested(clock.now() - since);
+}
+
+void App::set_hidden(bool hidden) {
+  script_hidden_ = hidden;
+  platform_->set_minimised(hidden);
 }
 
 void App::pace() {

@@ -17,8 +17,10 @@
 // callback. Each frame: window events, the script driver (--script), world.update_frame(), the
 // draw, world.end_frame(). Escape (and the script's "back") raises back_pressed(); other keys
 // (and the script's "key NAME") raise key_pressed(name). While the window is minimised the
-// loop sleeps in the event queue. On the way out: world.shutdown()
-// (final store commit, workers joined), then everything is released in reverse order.
+// loop sleeps in the event queue, with the game's clock and sound paused (unless
+// --run-when-hidden: then the game runs on at the background rate). On the way out:
+// world.shutdown() (final store commit, workers joined), then everything is released in reverse
+// order.
 #pragma once
 
 #include <filesystem>
@@ -92,6 +94,7 @@ class App final : public ScriptHost {
   void submit_key(bool down) override;
   void back() override { back_pressed_.raise(); }
   void key(const std::string& name) override { key_pressed_.raise(name); }
+  void set_hidden(bool hidden) override;
   bool has_frame() const override { return frames_drawn_ > 0; }
   bool save_screenshot(const std::string& file, std::string* error) override;
   nlohmann::json dump() override { return state_dump_.build(*world_); }
@@ -104,6 +107,9 @@ class App final : public ScriptHost {
   void draw();
   // The minimised window: sleeps, pausing the clock and sound on the way in (true: no frame).
   bool rest_while_hidden();
+  // One rest behind the hidden window: until an event comes or a while passes (on a fixed
+  // step, that while is counted on the clock instead).
+  void rest();
   // Waits out the rest of the frame on the real clock (see app.cpp).
   void pace();
 
@@ -129,6 +135,7 @@ class App final : public ScriptHost {
   int exit_status_ = 0;
   uint64_t frames_drawn_ = 0;
   bool hidden_ = false;          // the loop is resting behind a minimised window
+  bool script_hidden_ = false;   // the script's hide, not the player, minimised the window
   double longest_frame_ms_ = 0;  // since the last state dump (the app section)
   double next_frame_at_ = 0;     // the paced loop's next deadline, on the clock's now()
 };

@@ -179,7 +179,7 @@ std::string app_options_help(std::string_view program) {
   out << "\nScript commands (one per line, '#' starts a comment):\n"
          "  wait SECONDS, frames N, tap X Y, down X Y, up X Y, move X Y, key NAME,\n"
          "  press NAME (or A/B), back, until NAME visible|interactable SECONDS,\n"
-         "  screenshot FILE, dump FILE, dump -, echo TEXT, quit\n"
+         "  screenshot FILE, dump FILE, dump -, echo TEXT, hide, show, quit\n"
          "Coordinates are logical: 0..1080 across, 0..1920 down.\n";
   return out.str();
 }

@@ -29,8 +29,8 @@ struct AppOptions {
   int window_height = 960;
   bool fullscreen = false;
   bool window_given = false;  // --window or --fullscreen came on the command line
-  // While the window is minimised or hidden, the game's clock and sound pause (the loop sleeps
-  // either way); --run-when-hidden keeps them going.
+  // While the window is minimised or hidden, the loop sleeps and the game's clock and sound
+  // pause; --run-when-hidden keeps the game running behind it, at the background rate.
   bool pause_when_hidden = true;
   std::string scene;  // a registered scene to open instead of the start scene; empty: the start
   bool demo = false;  // start the engine's widget demo instead of the game

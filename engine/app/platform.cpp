@@ -160,8 +160,21 @@ double Platform::refresh_rate() const {
   return double(mode.refresh_rate);
 }
 
+void Platform::set_minimised(bool minimised) {
+  minimised_ = minimised;
+  if (!window_) return;
+  if (minimised)
+    SDL_MinimizeWindow(window_->window());
+  else
+    SDL_RestoreWindow(window_->window());
+}
+
 void Platform::pause_audio(bool paused) {
   audio_->set_paused(paused);
+}
+
+bool Platform::audio_paused() const {
+  return audio_->paused();
 }
 
 void Platform::pointer(bool down, Vec2 logical) {

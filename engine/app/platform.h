@@ -42,6 +42,9 @@ class Platform {
   // to the window, quit and Escape to the caller.
   Events pump(Renderer& renderer);
   bool minimised() const { return minimised_; }
+  // Minimises the window or shows it again (the script's hide and show); headless, where no
+  // window sends the events, the state changes at once.
+  void set_minimised(bool minimised);
   // The window has the keyboard focus (always true headless).
   bool focused() const { return focused_; }
   // Sleeps until the window has an event or `seconds` pass (minimised windows draw nothing;
@@ -51,6 +54,7 @@ class Platform {
   double refresh_rate() const;
   // Pauses or resumes every sound (a hidden window).
   void pause_audio(bool paused);
+  bool audio_paused() const;
 
   // A pointer edge, a mouse move and the submit key, in logical coordinates (the script driver).
   void pointer(bool down, Vec2 logical);

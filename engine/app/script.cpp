@@ -56,6 +56,8 @@ constexpr CommandDef kCommands[] = {
     {"screenshot", CommandKind::Screenshot, "screenshot FILE"},
     {"dump", CommandKind::Dump, "dump FILE|-"},
     {"echo", CommandKind::Echo, "echo TEXT"},
+    {"hide", CommandKind::Hide, "hide"},
+    {"show", CommandKind::Show, "show"},
     {"quit", CommandKind::Quit, "quit"},
 };
 
@@ -126,6 +128,8 @@ std::string read_arguments(ScriptCommand& cmd, const std::vector<std::string_vie
       cmd.argument = std::string(rest);  // may be empty: an empty line
       return "";
     case CommandKind::Back:
+    case CommandKind::Hide:
+    case CommandKind::Show:
     case CommandKind::Quit:
       if (!args.empty()) return "takes no arguments";
       return "";

@@ -17,6 +17,9 @@
 //   dump state.json     write the state as JSON; "dump -" prints it as one line on stdout
 //   echo ready          print the rest of the line on stdout: a mark a watching process can time
 //                       (a dump costs milliseconds to build; a mark costs nothing)
+//   hide                minimise the window (the loop rests: while it is hidden "wait" counts
+//                       the run's clock, no frame runs unless --run-when-hidden)
+//   show                show the minimised window again
 //   quit                stop with exit status 0
 //
 // parse_script_line() turns one line into a command; ScriptDriver (script_driver.h) runs them.
@@ -43,6 +46,8 @@ enum class CommandKind {
   Screenshot,
   Dump,
   Echo,
+  Hide,
+  Show,
   Quit
 };
 

@@ -102,7 +102,19 @@ bool ScriptDriver::busy(ScriptHost& host) {
   return false;
 }
 
+void ScriptDriver::rested(double seconds) {
+  ran_frame_ = false;
+  if (wait_left_) {
+    *wait_left_ -= seconds;
+  } else if (until_) {
+    until_->elapsed += seconds;
+  } else if (error_.empty()) {
+    error_ = script_error(line_, "no frame runs while the window is hidden (show it first)");
+  }
+}
+
 ScriptDriver::Step ScriptDriver::before_frame(ScriptHost& host) {
+  if (!error_.empty()) return Step::Quit;  // a command failed while the app rested
   while (!busy(host)) {
     if (!error_.empty()) return Step::Quit;  // a command failed while it ran
     ScriptCommand cmd;
@@ -127,6 +139,7 @@ ScriptDriver::Step ScriptDriver::before_frame(ScriptHost& host) {
 }
 
 bool ScriptDriver::start(const ScriptCommand& cmd, ScriptHost& host) {
+  line_ = cmd.line;
   switch (cmd.kind) {
     case CommandKind::Wait:
       wait_left_ = cmd.seconds;
@@ -181,6 +194,10 @@ bool ScriptDriver::start(const ScriptCommand& cmd, ScriptHost& host) {
     case CommandKind::Echo:
       std::fprintf(dump_stream_, "%s\n", cmd.argument.c_str());
       std::fflush(dump_stream_);
+      return true;
+    case CommandKind::Hide:
+    case CommandKind::Show:
+      host.set_hidden(cmd.kind == CommandKind::Hide);
       return true;
     case CommandKind::Quit:
       quit_ = true;

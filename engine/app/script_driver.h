@@ -36,6 +36,8 @@ class ScriptHost {
   virtual void back() = 0;
   // A key press by name ("3", "H"), seen by the game on the next frame.
   virtual void key(const std::string& name) = 0;
+  // Minimises the window or shows it again, as the player would.
+  virtual void set_hidden(bool hidden) = 0;
   // Whether a frame has been drawn yet (a screenshot needs one).
   virtual bool has_frame() const = 0;
   virtual bool save_screenshot(const std::string& file, std::string* error) = 0;
@@ -53,6 +55,10 @@ class ScriptDriver {
 
   // Called before every frame, and again after Idle. After Quit, see exit_status() and error().
   Step before_frame(ScriptHost& host);
+  // The app rested `seconds` behind a hidden window instead of running the frame asked for: a
+  // wait or an until counts them on the run's clock; a command that needs frames fails, as
+  // none comes until the window shows again.
+  void rested(double seconds);
 
   int exit_status() const { return error_.empty() ? 0 : 2; }
   const std::string& error() const { return error_; }
@@ -80,6 +86,7 @@ class ScriptDriver {
   bool quit_ = false;
 
   // The command in progress.
+  int line_ = 0;
   bool ran_frame_ = false;  // a frame ran since the last call
   long frames_left_ = 0;
   std::optional<double> wait_left_;                  // game seconds still to pass

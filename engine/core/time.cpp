@@ -23,7 +23,15 @@ double RealClock::now() const {
 
 double FixedStepClock::advance() {
   elapsed_ += step_;
-  return step_;
+  const double away = away_;
+  away_ = 0;
+  return step_ + away;
+}
+
+void FixedStepClock::pass(double seconds) {
+  if (seconds <= 0) return;
+  elapsed_ += seconds;
+  away_ += seconds;
 }
 
 Time::Time(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {}

@@ -19,6 +19,10 @@ class Clock {
   virtual double now() const = 0;
   // The time since the last frame is not counted: the app paused (a hidden window).
   virtual void skip_pause() {}
+  // `seconds` pass with no frame: the app rested behind a hidden window. Real time passes by
+  // itself; a fixed step counts the rest instead of sleeping through it, so a run sees the
+  // same time away every time.
+  virtual void pass(double /*seconds*/) {}
 };
 
 class RealClock final : public Clock {
@@ -40,13 +44,17 @@ class RealClock final : public Clock {
 class FixedStepClock final : public Clock {
  public:
   explicit FixedStepClock(double step) : step_(step) {}
+  // One step, plus the time passed since the last frame unless skip_pause() dropped it.
   double advance() override;
   double now() const override { return elapsed_; }
+  void skip_pause() override { away_ = 0; }
+  void pass(double seconds) override;
   double step() const { return step_; }
 
  private:
   double step_;
   double elapsed_ = 0;
+  double away_ = 0;  // passed since the last frame
 };
 
 class Time {

@@ -132,6 +132,7 @@ AudioDevice::~AudioDevice() {
 }
 
 void AudioDevice::set_paused(bool paused) {
+  paused_ = paused;
   if (!open_) return;
   if (paused)
     g_mixer->Pause(-1);

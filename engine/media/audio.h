@@ -45,8 +45,10 @@ class AudioDevice {
   void preload();
   // Opens a device made with Open::Later (once; later calls do nothing).
   void open();
-  // Pauses every channel (the window is hidden) or resumes them.
+  // Pauses every channel (the window is hidden) or resumes them; the null device keeps the
+  // state too, so a headless run shows what a window's would do.
   void set_paused(bool paused);
+  bool paused() const { return paused_; }
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
@@ -68,6 +70,7 @@ class AudioDevice {
   bool subsystem_ = false;
   bool pending_ = false;  // Open::Later and not opened yet
   std::future<void> preload_;
+  bool paused_ = false;
 };
 
 class AudioClip {

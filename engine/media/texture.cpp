@@ -9,30 +9,25 @@ Texture::~Texture() {
 }
 
 Texture::Texture(Image image, Image filtered)
-    : image_(std::move(image)),
+    : image_(filtered.empty() ? std::move(image) : std::move(filtered)),
       width_(image_.width),
       height_(image_.height),
-      filtered_(std::move(filtered)),
-      filtered_ready_(true),
-      opaque_(filtered_.empty()) {}
+      filtered_(true) {}
 
 Image filter_for_texture(const Image& image) {
   return has_transparent_pixels(image) ? bleed_transparent_colors(image) : Image();
 }
 
 const Image& Texture::filtered_image() const {
-  if (!filtered_ready_) {
-    opaque_ = !has_transparent_pixels(image_);
-    if (!opaque_) filtered_ = bleed_transparent_colors(image_);
-    filtered_ready_ = true;
+  if (!filtered_) {
+    if (has_transparent_pixels(image_)) image_ = bleed_transparent_colors(image_);
+    filtered_ = true;
   }
-  return opaque_ ? image_ : filtered_;
+  return image_;
 }
 
 void Texture::release_pixels() const {
   image_ = Image();
-  filtered_ = Image();
-  filtered_ready_ = false;
 }
 
 void Texture::set_backend_handle(void* handle, std::function<void(void*)> release) {

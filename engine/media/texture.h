@@ -1,6 +1,8 @@
 // Textures and sprites. A Texture is made on the main thread from decoded pixels and keeps them:
 // the headless renderer draws from them, the window renderer uploads them once, on first use,
-// and frees them then.
+// and frees them then. It keeps one copy: once filtered, the filtered pixels replace the decoded
+// ones (they differ only in the colors of fully transparent pixels, which no renderer shows), so
+// a picture costs its size once, not twice.
 // A Sprite is a named rectangle of a texture; sprites are shared and immutable.
 #pragma once
 
@@ -25,11 +27,11 @@ class Texture {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  // Empty once release_pixels() has run.
+  // The pixels (filtered once filtered_image() has run); empty once release_pixels() has run.
   const Image& image() const { return image_; }
   bool has_pixels() const { return !image_.empty(); }
-  // The pixels renderers filter from (bleed_transparent_colors of image()), made on first use;
-  // an opaque image is its own filtered copy.
+  // The pixels renderers filter from (bleed_transparent_colors of the decoded ones), made on
+  // first use in place of them; an opaque image is its own filtered copy.
   const Image& filtered_image() const;
   // Frees the pixels once a backend holds its own copy (the window uploads each texture once):
   // a texture's pixels would otherwise sit in memory twice for the whole run.
@@ -43,9 +45,7 @@ class Texture {
  private:
   mutable Image image_;
   int width_ = 0, height_ = 0;
-  mutable Image filtered_;
-  mutable bool filtered_ready_ = false;
-  mutable bool opaque_ = false;
+  mutable bool filtered_ = false;  // image_ holds the filtered pixels
   mutable void* backend_ = nullptr;
   std::function<void(void*)> release_;
 };

@@ -16,6 +16,11 @@ void GameManager::AfterManagersInit() {
   levelsDataManager = LevelsDataManager::Instance();
 }
 
+void GameManager::ReleaseSprites(LevelDataInfo& icon) {
+  icon.Bn_Icon = nullptr;
+  for (int color : icon.ResultColors.Keys()) icon.ResultColors.Set(color, nullptr);
+}
+
 engine::Routine GameManager::GetCurrentLvlDataInfo(std::function<void()> OnLvlDataRetrieved) {
   LevelsDataManager* levels = levelsDataManager ? levelsDataManager : LevelsDataManager::Instance();
   PlayerSaveManager* save = playerSaveManager ? playerSaveManager : PlayerSaveManager::Instance();
@@ -67,6 +72,9 @@ engine::Routine GameManager::GetCurrentLvlDataInfo(std::function<void()> OnLvlDa
     icon->ResultColors.Set(color, layer);
   }
 
+  // A challenge's icons live in its list for the whole run: the icon left behind gives its
+  // pictures back (what still shows them keeps its own reference) and loads them again if played.
+  if (currentLvlDataInfo && currentLvlDataInfo != icon) ReleaseSprites(*currentLvlDataInfo);
   currentLvlDataInfo = icon;
   if (OnLvlDataRetrieved) OnLvlDataRetrieved();
 }

@@ -36,6 +36,8 @@ class GameManager : public Utils::InitializableSingleton<GameManager> {
   engine::Routine GetCurrentLvlDataInfo(std::function<void()> OnLvlDataRetrieved);
 
  private:
+  static void ReleaseSprites(LevelDataInfo& icon);
+
   GameType currentGameType = GameType::DEFAULT;
   bool itIsChallenge = false;
   std::shared_ptr<LevelDataInfo> currentLvlDataInfo;

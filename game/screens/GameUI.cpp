@@ -159,7 +159,7 @@ void GameUI::NextIconProcess() {
       text += "/" + std::to_string(gameManager->CurrentLvlDataLenght());
     iconNumberText->set_text(text);
   }
-  for (auto* layer : iconLayers) Show(layer, false);
+  HideLayers(iconLayers);
   ShowEarnedColors();
   for (size_t i = 0; i < icon->ResultColors.Count() && i < guessedColorCases.size(); ++i)
     Show(guessedColorCases[i], true);
@@ -229,6 +229,9 @@ void GameUI::ResetGameUIInfo() {
   for (auto* overlay :
        {winScreenCanvas, helpScreenCanvas, rouletteCanvas, noLifesCanvas, congratsCanvas})
     Show(overlay, false);
+  // The win screen lets go of the icon it showed: an earlier icon's pictures are not kept.
+  if (iconGuessedWin) iconGuessedWin->sprite = nullptr;
+  HideLayers(iconLayersWin);
   for (auto* heart : lifeHearts) Show(heart, false);
   for (auto* caseImage : guessedColorCases) {
     if (!caseImage) continue;
@@ -239,6 +242,16 @@ void GameUI::ResetGameUIInfo() {
     if (!slot) continue;
     slot->object().transform().scale_x = slot->object().transform().scale_y = 1;
     Show(slot, false);
+  }
+}
+
+// Hidden layers drop their sprites, so the pictures of an icon with more layers than the next
+// are freed with it rather than kept behind the screen.
+void GameUI::HideLayers(const std::vector<engine::ui::Image*>& layers) {
+  for (auto* layer : layers) {
+    if (!layer) continue;
+    layer->sprite = nullptr;
+    Show(layer, false);
   }
 }
 

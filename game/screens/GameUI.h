@@ -179,6 +179,7 @@ class GameUI : public engine::Component {
   void StartGame();
   void NextIconProcess();
   void ResetGameUIInfo();
+  void HideLayers(const std::vector<engine::ui::Image*>& layers);
   void RefreshPowersInfo();
   void RefreshLifeHearts();
   void DisableUI();

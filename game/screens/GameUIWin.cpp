@@ -116,7 +116,7 @@ void GameUI::ShowCompletedIcon(int iconNumber) {
     iconWinNameText->set_text(name);
   }
   if (iconWinNumberText) iconWinNumberText->set_text("Icon " + std::to_string(iconNumber));
-  for (auto* layer : iconLayersWin) Show(layer, false);
+  HideLayers(iconLayersWin);
   size_t i = 0;
   for (const auto& [color, sprite] : icon->ResultColors) {
     if (i >= iconLayersWin.size()) break;

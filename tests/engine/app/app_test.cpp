@@ -8,6 +8,7 @@
 
 #include "engine/app/app.h"
 #include "engine/app/demo_scene.h"
+#include "engine/core/routine.h"
 #include "engine/io/prefs_store.h"
 #include "support/process.h"
 
@@ -116,6 +117,71 @@ TEST_F(AppTest, HiddenObjectsAreLeftOutOfTheDump) {
     EXPECT_NE(object.at("path"), "Canvas/Sound");
     EXPECT_NE(object.at("path"), "Canvas/Sound/Checkmark");
   }
+}
+
+// A countdown on game time, as the game's timers are: it rings when 1 s has passed.
+class Countdown : public engine::Component {
+ public:
+  void start() override {
+    started_at = world().time().time();
+    start_routine(Run(*this));
+  }
+  static engine::Routine Run(Countdown& self) {
+    co_await engine::wait_seconds(1);
+    self.rang_at = self.world().time().time();
+    self.rang_at_frame = self.world().time().frame_count();
+  }
+  double started_at = -1, rang_at = -1;
+  uint64_t rang_at_frame = 0;
+};
+
+// The script hides the window 0.4 s into the countdown and shows it 30 s later. Paused (the
+// default), no frame runs meanwhile and the game goes on from where it was; with
+// --run-when-hidden it plays the time away behind the window.
+TEST_F(AppTest, AHiddenWindowPausesTheClockAndTheSoundUnlessAskedToRunOn) {
+  struct Case {
+    bool pause;
+    uint64_t frames_while_hidden;  // of 0.02 s
+    double time_shown;             // game seconds once shown and 2 frames later
+  };
+  const Case cases[] = {{true, 0, 0.44}, {false, 1500, 30.44}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pause ? "paused while hidden" : "run when hidden");
+    engine::AppOptions o = options("frames 20\nhide\nwait 30\ndump " + (dir / "hidden.json") +
+                                   "\nshow\nframes 2\ndump " + (dir / "shown.json") + "\nwait 1\n");
+    o.pause_when_hidden = c.pause;
+    engine::App app(o);
+    app.scenes().register_scene("Timer", [](engine::Scene& scene) {
+      scene.create_object("Countdown").add_component<Countdown>();
+    });
+    engine::Scene* scene = app.scenes().load_startup("Timer");
+    ASSERT_TRUE(scene);
+    ASSERT_EQ(app.run(), 0);
+    const auto& countdown = *scene->find("Countdown")->get_component<Countdown>();
+    const auto read = [&](const std::string& name) {
+      return nlohmann::json::parse(std::ifstream(dir / name), nullptr, false);
+    };
+    const nlohmann::json hidden = read("hidden.json"), shown = read("shown.json");
+    ASSERT_FALSE(hidden.is_discarded() || shown.is_discarded());
+    const nlohmann::json& app_hidden = hidden.at("sections").at("app");
+    EXPECT_EQ(hidden.at("frame"), 20 + c.frames_while_hidden);
+    EXPECT_EQ(app_hidden.at("hidden"), c.pause);
+    EXPECT_EQ(app_hidden.at("audio_paused"), c.pause);
+    EXPECT_NEAR(shown.at("time").get<double>(), c.time_shown, 1e-6);
+    EXPECT_EQ(shown.at("sections").at("app").at("hidden"), false);
+    EXPECT_EQ(shown.at("sections").at("app").at("audio_paused"), false);  // the sound resumes
+    // The countdown lasts its second of game time either way; paused, it rings after the show.
+    EXPECT_NEAR(countdown.rang_at - countdown.started_at, 1.0, 0.021);
+    EXPECT_EQ(countdown.rang_at_frame > hidden.at("frame").get<uint64_t>(), c.pause);
+  }
+}
+
+// Behind a hidden window a script can only wait: a command that needs frames fails, naming
+// its line, rather than waiting for frames that never come.
+TEST_F(AppTest, AScriptThatNeedsFramesWhileHiddenFails) {
+  engine::App app(options("frames 1\nhide\nframes 1\n"));
+  EXPECT_EQ(app.run(), engine::kExitUsage);
+  EXPECT_EQ(app.world().time().frame_count(), 1u);
 }
 
 TEST_F(AppTest, TheStoreIsCommittedWhenTheAppCloses) {

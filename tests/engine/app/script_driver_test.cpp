@@ -34,6 +34,11 @@ class FakeHost : public engine::ScriptHost {
   void key(const std::string& name) override {
     events.push_back({"key " + name, 0, 0, world_.time().frame_count()});
   }
+  void set_hidden(bool now) override {
+    hidden = now;
+    events.push_back({now ? "hide" : "show", 0, 0, world_.time().frame_count()});
+  }
+  bool hidden = false;
   bool has_frame() const override { return world_.time().frame_count() > 0; }
   bool save_screenshot(const std::string& file, std::string*) override {
     screenshots.push_back({file, world_.time().frame_count()});
@@ -60,7 +65,8 @@ class FakeHost : public engine::ScriptHost {
 
 class ScriptDriverTest : public testing_support::WorldTest {
  protected:
-  // Runs the driver to its end the way the app does; returns the exit status.
+  // Runs the driver to its end the way the app does (resting a quarter second at a time while
+  // the window is hidden); returns the exit status.
   int play(ScriptDriver& driver, int max_idle = 1000) {
     int idle = 0;
     while (true) {
@@ -70,9 +76,15 @@ class ScriptDriverTest : public testing_support::WorldTest {
         if (++idle > max_idle) return -1;
         continue;
       }
-      world.tick();
+      if (host.hidden) {
+        driver.rested(0.25);
+        ++rests;
+      } else {
+        world.tick();
+      }
     }
   }
+  int rests = 0;
   int play(const std::string& text) {
     engine::ParsedScript script = engine::parse_script(text);
     EXPECT_TRUE(script.ok()) << script.error;
@@ -175,6 +187,31 @@ TEST_F(ScriptDriverTest, ScreenshotBeforeAnyFrameDrawsOneFirst) {
 TEST_F(ScriptDriverTest, QuitStopsTheScript) {
   ASSERT_EQ(play("frames 2\nquit\nframes 50"), 0);
   EXPECT_EQ(frames(), 2u);
+}
+
+TEST_F(ScriptDriverTest, BehindAHiddenWindowOnlyWaitsAndUntilsPassTime) {
+  struct Case {
+    const char* script;
+    int rests;
+    uint64_t frames;
+    const char* error;  // "" when the script ends well
+  };
+  const Case cases[] = {
+      {"hide\nwait 1\nshow\nframes 2", 4, 2, ""},
+      {"hide\nuntil Nothing visible 0.5", 2, 0, "script line 2: until: no object 'Nothing'"},
+      {"frames 1\nhide\nframes 1", 1, 1, "script line 3: no frame runs while the window is hidden"},
+      {"hide\ntap 1 2", 1, 0, "script line 2: no frame runs"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    rests = 0;
+    host.hidden = false;
+    const uint64_t before = frames();
+    EXPECT_EQ(play(c.script), *c.error ? 2 : 0);
+    EXPECT_TRUE(error.starts_with(c.error)) << error;
+    EXPECT_EQ(rests, c.rests);
+    EXPECT_EQ(frames() - before, c.frames);
+  }
 }
 
 TEST_F(ScriptDriverTest, PressTapsTheCentreOfTheFirstVisibleMatch) {

@@ -40,6 +40,8 @@ TEST(ScriptParser, ReadsEveryCommand) {
       {"dump state.json", CommandKind::Dump, 0, 0, 0, 0, "state.json"},
       {"echo main menu up", CommandKind::Echo, 0, 0, 0, 0, "main menu up"},
       {"echo", CommandKind::Echo, 0, 0, 0, 0, ""},
+      {"hide", CommandKind::Hide, 0, 0, 0, 0, ""},
+      {"show", CommandKind::Show, 0, 0, 0, 0, ""},
       {"quit", CommandKind::Quit, 0, 0, 0, 0, ""},
       {"  \ttap   3\t4   # trailing comment\r", CommandKind::Tap, 0, 0, 3, 4, ""},
   };
@@ -105,6 +107,7 @@ TEST(ScriptParser, MalformedLinesNameTheLineAndTheProblem) {
       {"dump", "dump expects a file name"},
       {"quit now", "quit takes no arguments"},
       {"back 2", "back takes no arguments"},
+      {"hide 30", "hide takes no arguments"},
       {"key", "key expects one key name"},
       {"key H P", "key expects one key name"},
   };

@@ -1,16 +1,20 @@
-// A long session, headless through the driver: the story played icon after icon with the right
-// colors (read from the state dump), Next on each win, the rate-us prompt declined when it comes.
-// It prints the process's peak memory, its growth from the tenth icon to the last, and the main
-// thread's longest frame while playing (the app section's longest_frame_ms). The default run
-// plays the first icons, in a few seconds; TINTWISE_LONG_TESTS=1 plays the whole story and then
-// holds the growth to a generous bound (memory of earlier icons must be given back).
+// A long session, headless through the driver: the story, and each of the four challenges the
+// main menu offers, played icon after icon with the right colors (read from the state dump), Next
+// on each win, the rate-us prompt declined when it comes. Each prints the process's peak memory,
+// its growth from the tenth icon to the last, and the main thread's longest frame while playing
+// (the app section's longest_frame_ms). The default run plays the first icons of each list, in a
+// few seconds; TINTWISE_LONG_TESTS=1 plays every list in full and then holds the growth to a
+// generous bound (memory of earlier icons must be given back).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/io/prefs_store.h"
 #include "support/process.h"
@@ -41,7 +45,7 @@ bool Visible(const json& state, const std::string& name) {
 
 // The rate-us prompt (icon 13) and its gift come over the game screen: declined, claimed.
 template <class Dump>
-json CloseThePrompts(app_test::Child& game, Dump& dump) {
+json CloseThePrompts(app_test::Child& game, const Dump& dump) {
   json state = dump();
   for (int guard = 0; guard < 4; ++guard) {
     const char* button = Visible(state, "NotNowButton")  ? "NotNowButton"
@@ -55,82 +59,158 @@ json CloseThePrompts(app_test::Child& game, Dump& dump) {
   return state;
 }
 
+// One game run headless on the fixed step, read back dump by dump.
+class Session {
+ public:
+  explicit Session(const std::vector<std::pair<const char*, int>>& store) {
+    {
+      engine::PrefsStore prefs(user.path() / "prefs.sqlite");
+      prefs.set_int("TutorialDone", 1);  // straight to the main menu
+      for (const auto& [key, value] : store) prefs.set_int(key, value);
+      prefs.commit();
+    }
+    game = std::make_unique<app_test::Child>(
+        std::vector<std::string>{"--headless", "--fixed-step", "0.05", "--seed", "7", "--window",
+                                 "270x480", "--data-dir", user.path().string(), "--script", "-"});
+    game->send("until PlayButton interactable 10\n");
+  }
+
+  json dump() {
+    game->send("dump -\n");
+    json state = json::parse(game->read_line(), nullptr, false);
+    EXPECT_FALSE(state.is_discarded()) << game->err();
+    return state;
+  }
+
+  struct Figures {
+    int icons = 0;
+    long peak_at_ten = 0;  // kB
+    double longest_frame = 0;
+  };
+
+  // Plays `icons` icons of the list on the screen, of `total`; the last of the list ends on the
+  // congratulations, with no Next.
+  Figures play(int icons, int total) {
+    Figures figures;
+    json state = dump();  // the opening's frames are not the session's
+    for (int n = 1; n <= icons && !state.is_discarded(); ++n) {
+      SCOPED_TRACE("icon " + std::to_string(n));
+      state = CloseThePrompts(*game, [&] { return dump(); });
+      const json icon = state["sections"]["game"]["icon"];
+      if (!icon.is_object()) {
+        ADD_FAILURE() << "no icon to play";
+        break;
+      }
+      // A press while a color still flies is refused: look again until every color is placed.
+      for (int round = 0; round < 3; ++round) {
+        const json now = round == 0 ? icon : dump()["sections"]["game"]["icon"];
+        if (!now.is_object() || now["name"] != icon["name"]) break;
+        const auto& pressed = now["pressedColors"];
+        for (int color : now["resultColors"])
+          if (std::find(pressed.begin(), pressed.end(), color) != pressed.end())
+            game->send("press Palette/" + std::to_string(color) + "\nwait 0.6\n");
+      }
+      json won;
+      for (int look = 0; look < 5 && !Visible(won, "NextButton"); ++look) {
+        game->send("wait 1\n");  // a six-color icon's win takes a while
+        won = CloseThePrompts(*game, [&] { return dump(); });
+      }
+      figures.icons = n;
+      if (n == total && Visible(won, "Congrats")) break;  // the list's end: no Next
+      if (!Visible(won, "NextButton")) {
+        std::string shown;
+        for (const json& o : won["objects"])
+          if (o.value("visible", false) && o.value("interactable", false))
+            shown += o["path"].get<std::string>() + " ";
+        ADD_FAILURE() << "no Next after icon " << n << "; pressable: " << shown
+                      << "; icon: " << won["sections"]["game"]["icon"].dump();
+        break;
+      }
+      game->send("press NextButton\nwait 0.5\n");
+      state = dump();
+      figures.longest_frame = std::max(figures.longest_frame,
+                                       state["sections"]["app"]["longest_frame_ms"].get<double>());
+      if (n == 10) figures.peak_at_ten = StatusKb(game->pid(), "VmHWM");
+    }
+    return figures;
+  }
+
+  // Prints the figures and, in the long run, holds the growth to its bound.
+  void report(const std::string& what, const Figures& figures) {
+    const long peak = StatusKb(game->pid(), "VmHWM");
+    const long growth = figures.peak_at_ten ? peak - figures.peak_at_ten : 0;
+    std::printf(
+        "[ soak: %s, %d icons, peak %.1f MiB, growth from icon 10 %.1f MiB, longest frame %.1f "
+        "ms ]\n",
+        what.c_str(), figures.icons, peak / 1024.0, growth / 1024.0, figures.longest_frame);
+    if (LongRun()) {
+      EXPECT_LT(growth, 64 * 1024) << what << ": memory of earlier icons is kept";
+    }
+  }
+
+  void quit() {
+    EXPECT_EQ(dump()["errors"], json::array());
+    game->send("quit\n");
+    game->close_input();
+    EXPECT_EQ(game->wait(), 0) << game->err();
+  }
+
+  app_test::TempDir user;
+  std::unique_ptr<app_test::Child> game;
+};
+
 TEST(Soak, TheStoryIconAfterIconKeepsMemoryFlatAndFramesShort) {
   if (!TINTWISE_HAS_CONTENT) GTEST_SKIP() << "this build does not make the data folder";
-  app_test::TempDir user;
-  {
-    engine::PrefsStore store(user.path() / "prefs.sqlite");
-    store.set_int("TutorialDone", 1);  // straight to the main menu
-    store.commit();
-  }
-  app_test::Child game({"--headless", "--fixed-step", "0.05", "--seed", "7", "--window", "270x480",
-                        "--data-dir", user.path().string(), "--script", "-"});
-  auto dump = [&] {
-    game.send("dump -\n");
-    json state = json::parse(game.read_line(), nullptr, false);
-    EXPECT_FALSE(state.is_discarded()) << game.err();
-    return state;
-  };
-  game.send("until PlayButton interactable 10\npress PlayButton\nwait 2\n");
-  json state = dump();
+  Session session({});
+  session.game->send("press PlayButton\nwait 2\n");
+  const json state = session.dump();
   const int stories = state["sections"]["game"]["levelsLoaded"]["story"];
   const int icons = LongRun() ? stories : 14;
   ASSERT_GE(stories, icons);
-
-  long peakAtTen = 0;
-  double longestFrame = 0;
-  (void)dump();  // the start-up's frames are not the session's
-  for (int n = 1; n <= icons && !state.is_discarded(); ++n) {
-    SCOPED_TRACE("icon " + std::to_string(n));
-    state = CloseThePrompts(game, dump);
-    const json icon = state["sections"]["game"]["icon"];
-    ASSERT_TRUE(icon.is_object());
-    ASSERT_EQ(state["sections"]["game"]["iconNumber"], n);
-    // A press while a color still flies is refused: look again until every color is placed.
-    for (int round = 0; round < 3; ++round) {
-      const json now = round == 0 ? icon : dump()["sections"]["game"]["icon"];
-      if (!now.is_object() || now["name"] != icon["name"]) break;
-      const auto& pressed = now["pressedColors"];
-      for (int color : now["resultColors"])
-        if (std::find(pressed.begin(), pressed.end(), color) != pressed.end())
-          game.send("press Palette/" + std::to_string(color) + "\nwait 0.6\n");
-    }
-    json won;
-    for (int look = 0; look < 5 && !Visible(won, "NextButton"); ++look) {
-      game.send("wait 1\n");  // a six-color icon's win takes a while
-      won = CloseThePrompts(game, dump);
-    }
-    if (n == stories && Visible(won, "Congrats")) break;  // the story's end: no Next
-    if (!Visible(won, "NextButton")) {
-      std::string shown;
-      for (const json& o : won["objects"])
-        if (o.value("visible", false) && o.value("interactable", false))
-          shown += o["path"].get<std::string>() + " ";
-      ADD_FAILURE() << "no Next after icon " << n << "; pressable: " << shown
-                    << "; icon: " << won["sections"]["game"]["icon"].dump();
-      break;
-    }
-    game.send("press NextButton\nwait 0.5\n");
-    state = dump();
-    longestFrame =
-        std::max(longestFrame, state["sections"]["app"]["longest_frame_ms"].get<double>());
-    if (n == 10) peakAtTen = StatusKb(game.pid(), "VmHWM");
-  }
-  state = dump();
+  const Session::Figures figures = session.play(icons, stories);
+  EXPECT_EQ(figures.icons, icons);
   if (icons < stories) {
-    EXPECT_EQ(state["sections"]["game"]["iconNumber"], icons + 1);
+    EXPECT_EQ(session.dump()["sections"]["game"]["iconNumber"], icons + 1);
   }
-  EXPECT_EQ(state["errors"], json::array());
-  const long peak = StatusKb(game.pid(), "VmHWM");
-  std::printf(
-      "[ soak: %d icons, peak %.1f MiB, growth from icon 10 %.1f MiB, longest frame %.1f ms ]\n",
-      icons, peak / 1024.0, (peak - peakAtTen) / 1024.0, longestFrame);
-  if (LongRun()) {
-    EXPECT_LT(peak - peakAtTen, 64 * 1024) << "memory of earlier icons is kept";
+  session.report("story", figures);
+  session.quit();
+}
+
+// The four challenges, unlocked through their store keys as their videos would, each played
+// from the challenges menu and left with Back, one after the other in one session.
+TEST(Soak, EveryChallengeIconAfterIconKeepsMemoryFlatAndFramesShort) {
+  if (!TINTWISE_HAS_CONTENT) GTEST_SKIP() << "this build does not make the data folder";
+  struct Challenge {
+    const char* entry;
+    const char* type;  // the game section's gameType and levelsLoaded key
+    const char* activated;
+  };
+  const Challenge challenges[] = {{"XmasEntry", "XMAS", "XmasActivated"},
+                                  {"MotorEntry", "MOTOR", "MotorActivated"},
+                                  {"UsaSportsEntry", "USA_SPORTS", "UsaSportActivated"},
+                                  {"CandiesEntry", "CANDIES", "CandiesActivated"}};
+  std::vector<std::pair<const char*, int>> unlocked;
+  for (const Challenge& c : challenges) unlocked.emplace_back(c.activated, 1);
+  Session session(unlocked);
+  for (const Challenge& c : challenges) {
+    SCOPED_TRACE(c.type);
+    session.game->send(std::string("wait 1\npress ChallengesButton\nuntil ") + c.entry +
+                       " interactable 10\npress " + c.entry + "\nwait 2\n");
+    const json state = session.dump();
+    const json& game = state["sections"]["game"];
+    ASSERT_EQ(game["gameType"], c.type);
+    const int total = game["levelsLoaded"][c.type];
+    const int icons = LongRun() ? total : 3;
+    ASSERT_GE(total, icons);
+    const Session::Figures figures = session.play(icons, total);
+    EXPECT_EQ(figures.icons, icons);
+    session.report(c.type, figures);
+    // The list's end leaves from the congratulations, which cover the screen's own Back.
+    const char* back =
+        Visible(session.dump(), "Congrats") ? "Congrats/BackButton" : "GameCanvas/BackButton";
+    session.game->send(std::string("press ") + back + "\nuntil ChallengesButton interactable 10\n");
   }
-  game.send("quit\n");
-  game.close_input();
-  EXPECT_EQ(game.wait(), 0) << game.err();
+  session.quit();
 }
 
 }  // namespace

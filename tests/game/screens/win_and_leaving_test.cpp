@@ -104,6 +104,46 @@ TEST_F(GameScreenTest, TheTenthStoryIconRaisesTheLevelOnceInOneWrite) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "levelEnd"), 2);
 }
 
+// A long session holds the pictures of the icon in play (and, on the win screen, of the next
+// one), never those of earlier icons: a three-layer icon followed by one-layer icons leaves
+// nothing of it behind the screen's hidden layers, its win screen or the challenge's list.
+class EarlierIconTest : public GameScreenTest,
+                        public ::testing::WithParamInterface<Core::GameType> {};
+
+TEST_P(EarlierIconTest, AnEarlierIconsPicturesAreFreedOnceTheNextIsPlayed) {
+  const std::vector<Level> icons{kIcon, kOne, {"two", {4}, {4, 9}}};
+  const bool challenge = GetParam() != Core::GameType::DEFAULT;
+  WriteContent(challenge ? std::vector<Level>{kOne} : icons,
+               challenge ? icons : std::vector<Level>{});
+  Start();
+  // A challenge's order comes with the last loading step: the list is played in that order.
+  ASSERT_TRUE(Until([&] {
+    const auto steps = Levels().LoadingProgress();
+    return steps.done == steps.total;
+  }));
+  OpenGame(GetParam());
+  std::vector<std::weak_ptr<engine::Texture>> earlier;
+  const auto& first = *Game().CurrentLvlDataInfo();
+  earlier.push_back(first.Bn_Icon->texture);
+  for (const auto& [color, layer] : first.ResultColors) earlier.push_back(layer->texture);
+  for (int icon = 1; icon <= 3; ++icon) {
+    SCOPED_TRACE("icon " + std::to_string(icon));
+    for (int color : Game().CurrentLvlDataInfo()->ResultColors.Keys()) {
+      ASSERT_TRUE(Until([&] { return UI()->InputAllowed(); }));
+      Press(color);
+    }
+    if (icon == 3) break;
+    ASSERT_TRUE(Until([&] { return Shown(UI()->winNextButton); }));
+    UI()->NextIcon();
+    ASSERT_TRUE(Until([&] { return UI()->InputAllowed(); }));
+  }
+  ASSERT_TRUE(Until([&] { return UI()->WinSequenceRunning(); }));
+  for (const auto& texture : earlier) EXPECT_TRUE(texture.expired());
+}
+
+INSTANTIATE_TEST_SUITE_P(StoryAndChallenge, EarlierIconTest,
+                         ::testing::Values(Core::GameType::DEFAULT, Core::GameType::XMAS));
+
 TEST_F(GameScreenTest, TheLastIconOfTheListCongratulatesAndStartsOver) {
   WriteContent(Story(2, kOne));
   store->set_int(Core::Keys::IconNumber, 2);
