@@ -17,94 +17,41 @@ std::vector<std::string> Ui(std::initializer_list<const char*> names) {
   return paths;
 }
 
+// A button's art: its raised and its pressed look.
+void AddButtons(std::vector<std::string>& paths, std::initializer_list<const char*> buttons) {
+  for (const char* button : buttons) {
+    paths.push_back(UiSpritePath(std::string("buttons/") + button));
+    paths.push_back(UiSpritePath(std::string("buttons/") + button + "_pressed"));
+  }
+}
+
 }  // namespace
 
 std::vector<std::string> MainMenuPictures() {
-  return Ui({"backgrounds/gradient",
-             "screens/logo",
-             "panels/panel_large",
-             "panels/panel_small",
-             "panels/ribbon",
-             "panels/case",
-             "buttons/button_blue",
-             "buttons/button_blue_pressed",
-             "buttons/button_green",
-             "buttons/button_green_pressed",
-             "buttons/button_grey",
-             "buttons/button_grey_pressed",
-             "buttons/button_orange",
-             "buttons/button_orange_pressed",
-             "buttons/button_pink",
-             "buttons/button_pink_pressed",
-             "buttons/button_purple",
-             "buttons/button_purple_pressed",
-             "buttons/button_red",
-             "buttons/button_red_pressed",
-             "buttons/round_blue",
-             "buttons/round_blue_pressed",
-             "buttons/round_green",
-             "buttons/round_green_pressed",
-             "buttons/round_orange",
-             "buttons/round_orange_pressed",
-             "buttons/round_red",
-             "buttons/round_red_pressed",
-             "glyphs/back",
-             "glyphs/close",
-             "glyphs/settings",
-             "glyphs/sound_off",
-             "glyphs/sound_on",
-             "glyphs/video",
-             "icons/arrow",
-             "icons/hammer",
-             "icons/heart",
-             "icons/heart_broken",
-             "icons/lock",
-             "icons/paintbrush",
-             "icons/tick_off",
-             "icons/tick_on"});
+  std::vector<std::string> paths =
+      Ui({"backgrounds/gradient", "screens/logo",     "panels/panel_large", "panels/panel_small",
+          "panels/ribbon",        "panels/case",      "glyphs/back",        "glyphs/close",
+          "glyphs/settings",      "glyphs/sound_off", "glyphs/sound_on",    "glyphs/video",
+          "icons/arrow",          "icons/hammer",     "icons/heart",        "icons/heart_broken",
+          "icons/lock",           "icons/paintbrush", "icons/tick_off",     "icons/tick_on"});
+  AddButtons(paths, {"button_blue", "button_green", "button_grey", "button_orange", "button_pink",
+                     "button_purple", "button_red", "round_blue", "round_green", "round_orange",
+                     "round_red"});
+  return paths;
 }
 
 std::vector<std::string> GamePictures() {
-  std::vector<std::string> paths = Ui({"backgrounds/gradient",
-                                       "backgrounds/wave_back",
-                                       "backgrounds/wave_front",
-                                       "panels/panel_large",
-                                       "panels/panel_small",
-                                       "panels/ribbon",
-                                       "panels/case",
-                                       "panels/slider_fill",
-                                       "panels/slider_track",
-                                       "wheel/wheel",
-                                       "wheel/pointer",
-                                       "wheel/amount_1",
-                                       "wheel/amount_2",
-                                       "wheel/amount_3",
-                                       "wheel/amount_4",
-                                       "buttons/button_blue",
-                                       "buttons/button_blue_pressed",
-                                       "buttons/button_green",
-                                       "buttons/button_green_pressed",
-                                       "buttons/button_grey",
-                                       "buttons/button_grey_pressed",
-                                       "buttons/button_orange",
-                                       "buttons/button_orange_pressed",
-                                       "buttons/round_blue",
-                                       "buttons/round_blue_pressed",
-                                       "buttons/round_green",
-                                       "buttons/round_green_pressed",
-                                       "buttons/round_orange",
-                                       "buttons/round_orange_pressed",
-                                       "buttons/round_purple",
-                                       "buttons/round_purple_pressed",
-                                       "glyphs/help",
-                                       "glyphs/home",
-                                       "glyphs/shop",
-                                       "glyphs/video",
-                                       "icons/hammer",
-                                       "icons/heart",
-                                       "icons/heart_broken",
-                                       "icons/paintbrush",
-                                       "icons/star"});
+  std::vector<std::string> paths =
+      Ui({"backgrounds/gradient", "backgrounds/wave_back", "backgrounds/wave_front",
+          "panels/panel_large",   "panels/panel_small",    "panels/ribbon",
+          "panels/case",          "panels/slider_fill",    "panels/slider_track",
+          "wheel/wheel",          "wheel/pointer",         "wheel/amount_1",
+          "wheel/amount_2",       "wheel/amount_3",        "wheel/amount_4",
+          "glyphs/help",          "glyphs/home",           "glyphs/shop",
+          "glyphs/video",         "icons/hammer",          "icons/heart",
+          "icons/heart_broken",   "icons/paintbrush",      "icons/star"});
+  AddButtons(paths, {"button_blue", "button_green", "button_grey", "button_orange", "round_blue",
+                     "round_green", "round_orange", "round_purple"});
   for (int i = 1; i <= 8; ++i)
     paths.push_back(UiSpritePath("confetti/confetti_" + std::to_string(i)));
   for (int level = 0; level < 12; ++level) {
@@ -116,10 +63,11 @@ std::vector<std::string> GamePictures() {
 }
 
 std::vector<std::string> ShopPictures() {
-  return Ui({"panels/panel_large", "panels/ribbon", "panels/case", "panels/slider_fill",
-             "panels/slider_track", "buttons/button_green", "buttons/button_green_pressed",
-             "buttons/round_blue", "buttons/round_blue_pressed", "glyphs/back", "glyphs/video",
-             "icons/heart"});
+  std::vector<std::string> paths =
+      Ui({"panels/panel_large", "panels/ribbon", "panels/case", "panels/slider_fill",
+          "panels/slider_track", "glyphs/back", "glyphs/video", "icons/heart"});
+  AddButtons(paths, {"button_green", "round_blue"});
+  return paths;
 }
 
 }  // namespace Tintwise::Scenes
