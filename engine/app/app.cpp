@@ -54,6 +54,11 @@ App::App(AppOptions options)
   scenes_ = std::make_unique<SceneManager>(*world_);
   scenes_->decode_pictures_with(*resources_, *pictures_, /*hold_frames=*/!options_.fixed_step);
   platform_ = std::make_unique<Platform>(options_, *world_);
+  // The first frame's pictures decode while the window opens, no larger than any screen here
+  // can show them (the demo and a --scene start show other pictures).
+  if (!options_.demo && options_.scene.empty())
+    resources_->decode_ahead(*pictures_, options_.startup_pictures,
+                             platform_->largest_canvas_scale());
   std::string why;
   renderer_ = platform_->make_renderer(&why);
   if (!renderer_) {
@@ -98,9 +103,6 @@ void App::open_data() {
   // Pictures have a thread of their own: the io worker's packages, level files and web requests
   // never hold back the pictures of the first frame or of a scene about to be built.
   pictures_ = std::make_unique<Worker>(*world_, "pictures");
-  // While the window opens; the demo and a --scene start show other pictures.
-  if (!options_.demo && options_.scene.empty())
-    resources_->decode_ahead(*pictures_, options_.startup_pictures);
   if (folders_.create_user_folders()) {
     log::open_file(folders_.logs / "tintwise.log");
     store_ = std::make_unique<PrefsStore>(folders_.user_data / "prefs.sqlite");

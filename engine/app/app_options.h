@@ -34,8 +34,10 @@ struct AppOptions {
   bool pause_when_hidden = true;
   std::string scene;  // a registered scene to open instead of the start scene; empty: the start
   bool demo = false;  // start the engine's widget demo instead of the game
-  // Built-in pictures the start-up scene shows (Resources paths), decoded on the io worker
-  // while the window opens instead of after it (set by the game, not the command line).
+  // Built-in pictures the start-up scene shows (Resources paths), decoded on the pictures worker
+  // while the window opens instead of after it (set by the game, not the command line). Each
+  // must be drawn no larger than its own size in logical units: it is decoded no larger than
+  // the largest screen can show it.
   std::vector<std::string> startup_pictures;
 };
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/app/window_placement.h"
@@ -30,7 +31,24 @@ Platform::~Platform() {
   if (hand_) SDL_FreeCursor(hand_);
   audio_.reset();
   input_.reset();
+  if (video_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   if (events_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+float Platform::largest_canvas_scale() {
+  if (options_.headless) return 0;
+  // Once: closing the video system between here and the window would connect to the display
+  // twice.
+  if (!video_) video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (!video_) return 0;
+  float largest = 0;
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_DisplayMode mode{};
+    if (SDL_GetDesktopDisplayMode(d, &mode) != 0) continue;
+    largest = std::max(largest, std::min(float(mode.w) / float(kLogicalWidth),
+                                         float(mode.h) / float(kLogicalHeight)));
+  }
+  return largest;
 }
 
 bool Platform::audio_is_null() const {
@@ -44,6 +62,7 @@ void Platform::open_audio() {
 std::unique_ptr<Renderer> Platform::make_renderer(std::string* error) {
   if (options_.headless)
     return make_headless_renderer(options_.window_width, options_.window_height);
+  if (!video_) video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   WindowOptions window;
   window.width = options_.window_width;
   window.height = options_.window_height;
@@ -71,7 +90,7 @@ void Platform::restore_placement(WindowOptions& window) const {
   window.height = last->height;
   window.fullscreen = last->fullscreen;
   // A place on a screen that is no longer there (a monitor unplugged) opens centred instead.
-  if (!last->x || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+  if (!last->x || !video_) return;
   const SDL_Point centre{*last->x + last->width / 2, *last->y + last->height / 2};
   for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
     SDL_Rect bounds{};
@@ -80,7 +99,6 @@ void Platform::restore_placement(WindowOptions& window) const {
       break;
     }
   }
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void Platform::keep_placement() const {

@@ -32,6 +32,10 @@ class Platform {
   // The window backend, or the headless one with --headless. Null, with `error`, when the
   // window cannot open.
   std::unique_ptr<Renderer> make_renderer(std::string* error);
+  // Output pixels per logical unit of the largest canvas any display can show (fullscreen on
+  // the largest screen); 0 headless or when no display answers. Opens the video system, which
+  // then stays up for the window.
+  float largest_canvas_scale();
 
   struct Events {
     bool quit = false;
@@ -88,6 +92,7 @@ class Platform {
   std::unique_ptr<AudioDevice> audio_;
   WindowRenderer* window_ = nullptr;  // the renderer, when it is the window backend
   bool events_ = false;               // SDL's event queue is up
+  bool video_ = false;                // SDL's video system is up (held for the whole run)
   bool minimised_ = false;
   bool focused_ = true;
   SDL_Cursor* hand_ = nullptr;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -137,17 +138,22 @@ Image Resources::decode(const std::string& path) const {
   return image;
 }
 
-void Resources::decode_ahead(Worker& worker, const std::vector<std::string>& paths) {
+void Resources::decode_ahead(Worker& worker, const std::vector<std::string>& paths,
+                             float max_scale) {
   for (const std::string& path : paths) {
     if (ahead_.count(path) || !loaded_[path].expired()) continue;
     auto promise = std::make_shared<std::promise<Image>>();
     ahead_[path] = promise->get_future();
     // A copy of the root only: the job never touches this object, which is main-thread.
-    worker.post([root = root_.parent_path(), path, promise] {
+    worker.post([root = root_.parent_path(), path, promise, max_scale] {
       try {
         // One copy of the pixels, not two: the filtered copy differs only in the color under
         // fully transparent pixels, so it serves as the picture itself.
         Image image = Resources(root).decode(path);
+        const int width = int(std::ceil(image.width * max_scale)),
+                  height = int(std::ceil(image.height * max_scale));
+        if (max_scale > 0 && width < image.width * 9 / 10)  // only for a real saving
+          image = shrink_image(image, width, height);
         Image filtered = filter_for_texture(image);
         promise->set_value(filtered.empty() ? std::move(image) : std::move(filtered));
       } catch (...) {  // out of memory: the main thread decodes it, or says why it cannot

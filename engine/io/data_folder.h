@@ -69,8 +69,10 @@ class Resources {
   Image decode(const std::string& path) const;
   // Starts decoding `paths` on `worker`; a later load_sprite of one of them takes those pixels
   // (waiting for them if need be) instead of decoding on the main thread. Pictures in use or
-  // already on their way are left as they are.
-  void decode_ahead(Worker& worker, const std::vector<std::string>& paths);
+  // already on their way are left as they are. `max_scale`: pictures that are drawn at their own
+  // size in logical units and never at more than that many output pixels per unit are shrunk
+  // to it (0: kept as they are), which saves their upload and their sampling.
+  void decode_ahead(Worker& worker, const std::vector<std::string>& paths, float max_scale = 0);
   // True when none of `paths` is still being decoded ahead (each is done, or was never asked).
   bool decoded_ahead(const std::vector<std::string>& paths) const;
   // Drops the pixels decoded ahead for `paths` that no load_sprite took.

@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -67,6 +70,59 @@ Image load_image(const std::filesystem::path& path, std::string* error) {
   Image image = from_surface(surface, error);
   SDL_FreeSurface(surface);
   return image;
+}
+
+Image shrink_image(const Image& image, int width, int height) {
+  width = std::clamp(width, 1, std::max(1, image.width));
+  height = std::clamp(height, 1, std::max(1, image.height));
+  if (image.empty() || (width == image.width && height == image.height)) return image;
+  // Box filter over exact areas: output pixel (x, y) covers source columns [x*sx, (x+1)*sx) and
+  // rows [y*sy, (y+1)*sy), partial pixels at the edges counting by the part covered.
+  const double sx = double(image.width) / width, sy = double(image.height) / height;
+  struct Span {
+    int first, last;         // source pixels touched
+    double first_w, last_w;  // how much of the first and last one is covered
+  };
+  auto spans = [](int out, double step, int limit) {
+    std::vector<Span> result(static_cast<size_t>(out));
+    for (int i = 0; i < out; ++i) {
+      const double a = i * step, b = std::min(double(limit), (i + 1) * step);
+      Span& s = result[size_t(i)];
+      s.first = int(a), s.last = std::min(limit - 1, int(std::ceil(b)) - 1);
+      s.first_w = (s.first + 1 < b ? s.first + 1 : b) - a;
+      s.last_w = s.last > s.first ? b - s.last : s.first_w;
+    }
+    return result;
+  };
+  const std::vector<Span> columns = spans(width, sx, image.width);
+  const std::vector<Span> rows = spans(height, sy, image.height);
+  auto weight = [](const Span& s, int i) {
+    return i == s.first ? s.first_w : i == s.last ? s.last_w : 1.0;
+  };
+  Image out(width, height);
+  for (int y = 0; y < height; ++y) {
+    const Span& row = rows[size_t(y)];
+    for (int x = 0; x < width; ++x) {
+      const Span& column = columns[size_t(x)];
+      double r = 0, g = 0, b = 0, a = 0, area = 0;
+      for (int v = row.first; v <= row.last; ++v) {
+        const double wy = weight(row, v);
+        for (int u = column.first; u <= column.last; ++u) {
+          const double w = wy * weight(column, u);
+          const Rgba& p = image.at(u, v);
+          const double wa = w * p.a;
+          r += wa * p.r, g += wa * p.g, b += wa * p.b, a += wa, area += w;
+        }
+      }
+      Rgba& o = out.at(x, y);
+      if (a > 0) {
+        o.r = uint8_t(std::lround(r / a)), o.g = uint8_t(std::lround(g / a));
+        o.b = uint8_t(std::lround(b / a));
+      }
+      o.a = uint8_t(std::lround(a / area));
+    }
+  }
+  return out;
 }
 
 bool save_png(const Image& image, const std::filesystem::path& path, std::string* error) {

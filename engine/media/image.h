@@ -42,6 +42,9 @@ constexpr int kMaxImageSide = 4096;
 Image decode_image(const void* data, size_t size, std::string* error = nullptr,
                    int max_side = kMaxImageSide);
 Image load_image(const std::filesystem::path& path, std::string* error = nullptr);
+// `image` made `width` x `height` (no larger than it): each pixel the average of the area it
+// covers, weighted by alpha, so edges keep their color. The image itself when the size is its.
+Image shrink_image(const Image& image, int width, int height);
 // Writes a PNG; false (with `error`) when the file cannot be written.
 bool save_png(const Image& image, const std::filesystem::path& path, std::string* error = nullptr);
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/log.h"
+#include "engine/io/worker.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/world_fixture.h"
@@ -83,6 +84,25 @@ TEST_F(ResourcesTest, MissingOrEscapingPathsGiveNullWithAnError) {
     EXPECT_EQ(resources.load_sprite(path), nullptr) << path;
     EXPECT_EQ(capture.errors().size(), 1u) << path;
   }
+}
+
+// Pictures decoded ahead for a screen that shows them at half their size come at that size;
+// a saving under a tenth is not worth the blur.
+TEST_F(ResourcesTest, PicturesDecodedAheadAreNoLargerThanTheScreenShowsThem) {
+  for (const char* name : {"half", "nearly"})
+    engine::save_png(engine::Image(80, 40, {9, 9, 9, 255}),
+                     tmp / ("Resources/Sprites/colors/" + std::string(name) + ".png"));
+  engine::Worker worker(world, "pictures");
+  resources.decode_ahead(worker, {"Sprites/colors/half"}, 0.5f);
+  resources.decode_ahead(worker, {"Sprites/colors/nearly"}, 0.95f);
+  engine::SpriteRef half = resources.load_sprite("Sprites/colors/half");
+  engine::SpriteRef nearly = resources.load_sprite("Sprites/colors/nearly");
+  ASSERT_TRUE(half && nearly);
+  EXPECT_EQ(half->width, 40);
+  EXPECT_EQ(half->height, 20);
+  EXPECT_EQ(half->texture->image().at(39, 19), (engine::Rgba{9, 9, 9, 255}));
+  EXPECT_EQ(nearly->width, 80);
+  EXPECT_TRUE(resources.decoded_in_place().empty());
 }
 
 TEST_F(ResourcesTest, ReadsTextResources) {

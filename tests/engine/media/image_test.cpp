@@ -150,4 +150,43 @@ TEST(ImageHeaderTest, ShippedWebpPicturesReadAsTheyDecode) {
   EXPECT_EQ(checked, 20);
 }
 
+TEST(ShrinkImage, AveragesTheAreaEachPixelCoversWeightedByAlpha) {
+  using engine::Image;
+  using engine::Rgba;
+  auto row = [](std::vector<Rgba> pixels) {
+    Image image(int(pixels.size()), 1);
+    image.pixels = std::move(pixels);
+    return image;
+  };
+  const Rgba red{200, 0, 0, 255}, blue{0, 0, 200, 255}, clear{0, 255, 0, 0};
+  struct Case {
+    const char* what;
+    Image in;
+    int width;
+    std::vector<Rgba> expected;
+  };
+  const Case cases[] = {
+      {"halves", row({red, red, blue, blue}), 2, {red, blue}},
+      {"a pixel and a half each", row({red, blue, blue}), 2, {{133, 0, 67, 255}, blue}},
+      // The color under a transparent pixel does not bleed in; the coverage halves.
+      {"beside a transparent pixel", row({red, clear}), 1, {{200, 0, 0, 128}}},
+      {"its own size", row({red, clear, blue}), 3, {red, clear, blue}},
+  };
+  for (const Case& c : cases) {
+    const Image out = engine::shrink_image(c.in, c.width, 1);
+    ASSERT_EQ(out.width, c.width) << c.what;
+    ASSERT_EQ(out.height, 1) << c.what;
+    for (int x = 0; x < c.width; ++x) {
+      const Rgba p = out.at(x, 0), e = c.expected[size_t(x)];
+      EXPECT_TRUE(p.r == e.r && p.g == e.g && p.b == e.b && p.a == e.a)
+          << c.what << " pixel " << x << ": " << int(p.r) << "," << int(p.g) << "," << int(p.b)
+          << "," << int(p.a);
+    }
+  }
+  // Both ways at once, and never larger than the picture.
+  Image square(4, 4, red);
+  EXPECT_EQ(engine::shrink_image(square, 2, 2).pixels, Image(2, 2, red).pixels);
+  EXPECT_EQ(engine::shrink_image(square, 9, 9).width, 4);
+}
+
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(MenuTest, AfterAResetEachEntryWaitsForTheListItPlays) {
     frames(1);
   }
   EXPECT_TRUE(pressedEarly) << "the story was in before the challenge's list";
-  ASSERT_TRUE(Until([&] { return Menu()->xmasButton->is_interactable(); }, 5));
+  ASSERT_TRUE(Until([&] { return Menu()->xmasButton->is_interactable(); }));
   Menu()->PlayChristmasChallenge();
   ASSERT_TRUE(Until([&] { return UI() && UI()->InputAllowed(); }));
   EXPECT_EQ(Game().CurrentGameType(), GameType::XMAS);
