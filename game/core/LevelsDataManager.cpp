@@ -78,6 +78,7 @@ engine::Routine LevelsDataManager::LoadColorSprites() {
     const engine::Resources& from = resources ? *resources : fallback;
     for (int n = 1; n <= kColorCount; ++n) colorSprites[n] = from.load_sprite(ColorSpriteName(n));
     LoadingStepDone();
+    OnColorSpritesLoaded.raise();
     co_return;
   }
   using Decoded = std::vector<engine::Image>;
@@ -101,6 +102,7 @@ engine::Routine LevelsDataManager::LoadColorSprites() {
                   std::filesystem::path(ColorSpriteName(n)).filename().string(), std::move(image));
   }
   LoadingStepDone();
+  OnColorSpritesLoaded.raise();
 }
 
 engine::Worker* LevelsDataManager::Worker() {

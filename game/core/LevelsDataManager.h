@@ -65,6 +65,9 @@ class LevelsDataManager : public Utils::InitializableSingleton<LevelsDataManager
   }
 
   engine::Event<LevelsDataManager> OnLevelsLoaded;
+  // Raised once the palette's sprites are in, the first step of a load (a screen built before
+  // that fills its swatches then).
+  engine::Event<LevelsDataManager> OnColorSpritesLoaded;
 
   // How far the loading has got, for the loading screen: the palette, the story file, the two
   // packages, the four challenge files and the challenge orders. A step counts when it is over,

@@ -108,15 +108,13 @@ float AddSwatches(engine::Object& step, Tutorial& tutorial, const PracticeRecord
   const float width = kSwatch * static_cast<float>(record.candidates.size()) +
                       kSwatchGap * static_cast<float>(record.candidates.size() - 1);
   float x = -width / 2 + kSwatch / 2, rightX = 0;
-  const auto* levels = Core::LevelsDataManager::Instance();
   for (int color : record.candidates) {
     const bool isRight = color == record.rightColor;
     auto& button = AddSwatchButton(row, isRight ? std::to_string(color) : "Wrong", kSwatch);
     // Placed by hand, not by a layout row: the picked color flies out of its place.
     button.get_component<engine::ui::RectTransform>()->set_anchored_position({x, 0});
     auto* image = button.get_component<engine::ui::Image>();
-    if (levels && levels->ColorSprites().count(color))
-      image->sprite = levels->ColorSprites().at(color);
+    tutorial.AddSwatch(image, color);
     Monos::ShowColorSymbol(*image, color);
     engine::Object* control = &button.object();
     tutorial.Keep(

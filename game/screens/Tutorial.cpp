@@ -35,6 +35,25 @@ void Show(engine::Object* object, bool on) {
 
 void Tutorial::awake() {
   if (!initialized) Init();
+  if (auto* levels = Core::LevelsDataManager::Instance())
+    colorSpritesLoaded = levels->OnColorSpritesLoaded.connect(this, &Tutorial::FillSwatches);
+  FillSwatches();  // the palette may have come in between the build and now
+}
+
+void Tutorial::AddSwatch(engine::ui::Image* image, int color) {
+  if (!image) return;
+  swatches.push_back({image, color});
+  FillSwatches();
+}
+
+void Tutorial::FillSwatches() {
+  const auto* levels = Core::LevelsDataManager::Instance();
+  if (!levels) return;
+  for (const Swatch& swatch : swatches) {
+    auto found = levels->ColorSprites().find(swatch.color);
+    if (found != levels->ColorSprites().end() && found->second)
+      swatch.image->sprite = found->second;
+  }
 }
 
 void Tutorial::Init() {

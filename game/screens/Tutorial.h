@@ -36,6 +36,9 @@ class Tutorial : public engine::Component {
 
   // Keeps the connection of a control bound by the scene data for as long as the tutorial lives.
   void Keep(engine::Connection connection) { bindings.push_back(std::move(connection)); }
+  // A practice swatch showing palette color `color`: it gets its sprite as soon as the palette
+  // is loaded, which on a first start may be after the tutorial is built.
+  void AddSwatch(engine::ui::Image* image, int color);
 
   void Init();
   void Reset();
@@ -61,6 +64,7 @@ class Tutorial : public engine::Component {
   void ShowPlacedColor(const std::string& colorName);
   void RestorePickedColor();
   void HideSteps();
+  void FillSwatches();
   bool PracticeStepShown() const { return tutoStepCounter == kPracticeStep + 1; }
 
   std::vector<engine::Object*> tutoSteps;
@@ -77,6 +81,12 @@ class Tutorial : public engine::Component {
     float scaleX = 1, scaleY = 1;
   } pickedFrom;
   std::vector<engine::Connection> bindings;
+  struct Swatch {
+    engine::ui::Image* image = nullptr;
+    int color = 0;
+  };
+  std::vector<Swatch> swatches;
+  engine::Connection colorSpritesLoaded;
 };
 
 }  // namespace Tintwise::Monos

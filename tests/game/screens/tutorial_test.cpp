@@ -2,6 +2,10 @@
 // only on its step), a color name the palette does not know, and a replay after a full run.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "engine/ui/image.h"
 #include "game/frame/CameraFade.h"
 #include "menu_fixture.h"
@@ -97,6 +101,29 @@ TEST_F(TutorialTest, AColorNameThePaletteDoesNotKnowLeavesTheCaseEmptyAndGoesOn)
   Tuto()->PressedColor(Step("Bart/Palette/Teal"));
   ASSERT_TRUE(Until([&] { return StepShown("LivesTip"); }));
   EXPECT_FALSE(Step("Bart/GoalCase/Placed")->active_self());
+}
+
+// On a first start the menu may be built before the palette's pictures are decoded: the
+// swatches take their colors when they come in, not stay blank.
+TEST_F(TutorialTest, SwatchesBuiltBeforeThePaletteArrivesTakeItsColors) {
+  StartMenus(false);
+  std::atomic<bool> release{false};
+  worker->post([&release] {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  auto* levels = Core::LevelsDataManager::Instance();
+  levels->ResetLevelsData();  // the palette's decode now waits behind the held worker
+  ASSERT_TRUE(levels->ColorSprites().empty());
+  OpenMenu();
+  ToPractice();
+  auto sprite = [&](const char* name) {
+    return Swatch(name)->get_component<engine::ui::Image>()->sprite;
+  };
+  EXPECT_EQ(sprite("6"), nullptr);
+  release = true;
+  ASSERT_TRUE(Until([&] { return sprite("6") != nullptr; }));
+  EXPECT_EQ(sprite("6"), levels->ColorSprites().at(6));
+  EXPECT_NE(sprite("Wrong"), nullptr);
 }
 
 // A replay after a full run starts again with the introduction and can be played through.
