@@ -1,6 +1,10 @@
-// Waiting for worker threads in tests: tick the world until a condition holds, for at most a
-// bounded number of frames. Each frame yields a millisecond so the worker gets to run; this is
-// not a timing assertion, only a bound on how long a broken test can hang.
+// Waiting for worker threads in tests: tick the world until a condition holds. Each frame yields
+// a millisecond so the worker gets to run. Neither form is a timing assertion, only a bound on
+// how long a broken test can hang:
+// - without a count, the bound is the wall clock (two minutes unless given), for waits on real
+// threads (a
+//   decode, a parse, a loopback server), which a loaded sanitizer machine may slow down a lot;
+// - with a count, at most that many frames, for what the main thread's queue delivers in a few.
 #pragma once
 
 #include <chrono>
@@ -11,9 +15,18 @@
 
 namespace testing_support {
 
-inline bool tick_until(engine::World& world, const std::function<bool()>& done,
-                       int max_frames = 5000) {
+inline bool tick_until(engine::World& world, const std::function<bool()>& done, int max_frames) {
   for (int i = 0; i < max_frames && !done(); ++i) {
+    world.tick();
+    if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+inline bool tick_until(engine::World& world, const std::function<bool()>& done,
+                       std::chrono::seconds wall_limit = std::chrono::minutes(2)) {
+  const auto limit = std::chrono::steady_clock::now() + wall_limit;
+  while (!done() && std::chrono::steady_clock::now() < limit) {
     world.tick();
     if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

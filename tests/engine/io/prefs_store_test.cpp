@@ -190,14 +190,14 @@ struct Damage {
   void (*apply)(const fs::path& file);
 };
 
-void write_garbage(const fs::path& file) {
+void overwrite_with_junk(const fs::path& file) {
   std::ofstream(file, std::ios::binary | std::ios::trunc) << std::string(5000, '\x5a') << "junk";
 }
 // The damages and their outcomes are the tables of prefs_store_opening_test.cpp.
 
 TEST_F(PrefsStoreTest, EachBrokenFileGetsItsOwnNameAside) {
   for (int round = 1; round <= 2; ++round) {
-    write_garbage(file);
+    overwrite_with_junk(file);
     engine::log::Capture capture;
     PrefsStore store(file);
     EXPECT_TRUE(fs::exists(file.string() + ".corrupt-" + std::to_string(round)));
@@ -205,7 +205,7 @@ TEST_F(PrefsStoreTest, EachBrokenFileGetsItsOwnNameAside) {
 }
 
 TEST_F(PrefsStoreTest, WithNoWritableFolderValuesLiveInMemory) {
-  write_garbage(folder / "blocker");
+  overwrite_with_junk(folder / "blocker");
   engine::log::Capture capture;
   PrefsStore store(folder / "blocker" / "prefs.sqlite");  // its folder is a file
   EXPECT_FALSE(store.is_open());

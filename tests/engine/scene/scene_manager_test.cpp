@@ -235,8 +235,7 @@ TEST_F(SceneManagerTest, PicturesAreDecodedAheadAndTheBuildWaitsForThem) {
   EXPECT_FALSE(scenes.is_loaded("Pictures"));
   EXPECT_FLOAT_EQ(op->progress(), 0.1f);
   release.set_value();
-  ASSERT_TRUE(testing_support::tick_until(
-      world, [&] { return op->is_done(); }, 5000));
+  ASSERT_TRUE(testing_support::tick_until(world, [&] { return op->is_done(); }));
   EXPECT_FALSE(op->failed());
   ASSERT_EQ(held.size(), 3u);
   for (const auto& sprite : held) EXPECT_NE(sprite, nullptr);

@@ -144,8 +144,7 @@ TEST_F(ServiceSignalTest, ARemovalThatRacesARaiseStillStopsTheCall) {
       ++calls;
       if (generation != live) ++stale;
     });
-    ASSERT_TRUE(testing_support::tick_until(
-        world, [&] { return calls > before; }, 1000));
+    ASSERT_TRUE(testing_support::tick_until(world, [&] { return calls > before; }));
     c.disconnect();
     live = 0;
     frames(1);

@@ -8,14 +8,9 @@
 
 #include "engine/media/image.h"
 #include "support/process.h"
+#include "support/state_dump.h"
 
 namespace {
-
-const nlohmann::json* Find(const nlohmann::json& dump, const std::string& path) {
-  for (const auto& object : dump["objects"])
-    if (object["path"] == path) return &object;
-  return nullptr;
-}
 
 TEST(FirstFrame, IsTheLoadingScreenInPlace) {
   if (!TINTWISE_HAS_CONTENT) GTEST_SKIP() << "this build does not make the data folder";
@@ -46,11 +41,11 @@ TEST(FirstFrame, IsTheLoadingScreenInPlace) {
   EXPECT_EQ(dump["frame"], 1);
   for (const char* path : {"Loading/LoadingCanvas", "Loading/LoadingCanvas/Title/Letter0",
                            "Loading/LoadingCanvas/Logo"}) {
-    const nlohmann::json* object = Find(dump, path);
+    const nlohmann::json* object = app_test::FindObject(dump, path);
     ASSERT_TRUE(object) << path;
     EXPECT_EQ((*object)["visible"], true) << path;
   }
-  const nlohmann::json* panel = Find(dump, "LoaderScreen/Panel");
+  const nlohmann::json* panel = app_test::FindObject(dump, "LoaderScreen/Panel");
   ASSERT_TRUE(panel) << "the loader waits behind the loading screen";
   EXPECT_EQ((*panel)["rect"][0], 0) << "in place, not sliding in";
 }

@@ -9,31 +9,15 @@
 
 #include "engine/io/prefs_store.h"
 #include "support/scripted_player.h"
+#include "support/state_dump.h"
 
 namespace {
 
 using nlohmann::json;
 
-// Seeded so the palette order repeats.
-class Player : public app_test::ScriptedPlayer {
- public:
-  explicit Player(const app_test::TempDir& user) : ScriptedPlayer(user, 11) {}
-};
-
 bool Left(const json& icon, int color) {
   const auto& pressed = icon["pressedColors"];
   return std::find(pressed.begin(), pressed.end(), color) != pressed.end();
-}
-
-const json* Find(const json& state, const std::string& path) {
-  for (const json& o : state["objects"])
-    if (o.value("path", "") == path) return &o;
-  return nullptr;
-}
-
-bool Visible(const json& state, const std::string& path) {
-  const json* o = Find(state, path);
-  return o && o->value("visible", false);
 }
 
 TEST(LivesPlay, TheLastLifeTheCountdownTheWheelAndPlayGoesOn) {
@@ -46,7 +30,7 @@ TEST(LivesPlay, TheLastLifeTheCountdownTheWheelAndPlayGoesOn) {
     store.set_int("TutorialDone", 1);  // straight to the main menu
     store.commit();
   }
-  Player player(user);
+  app_test::ScriptedPlayer player(user, /*seed=*/11);  // the palette order repeats
   player.Do("until PlayButton interactable 10\nwait 1\npress PlayButton\nwait 2.5\n");
 
   // Wrong colors until no life is left; an icon without decoys left is completed.
@@ -70,7 +54,7 @@ TEST(LivesPlay, TheLastLifeTheCountdownTheWheelAndPlayGoesOn) {
   ASSERT_EQ(state["sections"]["game"]["lifes"], 0);
   EXPECT_TRUE(state["sections"]["game"]["waitingRoulette"]);
   EXPECT_TRUE(state["sections"]["game"]["countingDown"]);
-  const json* time = Find(state, "GameCanvas/NoLifes/Panel/WaitingTime");
+  const json* time = app_test::FindObject(state, "GameCanvas/NoLifes/Panel/WaitingTime");
   ASSERT_NE(time, nullptr);
   EXPECT_TRUE(time->value("visible", false));
   // The wait started when the last life went; the time away since then is wall-clock time, which
@@ -81,14 +65,15 @@ TEST(LivesPlay, TheLastLifeTheCountdownTheWheelAndPlayGoesOn) {
   EXPECT_GE(left, 2);
   EXPECT_LE(left, 4);
   player.Do("wait 1\n");
-  EXPECT_EQ(Find(player.Dump(), "GameCanvas/NoLifes/Panel/WaitingTime")->value("text", ""),
+  EXPECT_EQ(app_test::FindObject(player.Dump(), "GameCanvas/NoLifes/Panel/WaitingTime")
+                ->value("text", ""),
             "00:0" + std::to_string(left - 1))
       << "the overlay counts down live, once a second of game time";
-  EXPECT_FALSE(Visible(player.Dump(), "GameCanvas/Roulette"));
+  EXPECT_FALSE(app_test::ShownAt(player.Dump(), "GameCanvas/Roulette"));
 
   player.Do("until Roulette/SpinButton visible 10\nwait 0.7\n");
   state = player.Dump();
-  EXPECT_FALSE(Visible(state, "GameCanvas/NoLifes"));
+  EXPECT_FALSE(app_test::ShownAt(state, "GameCanvas/NoLifes"));
   EXPECT_FALSE(state["sections"]["game"]["waitingRoulette"]);
 
   player.Do("key Space\nwait 1\nback\nwait 3.5\n");  // Back is refused during the spin
@@ -96,11 +81,11 @@ TEST(LivesPlay, TheLastLifeTheCountdownTheWheelAndPlayGoesOn) {
   EXPECT_EQ(state["active_scene"], "Game");
   const int lifes = state["sections"]["game"]["lifes"];
   EXPECT_TRUE(lifes == 2 || lifes == 4 || lifes == 6 || lifes == 8) << lifes;
-  EXPECT_TRUE(Visible(state, "GameCanvas/Roulette/Bonus"));
+  EXPECT_TRUE(app_test::ShownAt(state, "GameCanvas/Roulette/Bonus"));
 
   player.Do("wait 4\n");
   state = player.Dump();
-  EXPECT_FALSE(Visible(state, "GameCanvas/Roulette"));
+  EXPECT_FALSE(app_test::ShownAt(state, "GameCanvas/Roulette"));
   const json icon = state["sections"]["game"]["icon"];
   int right = 0;
   for (int c : icon["resultColors"])

@@ -11,12 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-// Seeded so the palette order repeats.
-class Player : public app_test::ScriptedPlayer {
- public:
-  explicit Player(const app_test::TempDir& user) : ScriptedPlayer(user, 5) {}
-};
-
 // Waits after a scene switch let the loader slide away before the next press.
 // The house video runs its course (the reward comes at its end), then the player closes it.
 const char* const kWatchVideo =
@@ -25,7 +19,7 @@ const char* const kWatchVideo =
 TEST(MenusPlay, TutorialPlayShopAndAChallengeUnlockedByAVideo) {
   if (!TINTWISE_HAS_CONTENT) GTEST_SKIP() << "this build does not make the data folder";
   app_test::TempDir user;
-  Player player(user);
+  app_test::ScriptedPlayer player(user, /*seed=*/5);  // the palette order repeats
   player.Do(
       "until IntroPhrase/NextStepButton interactable 10\nwait 1\npress NextStepButton\n"
       "until Bart/Palette/6 interactable 5\npress Wrong\npress Bart/Palette/6\n"

@@ -18,6 +18,7 @@
 
 #include "engine/io/prefs_store.h"
 #include "support/process.h"
+#include "support/state_dump.h"
 
 namespace {
 
@@ -36,22 +37,15 @@ long StatusKb(pid_t pid, const std::string& field) {
   return 0;
 }
 
-bool Visible(const json& state, const std::string& name) {
-  if (!state.is_object() || !state.contains("objects")) return false;
-  for (const json& o : state["objects"])
-    if (o.value("name", "") == name && o.value("visible", false)) return true;
-  return false;
-}
-
 // The rate-us prompt (icon 13) and its gift come over the game screen: declined, claimed.
 template <class Dump>
 json CloseThePrompts(app_test::Child& game, const Dump& dump) {
   json state = dump();
   for (int guard = 0; guard < 4; ++guard) {
-    const char* button = Visible(state, "NotNowButton")  ? "NotNowButton"
-                         : Visible(state, "ClaimButton") ? "ClaimButton"
-                         : Visible(state, "DoneButton")  ? "DoneButton"
-                                                         : nullptr;
+    const char* button = app_test::ShownNamed(state, "NotNowButton")  ? "NotNowButton"
+                         : app_test::ShownNamed(state, "ClaimButton") ? "ClaimButton"
+                         : app_test::ShownNamed(state, "DoneButton")  ? "DoneButton"
+                                                                      : nullptr;
     if (!button) break;
     game.send(std::string("press ") + button + "\nwait 0.8\n");
     state = dump();
@@ -111,13 +105,13 @@ class Session {
             game->send("press Palette/" + std::to_string(color) + "\nwait 0.6\n");
       }
       json won;
-      for (int look = 0; look < 5 && !Visible(won, "NextButton"); ++look) {
+      for (int look = 0; look < 5 && !app_test::ShownNamed(won, "NextButton"); ++look) {
         game->send("wait 1\n");  // a six-color icon's win takes a while
         won = CloseThePrompts(*game, [&] { return dump(); });
       }
       figures.icons = n;
-      if (n == total && Visible(won, "Congrats")) break;  // the list's end: no Next
-      if (!Visible(won, "NextButton")) {
+      if (n == total && app_test::ShownNamed(won, "Congrats")) break;  // the list's end: no Next
+      if (!app_test::ShownNamed(won, "NextButton")) {
         std::string shown;
         for (const json& o : won["objects"])
           if (o.value("visible", false) && o.value("interactable", false))
@@ -206,8 +200,8 @@ TEST(Soak, EveryChallengeIconAfterIconKeepsMemoryFlatAndFramesShort) {
     EXPECT_EQ(figures.icons, icons);
     session.report(c.type, figures);
     // The list's end leaves from the congratulations, which cover the screen's own Back.
-    const char* back =
-        Visible(session.dump(), "Congrats") ? "Congrats/BackButton" : "GameCanvas/BackButton";
+    const char* back = app_test::ShownNamed(session.dump(), "Congrats") ? "Congrats/BackButton"
+                                                                        : "GameCanvas/BackButton";
     session.game->send(std::string("press ") + back + "\nuntil ChallengesButton interactable 10\n");
   }
   session.quit();

@@ -12,12 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-// Seeded so the palette order repeats.
-class Player : public app_test::ScriptedPlayer {
- public:
-  explicit Player(const app_test::TempDir& user) : ScriptedPlayer(user, 11) {}
-};
-
 // A first start opens the tutorial: its four steps, the practice icon's right color on the second.
 const char* const kTutorial =
     "until IntroPhrase/NextStepButton interactable 10\nwait 1\npress NextStepButton\n"
@@ -32,7 +26,7 @@ bool Placed(const json& icon, int color) {
 
 // Presses every color of icon `name` not placed yet, then Next once the win screen offers it.
 // (When a power-up finished the icon, the next one is already prepared behind the win screen.)
-void PlaceTheRest(Player& player, const std::string& name) {
+void PlaceTheRest(app_test::ScriptedPlayer& player, const std::string& name) {
   const json icon = player.Game()["icon"];
   if (icon["name"] == name)
     for (int color : icon["resultColors"])
@@ -72,7 +66,7 @@ std::string TextParam(const json& event, const std::string& name) {
 TEST(StoryPlay, TwelveIconsWithAMistakeAHammerAndAPaintbrush) {
   if (!TINTWISE_HAS_CONTENT) GTEST_SKIP() << "this build does not make the data folder";
   app_test::TempDir user;
-  Player player(user);
+  app_test::ScriptedPlayer player(user, /*seed=*/11);  // the palette order repeats
   player.Do(kTutorial);
   player.Do("until PlayButton interactable 5\nwait 1\npress PlayButton\nwait 2.5\n");
   ASSERT_EQ(player.Game()["iconNumber"], 1);
@@ -115,7 +109,7 @@ TEST(StoryPlay, TwelveIconsWithAMistakeAHammerAndAPaintbrush) {
   EXPECT_EQ(Events(state, "spent_virtual_currency").size(), 3u);
   player.Quit();
 
-  Player again(user);
+  app_test::ScriptedPlayer again(user, /*seed=*/11);
   again.Do("wait 1\n");
   const json store = again.Dump()["store"];
   EXPECT_EQ(store["IconNumber"], 13);

@@ -132,8 +132,9 @@ class GameScreenTest : public testing_support::GameTest {
   }
 
   // Icon art decodes on the worker: each frame yields to it (a bound, not a timing).
-  bool Until(const std::function<bool()>& done, int limit = 900) {
-    return testing_support::tick_until(world, done, limit);
+  bool Until(const std::function<bool()>& done) { return testing_support::tick_until(world, done); }
+  bool Until(const std::function<bool()>& done, int frames) {
+    return testing_support::tick_until(world, done, frames);
   }
   void Wait(double seconds) { frames(static_cast<int>(seconds * 60 + 0.5)); }
 
@@ -200,5 +201,9 @@ class GameScreenTest : public testing_support::GameTest {
   std::vector<std::string> scenesLoaded;
   bool hasChallenge = false;
 };
+
+// Icons several screen tests play: three right colors among five, and one among two.
+inline const GameScreenTest::Level kThreeOfFive{"tri", {3, 7, 12}, {3, 7, 12, 20, 21}};
+inline const GameScreenTest::Level kOneOfTwo{"one", {4}, {4, 9}};
 
 }  // namespace game_screen_test

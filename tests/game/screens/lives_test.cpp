@@ -11,8 +11,6 @@
 namespace game_screen_test {
 namespace {
 
-const GameScreenTest::Level kIcon{"tri", {3, 7, 12}, {3, 7, 12, 20, 21}};
-
 std::vector<GameScreenTest::Level> Icons(int count, const GameScreenTest::Level& each) {
   std::vector<GameScreenTest::Level> levels;
   for (int i = 0; i < count; ++i)
@@ -93,7 +91,7 @@ class WheelSegmentTest : public LivesTest, public testing::WithParamInterface<Se
 // later the wheel closes and play goes on.
 TEST_P(WheelSegmentTest, ASpinGrantsItsSegmentsLivesAndComesToRest) {
   const Segment seg = GetParam();
-  WriteContent({kIcon});
+  WriteContent({kThreeOfFive});
   StartTuned(0, /*waiting=*/0);
   Load();
   ASSERT_TRUE(Until([&] { return WheelShown(); }));
@@ -149,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Segments, WheelSegmentTest,
 
 // The last story life goes: the overlay, its time counting down live, then the wheel.
 TEST_F(LivesTest, TheLastStoryLifeShowsTheWaitThenTheWheel) {
-  WriteContent({kIcon});
+  WriteContent({kThreeOfFive});
   StartTuned(1, 0, /*remaining=*/3);
   // A stamp from an older wait must not be taken for the start of this one.
   store->set_string(Core::Keys::LastTimeOpenedUtc, "2020-01-01T00:00:00Z");
@@ -175,7 +173,7 @@ TEST_F(LivesTest, TheLastStoryLifeShowsTheWaitThenTheWheel) {
 // The story's wait ends while a challenge is played: no wheel there, and the challenge's own
 // loss does not start another wait. Back in the story, the wheel is waiting.
 TEST_F(LivesTest, TheStorysWaitEndingInAChallengeOpensNoWheelThere) {
-  WriteContent({kIcon}, Icons(2, kIcon));
+  WriteContent({kThreeOfFive}, Icons(2, kThreeOfFive));
   StartTuned(0, 1, /*remaining=*/2);
   SetXmasLifes(1);
   save->CountDownWaitingTime();
@@ -200,7 +198,7 @@ TEST_F(LivesTest, TheStorysWaitEndingInAChallengeOpensNoWheelThere) {
 // A video watched in a challenge opens a wheel for that challenge's lives; the story's pending
 // wait is neither cleared nor reset.
 TEST_F(LivesTest, AVideoInAChallengeLeavesTheStorysWaitAlone) {
-  WriteContent({kIcon}, Icons(2, kIcon));
+  WriteContent({kThreeOfFive}, Icons(2, kThreeOfFive));
   StartTuned(0, 1, /*remaining=*/40);
   SetXmasLifes(2);
   OpenGame(Core::GameType::XMAS);
@@ -222,7 +220,7 @@ TEST_F(LivesTest, AVideoInAChallengeLeavesTheStorysWaitAlone) {
 // while the wheel is open, or while its spin's lives are not yet in, does nothing; Back is
 // refused during the spin; once the wheel has closed, a new video is a new spin.
 TEST_F(LivesTest, OneVideoOrOneWaitGivesOneSpin) {
-  WriteContent({kIcon});
+  WriteContent({kThreeOfFive});
   StartTuned(0, 1, /*remaining=*/60);
   Load();
   ASSERT_TRUE(Until([&] { return Shown(UI()->noLifesCanvas); }));
@@ -267,7 +265,7 @@ TEST_F(LivesTest, OneVideoOrOneWaitGivesOneSpin) {
 // The new order names every icon of the challenge once, and the next start, which applies the
 // saved string to the file order, plays the same sequence.
 TEST_F(LivesTest, ALostChallengesNewOrderPlaysEveryIconOnceAfterARestart) {
-  WriteContent({kIcon}, Icons(6, kIcon));
+  WriteContent({kThreeOfFive}, Icons(6, kThreeOfFive));
   store->set_string("XmasSortedIcons", "6_5_4_3_2_1_");
   Start();
   SetXmasLifes(1);

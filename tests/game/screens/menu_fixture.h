@@ -39,8 +39,9 @@ class MenuTest : public game_screen_test::GameScreenTest {
   // Loads "MainMenu" through the scene manager, as at start-up, and waits for it to open.
   void OpenMenu() {
     transitions->start_routine(transitions->LoadScene(&menu, menu.loadMode, nullptr, false, true));
-    ASSERT_TRUE(Until([&] { return Menu() && Shown("MainMenuCanvas/Screen"); }) ||
-                Until([&] { return Menu() && Shown("MainMenuCanvas/TutorialCanvas"); }));
+    ASSERT_TRUE(Until([&] {
+      return Menu() && (Shown("MainMenuCanvas/Screen") || Shown("MainMenuCanvas/TutorialCanvas"));
+    }));
   }
 
   MainMenu* Menu() const { return Component<MainMenu>("MainMenu", "MainMenuCanvas"); }

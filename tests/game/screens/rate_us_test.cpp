@@ -7,8 +7,6 @@
 namespace game_screen_test {
 namespace {
 
-const GameScreenTest::Level kOne{"one", {4}, {4, 9}};
-
 class RateUsTest : public GameScreenTest {
  protected:
   // Thirteen one-color icons, played up to the prompt: icon 12 won, Next pressed.

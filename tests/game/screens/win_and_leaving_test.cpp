@@ -5,9 +5,6 @@
 namespace game_screen_test {
 namespace {
 
-const GameScreenTest::Level kIcon{"tri", {3, 7, 12}, {3, 7, 12, 20, 21}};
-const GameScreenTest::Level kOne{"one", {4}, {4, 9}};
-
 std::vector<GameScreenTest::Level> Story(int count, const GameScreenTest::Level& each) {
   std::vector<GameScreenTest::Level> levels;
   for (int i = 0; i < count; ++i)
@@ -38,7 +35,7 @@ TEST_F(GameScreenTest, TheHammerStrikesADecoyAndSpendsOnlyWhenItCan) {
 }
 
 TEST_F(GameScreenTest, ThePaintbrushPlacesAColorThreeTimesFaster) {
-  WriteContent({kOne});
+  WriteContent({kOneOfTwo});
   Start(5, [](Core::PlayerSaveManager& s) {
     s.testPowerUps = true;
     s.testPaintbrushAmount = 1;
@@ -52,7 +49,7 @@ TEST_F(GameScreenTest, ThePaintbrushPlacesAColorThreeTimesFaster) {
 }
 
 TEST_F(GameScreenTest, AnEmptyStockLeavesForTheShopOnce) {
-  WriteContent({kIcon});
+  WriteContent({kThreeOfFive});
   Start(5, [](Core::PlayerSaveManager& s) {
     s.testPowerUps = true;
     s.testHammerAmount = 0;
@@ -72,7 +69,7 @@ TEST_F(GameScreenTest, AnEmptyStockLeavesForTheShopOnce) {
 // Opening on the tenth icon only shows the level; completing it raises the level once, saved in
 // the same frame as the advanced icon number.
 TEST_F(GameScreenTest, TheTenthStoryIconRaisesTheLevelOnceInOneWrite) {
-  WriteContent(Story(12, kOne));
+  WriteContent(Story(12, kOneOfTwo));
   store->set_int(Core::Keys::IconNumber, 10);
   Start();
   OpenGame();
@@ -111,9 +108,9 @@ class EarlierIconTest : public GameScreenTest,
                         public ::testing::WithParamInterface<Core::GameType> {};
 
 TEST_P(EarlierIconTest, AnEarlierIconsPicturesAreFreedOnceTheNextIsPlayed) {
-  const std::vector<Level> icons{kIcon, kOne, {"two", {4}, {4, 9}}};
+  const std::vector<Level> icons{kThreeOfFive, kOneOfTwo, {"two", {4}, {4, 9}}};
   const bool challenge = GetParam() != Core::GameType::DEFAULT;
-  WriteContent(challenge ? std::vector<Level>{kOne} : icons,
+  WriteContent(challenge ? std::vector<Level>{kOneOfTwo} : icons,
                challenge ? icons : std::vector<Level>{});
   Start();
   // A challenge's order comes with the last loading step: the list is played in that order.
@@ -145,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(StoryAndChallenge, EarlierIconTest,
                          ::testing::Values(Core::GameType::DEFAULT, Core::GameType::XMAS));
 
 TEST_F(GameScreenTest, TheLastIconOfTheListCongratulatesAndStartsOver) {
-  WriteContent(Story(2, kOne));
+  WriteContent(Story(2, kOneOfTwo));
   store->set_int(Core::Keys::IconNumber, 2);
   Start();
   OpenGame();
@@ -163,7 +160,7 @@ TEST_F(GameScreenTest, TheLastIconOfTheListCongratulatesAndStartsOver) {
 // ---- Challenges ------------------------------------------------------------------------------
 
 TEST_F(GameScreenTest, AChallengeLossIsBookedOnThePressItself) {
-  WriteContent({kOne}, Story(3, kIcon));
+  WriteContent({kOneOfTwo}, Story(3, kThreeOfFive));
   Start(5, [](Core::PlayerSaveManager& s) { s.startingChallengeLifes = 4; });
   save->SetLifes(5);
   Game().SetCurrentGameType(Core::GameType::XMAS);
@@ -185,7 +182,7 @@ TEST_F(GameScreenTest, AChallengeLossIsBookedOnThePressItself) {
 }
 
 TEST_F(GameScreenTest, BackWhileAChallengesLastColorFliesAdvancesThatChallenge) {
-  WriteContent({kOne}, Story(3, kOne));
+  WriteContent({kOneOfTwo}, Story(3, kOneOfTwo));
   Start();
   OpenGame(Core::GameType::XMAS);
   UI()->movingToCaseSpeedMod = 0.5f;
@@ -198,7 +195,7 @@ TEST_F(GameScreenTest, BackWhileAChallengesLastColorFliesAdvancesThatChallenge) 
 }
 
 TEST_F(GameScreenTest, AFinishedChallengeReplayedStartsWithFreshColors) {
-  WriteContent({kOne}, Story(1, {"x", {4, 6}, {4, 6, 9}}));
+  WriteContent({kOneOfTwo}, Story(1, {"x", {4, 6}, {4, 6, 9}}));
   Start();
   OpenGame(Core::GameType::XMAS);
   Press(4);
@@ -215,7 +212,7 @@ TEST_F(GameScreenTest, AFinishedChallengeReplayedStartsWithFreshColors) {
 }
 
 TEST_F(GameScreenTest, AnIconWithEveryColorPlacedCompletesWhenOpened) {
-  WriteContent({kOne}, Story(2, kOne));
+  WriteContent({kOneOfTwo}, Story(2, kOneOfTwo));
   Start();
   Game().SetCurrentGameType(Core::GameType::XMAS);
   for (auto& [key, icon] : Levels().LevelDatasXmasGameInfo) icon->PressedColors = {-1, 9};
@@ -232,7 +229,7 @@ class OneSwitchTest : public GameScreenTest, public testing::WithParamInterface<
 
 TEST_P(OneSwitchTest, BackTwiceOrBackThenShopMakesExactlyOneSwitch) {
   const bool thenShop = GetParam();
-  WriteContent({kIcon});
+  WriteContent({kThreeOfFive});
   Start();
   OpenGame();
   scenesLoaded.clear();
@@ -253,7 +250,7 @@ TEST_P(OneSwitchTest, BackTwiceOrBackThenShopMakesExactlyOneSwitch) {
 INSTANTIATE_TEST_SUITE_P(BackThen, OneSwitchTest, testing::Bool());
 
 TEST_F(GameScreenTest, AScreenDestroyedWithWorkPendingIsNeverTouched) {
-  WriteContent({kOne, kOne});
+  WriteContent({kOneOfTwo, kOneOfTwo});
   Start();
   auto& video = world.service<engine::services::AdsService>()->rewarded_video();
   const size_t managerListeners = video.loaded.size();

@@ -90,7 +90,7 @@ class HostileJsonTest : public testing_support::ServicesTest {
     // The worker parses a 100 MB value in a second here, but minutes under a sanitizer on a
     // loaded machine: the limit only matters when the read hangs.
     EXPECT_TRUE(tick_until(
-        world, [&] { return worker->busy() == 0; }, 300000));
+        world, [&] { return worker->busy() == 0; }, std::chrono::minutes(5)));
     frames(3);
     return Tuning(*save) == before;
   }

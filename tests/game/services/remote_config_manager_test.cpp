@@ -57,15 +57,13 @@ class RemoteConfigManagerTest : public testing_support::ServicesTest {
 
   // Ticks until the configuration was fetched and its continuation had frames to run.
   void wait_fetch() {
-    ASSERT_TRUE(tick_until(
-        world, [&] { return requested("/rc.json") && worker->busy() == 0; }, 2000));
+    ASSERT_TRUE(tick_until(world, [&] { return requested("/rc.json") && worker->busy() == 0; }));
     frames(3);
   }
 
   // Ticks until the catalogue routine has called myAction (or the bound runs out).
   void wait_catalogue() {
-    ASSERT_TRUE(tick_until(
-        world, [&] { return actions > 0; }, 3000));
+    ASSERT_TRUE(tick_until(world, [&] { return actions > 0; }));
     frames(3);
   }
 
@@ -202,8 +200,7 @@ TEST_F(RemoteConfigManagerTest, ValuesAreAppliedOnTheMainThreadInALaterFrame) {
   start_with(R"({"testLifes": true, "testInitLifes": 3})");
   // Nothing is applied inside the start-up call itself.
   EXPECT_FALSE(save->testLifes);
-  ASSERT_TRUE(tick_until(
-      world, [&] { return requested("/rc.json") && worker->busy() == 0; }, 2000));
+  ASSERT_TRUE(tick_until(world, [&] { return requested("/rc.json") && worker->busy() == 0; }));
   // The fetch's result reaches the main thread through its queue: the record changes during a
   // frame (the thread sanitizer run sees any write from elsewhere).
   ASSERT_TRUE(tick_until(
@@ -338,8 +335,7 @@ TEST_F(RemoteConfigManagerTest, ABadSourceLogsAnErrorAndKeepsTheDefaults) {
     });
     action = remote->myAction.connect([this] { ++actions; });
     const int lives = save->PlayerData().DefaultGameLifes;
-    ASSERT_TRUE(tick_until(
-        world, [&] { return capture.contains_error(c.error); }, 2000))
+    ASSERT_TRUE(tick_until(world, [&] { return capture.contains_error(c.error); }))
         << (capture.errors().empty() ? "no error line" : capture.errors().front());
     frames(5);
     EXPECT_TRUE(capture.contains_error("Remote configuration fetch failed"));
@@ -528,11 +524,9 @@ TEST_F(RemoteConfigManagerTest, NoCatalogueFromAnEmptyOrMalformedText) {
     SCOPED_TRACE(c.name);
     restart();
     start_with("{\"testHammerAmount\": 6" + (c.member.empty() ? "" : ", " + c.member) + "}");
-    ASSERT_TRUE(tick_until(
-        world, [&] { return save->testHammerAmount == 6; }, 2000));
+    ASSERT_TRUE(tick_until(world, [&] { return save->testHammerAmount == 6; }));
     // The catalogue is parsed on the worker after the values are in.
-    ASSERT_TRUE(tick_until(
-        world, [&] { return worker->busy() == 0; }, 30000));
+    ASSERT_TRUE(tick_until(world, [&] { return worker->busy() == 0; }));
     frames(30);
     EXPECT_TRUE(remote->allCrossPromotiondata.empty());
     EXPECT_FALSE(remote->crossPromotionLoaded);

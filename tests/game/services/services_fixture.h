@@ -46,8 +46,7 @@ class ServicesTest : public GameTest {
   // fresh scene for the next start_game().
   void end_run() {
     if (!services) return;
-    tick_until(
-        world, [&] { return worker->busy() == 0; }, 2000);
+    tick_until(world, [&] { return worker->busy() == 0; });
     frames(2);
     world.remove_scene(*scene);
     services.reset();
