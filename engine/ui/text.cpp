@@ -50,9 +50,9 @@ FontCache& fonts() {
   return cache;
 }
 
-Image surface_to_image(SDL_Surface* surface) {
+engine::Image surface_to_image(SDL_Surface* surface) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-  Image out(rgba->w, rgba->h);
+  engine::Image out(rgba->w, rgba->h);
   for (int y = 0; y < rgba->h; ++y) {
     const auto* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
     for (int x = 0; x < rgba->w; ++x)
@@ -62,19 +62,20 @@ Image surface_to_image(SDL_Surface* surface) {
   return out;
 }
 
-Image render_line(TTF_Font* font, const std::string& line) {
-  if (line.empty()) return Image(0, TTF_FontHeight(font));
+engine::Image render_line(TTF_Font* font, const std::string& line) {
+  if (line.empty()) return engine::Image(0, TTF_FontHeight(font));
   SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
-  if (!s) return Image(0, TTF_FontHeight(font));
-  Image img = surface_to_image(s);
+  if (!s) return engine::Image(0, TTF_FontHeight(font));
+  engine::Image img = surface_to_image(s);
   SDL_FreeSurface(s);
   return img;
 }
 
 // Lines stacked at the font's line spacing, each placed across the block by `h_fraction`.
 // Pixels between glyphs are white with alpha 0, so filtering leaves no dark fringe.
-Image compose_block(TTF_Font* font, const std::vector<std::string>& lines, float h_fraction) {
-  std::vector<Image> rendered;
+engine::Image compose_block(TTF_Font* font, const std::vector<std::string>& lines,
+                            float h_fraction) {
+  std::vector<engine::Image> rendered;
   int width = 1;
   for (const std::string& l : lines) {
     rendered.push_back(render_line(font, l));
@@ -82,9 +83,9 @@ Image compose_block(TTF_Font* font, const std::vector<std::string>& lines, float
   }
   int skip = TTF_FontLineSkip(font);
   int height = skip * int(lines.size() - 1) + TTF_FontHeight(font);
-  Image block(width, std::max(1, height), Rgba{255, 255, 255, 0});
+  engine::Image block(width, std::max(1, height), Rgba{255, 255, 255, 0});
   for (size_t i = 0; i < rendered.size(); ++i) {
-    const Image& line = rendered[i];
+    const engine::Image& line = rendered[i];
     int x0 = int(std::lround((width - line.width) * h_fraction)), y0 = int(i) * skip;
     for (int y = 0; y < line.height && y0 + y < block.height; ++y)
       for (int x = 0; x < line.width; ++x) block.at(x0 + x, y0 + y) = line.at(x, y);

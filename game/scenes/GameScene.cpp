@@ -29,7 +29,6 @@ using engine::fx::Property;
 using Monos::GameUI;
 
 constexpr int kHearts = 5;
-constexpr int kLayers = 6;
 constexpr int kSlotsPerRow = 5;
 constexpr float kPictureSize = 680;
 constexpr float kPictureCentreY = 720;

@@ -17,7 +17,7 @@ using engine::fx::Clip;
 using engine::fx::Property;
 using Monos::GameUI;
 
-constexpr engine::Rgba kInk = {70, 60, 120, 255};
+constexpr engine::Rgba kLivesInk = {70, 60, 120, 255};
 constexpr float kWheelSize = 820;
 constexpr float kWheelCentreY = 990;
 
@@ -28,10 +28,10 @@ void BuildNoLifes(engine::Object& screen, GameUI& ui) {
   engine::Object& panel = AddPanel(noLifes, "panels/panel_large", 960, {880, 1000}).object();
   AddImage(panel, "BrokenHeart", UiSprite(world, "icons/heart_broken"), {0.5f, 0}, {0, 60},
            {180, 180});
-  AddLabel(panel, "Text", "No lives left", 64, {0.5f, 0}, {0, 250}, {800, 90}, kInk);
+  AddLabel(panel, "Text", "No lives left", 64, {0.5f, 0}, {0, 250}, {800, 90}, kLivesInk);
   AddLabel(panel, "Hint", "Free spin in", 44, {0.5f, 0}, {0, 350}, {800, 64}, {120, 110, 160, 255});
   ui.waitingTimeText =
-      &AddLabel(panel, "WaitingTime", "", 110, {0.5f, 0}, {0, 420}, {600, 140}, kInk);
+      &AddLabel(panel, "WaitingTime", "", 110, {0.5f, 0}, {0, 420}, {600, 140}, kLivesInk);
   auto& video =
       AddWideButton(panel, "VideoButton", "green", "   SPIN NOW", {0.5f, 0}, {0, 590}, {560, 154});
   ui.Keep(video.on_click.connect(&ui, &GameUI::CallVideoForRouletteBonus));
@@ -133,7 +133,7 @@ void BuildRateUs(engine::Object& screen, GameUI& ui) {
     engine::Object& panel = AddPanel(overlay, "panels/panel_small", 980, {880, 720}).object();
     AddRibbon(panel, "A GIFT FOR YOU");
     AddHearts(panel, RateUs::kGiftLifes, 170);
-    AddLabel(panel, "Text", "3 lives, on us!", 58, {0.5f, 0}, {0, 330}, {800, 90}, kInk);
+    AddLabel(panel, "Text", "3 lives, on us!", 58, {0.5f, 0}, {0, 330}, {800, 90}, kLivesInk);
     auto& claim = AddWideButton(panel, "ClaimButton", "green", "CLAIM", {0.5f, 0}, {0, 480});
     claim.object().add_component<engine::ui::DefaultButton>();
     ui.Keep(claim.on_click.connect(&rateUs, &RateUs::ClaimRewards));
@@ -144,7 +144,7 @@ void BuildRateUs(engine::Object& screen, GameUI& ui) {
     engine::Object& panel = AddPanel(overlay, "panels/panel_small", 980, {880, 720}).object();
     AddRibbon(panel, "ENJOY!");
     AddHearts(panel, RateUs::kGiftLifes, 170);
-    AddLabel(panel, "Text", "3 lives were added.", 58, {0.5f, 0}, {0, 330}, {800, 90}, kInk);
+    AddLabel(panel, "Text", "3 lives were added.", 58, {0.5f, 0}, {0, 330}, {800, 90}, kLivesInk);
     auto& done = AddWideButton(panel, "DoneButton", "green", "DONE", {0.5f, 0}, {0, 480});
     done.object().add_component<engine::ui::DefaultButton>();
     ui.Keep(done.on_click.connect(&rateUs, &RateUs::PressDone));
@@ -161,7 +161,7 @@ void BuildRateUs(engine::Object& screen, GameUI& ui) {
                {(i - 2) * 130.0f, 0}, {120, 120})
           .raycast_target = false;
     AddLabel(panel, "Text", "Rate Tintwise in the store?", 50, {0.5f, 0}, {0, 330}, {820, 90},
-             kInk);
+             kLivesInk);
     auto& notNow =
         AddWideButton(panel, "NotNowButton", "grey", "NOT NOW", {0.5f, 0}, {-210, 480}, {380, 140});
     ui.Keep(notNow.on_click.connect(&rateUs, &RateUs::PressNotNow));

@@ -31,7 +31,6 @@ engine::ui::Text& AddRibbon(engine::Object& panel, const std::string& title) {
 
 namespace {
 
-constexpr int kLayers = 6;
 constexpr float kWinPicture = 520;
 
 // Particles burst from the top of the win panel: one emitter per picture.

@@ -20,6 +20,8 @@ namespace Tintwise::Scenes {
 inline constexpr int kWinOrder = 10;
 inline constexpr int kOverlayOrder = 20;
 inline constexpr int kLevelGroupOrder = 15;
+// Color layers an icon may have: the screen stacks this many over its picture.
+inline constexpr int kLayers = 6;
 
 // A dialog panel centred across the overlay at `centreY`, and a title ribbon across its top.
 engine::ui::Image& AddPanel(engine::Object& overlay, const char* picture, float centreY,

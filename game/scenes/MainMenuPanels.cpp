@@ -19,7 +19,6 @@ namespace Tintwise::Scenes {
 namespace {
 
 using Monos::MainMenu;
-constexpr engine::Rgba kInk{90, 60, 120, 255};
 
 engine::ui::Button& CloseButton(engine::Object& panel, const std::string& name) {
   auto& close = AddRoundButton(panel, name, "red", "close", {1, 0}, {-10, -40}, 140);

@@ -23,6 +23,9 @@ class Slider;
 
 namespace Tintwise::Scenes {
 
+// The ink of the menus' panel texts (titles, phrases, labels on light panels).
+inline constexpr engine::Rgba kInk{90, 60, 120, 255};
+
 // A rect anchored at `anchor` of the parent (0..1 each way), with its pivot there too.
 engine::ui::RectTransform& Place(engine::Object& object, engine::Vec2 anchor, engine::Vec2 position,
                                  engine::Vec2 size);

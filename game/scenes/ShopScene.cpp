@@ -19,7 +19,6 @@ namespace Tintwise::Scenes {
 namespace {
 
 using Monos::ShopUI;
-constexpr engine::Rgba kInk{90, 60, 120, 255};
 
 // Soft pastel hues once around the width, so the sideways scroll never shows a seam.
 std::shared_ptr<engine::Texture> PastelStrip() {

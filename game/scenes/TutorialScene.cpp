@@ -26,7 +26,6 @@ namespace Tintwise::Scenes {
 namespace {
 
 using Monos::Tutorial;
-constexpr engine::Rgba kInk{90, 60, 120, 255};
 
 struct PracticeRecord {
   std::string frame = "red_heart";
