@@ -60,6 +60,11 @@ struct Scratch {
     // Each says when its moment has come with a line on standard output.
     std::ofstream(dir / "first-frame-said.txt") << "frames 1\necho presented\nquit\n";
     std::ofstream(dir / "play.txt") << "until PlayButton interactable 30\necho play\nquit\n";
+    // A returning player: the first start's tutorial is done, so the main menu is what shows.
+    fs::create_directories(dir / "data");
+    engine::PrefsStore store(dir / "data" / "prefs.sqlite");
+    store.set_int(Tintwise::Core::Keys::TutorialDone, 1);
+    store.commit();
   }
   ~Scratch() {
     std::error_code ec;
@@ -176,13 +181,6 @@ void BM_WindowStartupAgainstBareSdl(benchmark::State& state) {
                                     "--data-dir", (scratch.dir / "data").string(),
                                     "--script",   (scratch.dir / script).string()};
   };
-  {
-    // A returning player: the first start's tutorial is done, so the main menu is what shows.
-    fs::create_directories(scratch.dir / "data");
-    engine::PrefsStore store(scratch.dir / "data" / "prefs.sqlite");
-    store.set_int(Tintwise::Core::Keys::TutorialDone, 1);
-    store.commit();
-  }
   run(game("play.txt"));  // the first run makes the rest of the user data
   std::vector<double> bare_s, bare_present_s, first_s, first_exit_s, play_s, bare_mib, play_mib;
   for (auto _ : state) {
