@@ -8,6 +8,8 @@
 #include <zip.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -21,6 +23,7 @@
 #include "game/core/LevelFile.h"
 #include "game/core/LevelsDataManager.h"
 #include "game/core/PlayerSaveManager.h"
+#include "game/core/StoreKeys.h"
 #include "game/scenes/GameScenes.h"
 #include "game/screens/GameUI.h"
 
@@ -40,6 +43,13 @@ double Ms(Clock::duration d) {
 struct Session {
   explicit Session(int iconNumber) {
     fs::remove_all(user);
+    {
+      // A returning player: the main menu comes up, not the first start's tutorial.
+      fs::create_directories(user);
+      engine::PrefsStore store(user / "prefs.sqlite");
+      store.set_int(Tintwise::Core::Keys::TutorialDone, 1);
+      store.commit();
+    }
     engine::AppOptions options;
     options.headless = true;
     options.fixed_step = 1.0 / 60;
@@ -48,6 +58,7 @@ struct Session {
     options.data_dir = user;
     app = std::make_unique<engine::App>(options);
     Tintwise::Scenes::RegisterGame(*app);
+    app->open_start_scene();
     Until([] {
       auto* levels = Tintwise::Core::LevelsDataManager::Instance();
       auto* play = app_find("MainMenu/MainMenuCanvas/Screen/PlayButton");
@@ -76,11 +87,18 @@ struct Session {
     engine::Object* canvas = app_find("Game/GameCanvas");
     return canvas ? canvas->get_component<GameUI>() : nullptr;
   }
-  // Frames as fast as the worker allows; returns the longest one.
+  // Frames as fast as the worker allows; returns the longest one. A minute without the awaited
+  // state ends the run: the game no longer gets there, and waiting on would hang the benchmark.
   double Until(const std::function<bool()>& done) {
     current = app.get();
     double longest = 0;
+    const auto limit = Clock::now() + std::chrono::minutes(1);
     while (!done()) {
+      if (Clock::now() > limit) {
+        std::fprintf(stderr,
+                     "bench_game_screen: the game did not reach the awaited state in 1 min\n");
+        std::exit(2);
+      }
       const auto start = Clock::now();
       app->frame();
       longest = std::max(longest, Ms(Clock::now() - start));
