@@ -77,6 +77,7 @@ void LocalAnalytics::record(AnalyticsRecord r) {
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   write_line(text);
   records_.push_back(std::move(r));
+  if (records_.size() > kKeptRecords) records_.pop_front();
   if (options_.collector.empty() || !worker_) return;
   unsent_.push_back(std::move(text));
   if (int(unsent_.size()) >= options_.batch) flush();

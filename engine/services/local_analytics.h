@@ -10,6 +10,7 @@
 // A file that cannot be written is reported once; the game goes on and the records stay in memory.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,8 +50,11 @@ class LocalAnalytics final : public Analytics {
   void set_current_screen(const std::string& screen_name, const std::string& screen_class) override;
   void log_event(const std::string& name, const std::vector<EventParameter>& parameters) override;
 
-  const std::vector<AnalyticsRecord>& records() const { return records_; }
-  // The events of the run, for the state dump.
+  // The run's latest records, at most kKeptRecords: the file has them all, and memory stays flat
+  // however long a session lasts.
+  static constexpr size_t kKeptRecords = 2000;
+  const std::deque<AnalyticsRecord>& records() const { return records_; }
+  // The events among them, for the state dump.
   nlohmann::json dump() const;
   // Posts what is waiting now (also done when a batch fills up).
   void flush();
@@ -64,7 +68,7 @@ class LocalAnalytics final : public Analytics {
   Worker* worker_;
   AppendFile file_;
   bool file_failed_ = false;
-  std::vector<AnalyticsRecord> records_;
+  std::deque<AnalyticsRecord> records_;
   std::vector<std::string> unsent_;
 };
 

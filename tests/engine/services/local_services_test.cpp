@@ -164,6 +164,24 @@ TEST(LocalAnalytics, WritesTypedOrderedLinesAndReportsAnUnwritableFileOnce) {
   EXPECT_EQ(broken.records().size(), 2u);
 }
 
+// Memory stays flat over a long session: the oldest records make room, the file keeps them all.
+TEST(LocalAnalytics, KeepsOnlyTheLatestRecordsInMemory) {
+  testing_support::TempFolder dir;
+  engine::World world(std::make_unique<engine::FixedStepClock>(0.1));
+  LocalAnalytics analytics(world, {dir / "a.jsonl", "", 20});
+  const size_t extra = 25;
+  for (size_t i = 0; i < LocalAnalytics::kKeptRecords + extra; ++i)
+    analytics.log_event("e" + std::to_string(i), {});
+  ASSERT_EQ(analytics.records().size(), LocalAnalytics::kKeptRecords);
+  EXPECT_EQ(analytics.records().front().name, "e" + std::to_string(extra));
+  EXPECT_EQ(analytics.dump().back()["name"],
+            "e" + std::to_string(LocalAnalytics::kKeptRecords + extra - 1));
+  std::ifstream file(dir / "a.jsonl");
+  size_t lines = 0;
+  for (std::string line; std::getline(file, line);) ++lines;
+  EXPECT_EQ(lines, LocalAnalytics::kKeptRecords + extra);
+}
+
 TEST(LocalAnalytics, PostsBatchesToTheCollector) {
   testing_support::LoopbackHttpServer server;
   server.route("/collect", {200, "ok"});
