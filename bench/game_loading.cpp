@@ -2,6 +2,8 @@
 //   BM_StartupToLevelsLoaded / BM_StartupToAllLoaded: the managers from creation until
 //     OnLevelsLoaded, and until every challenge table is ordered (real data folder).
 //   BM_ParseFiveLevelFiles: reading and parsing the five files alone.
+//   BM_ParseLongArray / BM_ParseManyKeys: JSON of N records in one array, and of N keys in one
+//     object, at 10k and 80k; the time per N stays the same (no quadratic shape).
 //   BM_CurrentIconSixColors: GetCurrentLvlDataInfo of a story icon with six colors.
 //   BM_DecodeIconImages: decoding that icon's seven PNGs alone.
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "engine/core/json.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/prefs_store.h"
 #include "engine/io/worker.h"
@@ -113,6 +116,26 @@ void BM_ParseFiveLevelFiles(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ParseFiveLevelFiles)->Unit(benchmark::kMillisecond);
+
+void BM_ParseLongArray(benchmark::State& state) {
+  std::string text = "{\"l\":[";
+  for (int64_t i = 0; i < state.range(0); ++i)
+    text += R"({"Frame":"x","ResultColors":[1],"AvailableColors":[1,2]},)";
+  text.back() = ']';
+  text += "}";
+  for (auto _ : state) benchmark::DoNotOptimize(engine::parse_json(text, nullptr));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParseLongArray)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+void BM_ParseManyKeys(benchmark::State& state) {
+  std::string text = "{";
+  for (int64_t i = 0; i < state.range(0); ++i) text += "\"key" + std::to_string(i) + "\":1,";
+  text.back() = '}';
+  for (auto _ : state) benchmark::DoNotOptimize(engine::parse_json(text, nullptr));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParseManyKeys)->Arg(10000)->Arg(80000)->Unit(benchmark::kMillisecond);
 
 // The number of the first story icon with six result colors, once everything has loaded; 0
 // (and the benchmark skipped) when there is none.

@@ -2,8 +2,9 @@
 // catalogue. nlohmann's parser is iterative but serialising, comparing and walking a document
 // recurse, so a hostile document nested 100,000 deep would overflow the stack well after it
 // parsed. Every such text goes through parse_json(), which refuses containers nested deeper than
-// a cap; every document written for people or scripts goes through dump_json(), which replaces
-// bytes that are not UTF-8 instead of throwing.
+// a cap (and, unlike nlohmann's callback parser, takes linear time on long arrays of objects and
+// objects of many keys); every document written for people or scripts goes through dump_json(),
+// which replaces bytes that are not UTF-8 instead of throwing.
 //
 //   std::string why;
 //   auto doc = engine::parse_json(text, &why);
@@ -24,12 +25,15 @@ using JsonDocument = nlohmann::ordered_json;  // objects keep the order of the t
 // Containers nested deeper than this are refused: the game's own documents need four levels.
 constexpr int kMaxJsonDepth = 64;
 
-// Called for every parse event, as nlohmann's parser callback (return false to drop the value).
+// Sees every parse event with the depth of its container, as nlohmann's parser callback does:
+// a key (as a string value), the start of a container (with a null), a value or a container once
+// it is complete (in its place in the document, so a reader may move it out and leave null).
 using JsonParseCallback =
-    std::function<bool(int depth, JsonDocument::parse_event_t event, JsonDocument& parsed)>;
+    std::function<void(int depth, JsonDocument::parse_event_t event, JsonDocument& parsed)>;
 
 // The document of `text`, or nothing with `error` set to a short reason that quotes none of the
-// text ("is not valid JSON (at byte 17)", "nests deeper than 64 levels").
+// text ("is not valid JSON (at byte 17)", "nests deeper than 64 levels"). The time taken is
+// linear in the length of the text, whatever its shape.
 std::optional<JsonDocument> parse_json(std::string_view text, std::string* error,
                                        const JsonParseCallback& callback = {},
                                        int max_depth = kMaxJsonDepth);

@@ -109,12 +109,11 @@ std::optional<std::vector<Member>> TopLevelMembers(const std::string& text, std:
   auto collect = [&](int depth, json::parse_event_t event, json& parsed) {
     using Event = json::parse_event_t;
     if (depth == 0 && event == Event::object_start) topIsObject = true;
-    if (depth != 1 || !topIsObject) return true;
+    if (depth != 1 || !topIsObject) return;
     if (event == Event::key)
       name = parsed.get<std::string>();
     else if (event == Event::value || event == Event::array_end || event == Event::object_end)
       members.push_back({name, std::move(parsed)});  // leaves null in the document, unused
-    return true;
   };
   std::optional<json> document = engine::parse_json(text, &why, collect);
   if (!document) return std::nullopt;
