@@ -15,9 +15,9 @@ std::atomic<size_t> main_thread_bytes{0};
 // Builds the document from nlohmann's SAX events. nlohmann's own callback parser looks through a
 // container's elements each time an object in it ends, and its ordered objects look through
 // their keys on each insertion: both quadratic, so a few megabytes of hostile (or merely big)
-// JSON would hold the worker for minutes. Here arrays grow at their end and each open object
-// keeps an index of its keys, so the cost is linear in the text. A container deeper than the cap
-// stops the parse at once.
+// JSON would hold the worker for minutes. Here arrays grow at their end and an object of more
+// than a few keys keeps an index of them, so the cost is linear in the text. A container deeper
+// than the cap stops the parse at once.
 class DocumentBuilder {
  public:
   using Event = JsonDocument::parse_event_t;
