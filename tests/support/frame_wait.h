@@ -1,10 +1,10 @@
 // Waiting for worker threads in tests: tick the world until a condition holds. Each frame yields
 // a millisecond so the worker gets to run. Neither form is a timing assertion, only a bound on
 // how long a broken test can hang:
-// - without a count, the bound is the wall clock (two minutes unless given), for waits on real
-// threads (a
-//   decode, a parse, a loopback server), which a loaded sanitizer machine may slow down a lot;
-// - with a count, at most that many frames, for what the main thread's queue delivers in a few.
+// - without a count, the bound is the wall clock (two minutes unless given): for waits on real
+//   threads (a decode, a parse, a loopback server), which a loaded sanitizer machine may slow a
+//   lot;
+// - with a count, at most that many frames: for what the main thread's queue delivers in a few.
 #pragma once
 
 #include <chrono>
