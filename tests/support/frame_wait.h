@@ -2,8 +2,7 @@
 // a millisecond so the worker gets to run. Neither form is a timing assertion, only a bound on
 // how long a broken test can hang:
 // - without a count, the bound is the wall clock (two minutes unless given): for waits on real
-//   threads (a decode, a parse, a loopback server), which a loaded sanitizer machine may slow a
-//   lot;
+//   threads (a decode, a parse, a loopback server), which a loaded sanitizer machine slows;
 // - with a count, at most that many frames: for what the main thread's queue delivers in a few.
 #pragma once
 
