@@ -133,8 +133,8 @@ class GameScreenTest : public testing_support::GameTest {
 
   // Icon art decodes on the worker: each frame yields to it (a bound, not a timing).
   bool Until(const std::function<bool()>& done) { return testing_support::tick_until(world, done); }
-  bool Until(const std::function<bool()>& done, int frames) {
-    return testing_support::tick_until(world, done, frames);
+  bool Until(const std::function<bool()>& done, int max_frames) {
+    return testing_support::tick_until(world, done, max_frames);
   }
   void Wait(double seconds) { frames(static_cast<int>(seconds * 60 + 0.5)); }
 
