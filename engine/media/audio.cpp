@@ -13,8 +13,9 @@
 namespace engine {
 namespace {
 
-// The mixer library is loaded when the device opens, after the first frame (see
-// core/shared_library.h): the calls it answers, null until then. Main thread only.
+// The mixer library is loaded once the window is up (on a thread of its own, see preload) or at
+// the latest when the device opens (see core/shared_library.h): the calls it answers. g_mixer is
+// null until the device has opened, and is set and read on the main thread only.
 // Mix_GetError is SDL's own SDL_GetError, which is linked.
 struct Mixer {
   decltype(&::Mix_OpenAudio) OpenAudio = nullptr;

@@ -81,7 +81,7 @@ std::string UtcTime::ToString() const {
   const sys_days date = floor<days>(moment);
   const year_month_day ymd{date};
   const hh_mm_ss clock{moment - date};
-  char buffer[48];
+  char buffer[96];  // room for any int64 fields, so no compiler sees a truncation
   std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02lld:%02lld:%02lld.%07lldZ",
                 static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
                 static_cast<unsigned>(ymd.day()), static_cast<long long>(clock.hours().count()),
