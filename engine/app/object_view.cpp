@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/fx/particle_effect.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -60,6 +61,8 @@ ObjectView view_object(const Object& object) {
   if (const auto* label = object.get_component<ui::Text>()) view.text = label->text();
   if (const auto* selectable = object.get_component<ui::Selectable>())
     view.interactable = selectable->is_interactable();
+  if (const auto* effect = object.get_component<fx::ParticleEffect>())
+    view.particles = effect->live_particles();
   return view;
 }
 

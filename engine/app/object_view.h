@@ -25,6 +25,7 @@ struct ObjectView {
   std::optional<std::string> text;    // a text label's text
   std::optional<std::string> sprite;  // an image's sprite name
   std::optional<bool> interactable;   // a button's, slider's or toggle's interactable flag
+  std::optional<int> particles;       // a particle effect's live particles
 };
 
 ObjectView view_object(const Object& object);

@@ -17,6 +17,7 @@ nlohmann::json dump_object(const Object& object, const Scene& scene) {
   if (view.text) out["text"] = *view.text;
   if (view.sprite) out["sprite"] = *view.sprite;
   if (view.interactable) out["interactable"] = *view.interactable;
+  if (view.particles) out["particles"] = *view.particles;
   return out;
 }
 

@@ -2,6 +2,7 @@
 // the palette in two rows of five, power-ups, waves) and its GameUI. Logical 1080 x 1920.
 #include "engine/core/world.h"
 #include "engine/fx/animator.h"
+#include "engine/fx/particle_effect.h"
 #include "engine/scene/camera.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/horizontal_layout.h"
@@ -217,6 +218,40 @@ void BuildPowerUps(engine::Object& screen, GameUI& ui) {
   }
 }
 
+// The hammer's strike over the palette: the struck swatch's copy, its puff, and the hammer, which
+// turns about its grip (the end of its handle in the picture). Placed on each strike.
+void BuildHammerStrike(engine::Object& screen, GameUI& ui) {
+  engine::World& world = screen.world();
+  engine::Object& strike = screen.create_child("HammerStrike");
+  Stretch(strike);
+  auto& swatch = AddImage(strike, "Swatch", nullptr, {0, 0}, {0, 0}, {kSlotSize, kSlotSize});
+  swatch.raycast_target = false;
+  swatch.preserve_aspect = true;
+  swatch.object().get_component<engine::ui::RectTransform>()->pivot = {0.5f, 0.5f};
+  engine::Object& poof = strike.create_child("Poof");
+  Place(poof, {0, 0}, {0, 0}, {10, 10});
+  auto& effect = poof.add_component<engine::fx::ParticleEffect>();
+  effect.emit_on_start = false;
+  effect.lifetime = 0.55f;
+  effect.speed = {260, 900};
+  effect.drag = 5;
+  effect.gravity = 300;
+  effect.start_size = {26, 64};
+  effect.end_size_factor = 0.35f;
+  effect.rotation = {0, 360};
+  effect.spin = {-300, 300};
+  effect.end_color = {255, 255, 255, 0};
+  auto& tool =
+      AddImage(strike, "Tool", UiSprite(world, "icons/hammer"), {0, 0}, {0, 0}, {230, 230});
+  tool.raycast_target = false;
+  tool.object().get_component<engine::ui::RectTransform>()->pivot = {0.7f, 0.78f};
+  strike.set_active(false);
+  ui.hammerStrike = &strike;
+  ui.hammerStrikeSwatch = &swatch;
+  ui.hammerStrikePoof = &effect;
+  ui.hammerStrikeTool = &tool;
+}
+
 }  // namespace
 
 void BuildGameScene(engine::Scene& scene) {
@@ -238,6 +273,7 @@ void BuildGameScene(engine::Scene& scene) {
   BuildCases(canvas, ui);
   BuildPalette(canvas, ui);
   BuildPowerUps(canvas, ui);
+  BuildHammerStrike(canvas, ui);
   BuildWinScreen(canvas, ui);
   BuildGameOverlays(canvas, ui);
   BuildLivesOverlays(canvas, ui);

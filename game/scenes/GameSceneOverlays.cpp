@@ -33,35 +33,66 @@ namespace {
 
 constexpr float kWinPicture = 520;
 
-// Particles burst from the top of the win panel: one emitter per picture.
-engine::Object& AddParticles(engine::Object& panel, const char* name,
-                             const std::vector<std::string>& pictures, float size) {
+// One emitter of a celebration, at `position` in its group (the top centre of the win panel).
+engine::fx::ParticleEffect& AddEmitter(engine::Object& group, const char* name,
+                                       engine::Vec2 position) {
+  engine::Object& emitter = group.create_child(name);
+  Place(emitter, {0.5f, 0.5f}, position, {10, 10});
+  auto& effect = emitter.add_component<engine::fx::ParticleEffect>();
+  effect.emit_on_start = false;
+  effect.start_color = {255, 255, 255, 255};
+  effect.end_color = {255, 255, 255, 0};
+  return effect;
+}
+
+engine::Object& AddGroup(engine::Object& panel, const char* name) {
   engine::Object& group = panel.create_child(name);
   Place(group, {0.5f, 0}, {0, 130}, {10, 10});
-  for (const std::string& picture : pictures) {
-    engine::Object& emitter = group.create_child(picture);
-    Place(emitter, {0.5f, 0.5f}, {0, 0}, {10, 10});
-    auto& effect = emitter.add_component<engine::fx::ParticleEffect>();
-    effect.sprite = UiSprite(panel.world(), picture);
-    effect.emit_on_start = false;
-    effect.lifetime = 1.6f;
-    effect.speed = {500, 1100};
-    effect.direction = -90;
-    effect.spread = 150;
-    effect.gravity = 1100;
-    effect.start_size = {size * 0.6f, size};
-    effect.start_color = {255, 255, 255, 255};
-    effect.end_color = {255, 255, 255, 0};
-  }
   group.set_active(false);
   return group;
 }
 
+// Confetti, paper-like: pieces of every shape and color, large and small, that turn and flip
+// over as they fall and float (drag) rather than drop. One burst from the ribbon and a cannon
+// from each bottom corner of the panel, aimed up across it.
+engine::fx::ParticleEffect& AddConfettiEmitter(engine::Object& group, const char* name,
+                                               engine::Vec2 position, float direction, float spread,
+                                               engine::fx::Range speed) {
+  engine::World& world = group.world();
+  auto& effect = AddEmitter(group, name, position);
+  for (int i = 1; i <= 8; ++i)
+    effect.sprites.push_back(UiSprite(world, "confetti/confetti_" + std::to_string(i)));
+  effect.direction = direction;
+  effect.spread = spread;
+  effect.speed = speed;
+  effect.lifetime = 3.2f;
+  effect.gravity = 1500;
+  effect.drag = 1.6f;
+  effect.start_size = {30, 78};
+  effect.rotation = {0, 360};
+  effect.spin = {-540, 540};
+  effect.flutter = {0.6f, 2.2f};
+  effect.end_color = {255, 255, 255, 80};
+  return effect;
+}
+
 void BuildWinParticles(engine::Object& panel, GameUI& ui) {
-  std::vector<std::string> confetti;
-  for (int i = 1; i <= 8; ++i) confetti.push_back("confetti/confetti_" + std::to_string(i));
-  ui.confettiParticles = &AddParticles(panel, "Confetti", confetti, 48);
-  ui.startsParticles = &AddParticles(panel, "Stars", {"icons/star"}, 70);
+  engine::Object& confetti = AddGroup(panel, "Confetti");
+  AddConfettiEmitter(confetti, "Burst", {0, 0}, -90, 200, {700, 1800});
+  AddConfettiEmitter(confetti, "LeftCannon", {-430, 1080}, -74, 30, {2500, 3500});
+  AddConfettiEmitter(confetti, "RightCannon", {430, 1080}, -106, 30, {2500, 3500});
+  ui.confettiParticles = &confetti;
+
+  engine::Object& stars = AddGroup(panel, "Stars");
+  auto& star = AddEmitter(stars, "icons/star", {0, 0});
+  star.sprite = UiSprite(panel.world(), "icons/star");
+  star.lifetime = 1.6f;
+  star.speed = {500, 1100};
+  star.spread = 150;
+  star.gravity = 1100;
+  star.start_size = {42, 70};
+  star.spin = {-180, 180};
+  ui.startsParticles = &stars;
 }
 
 }  // namespace

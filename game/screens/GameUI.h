@@ -43,6 +43,9 @@ class Text;
 class Slider;
 class HorizontalLayout;
 }  // namespace engine::ui
+namespace engine::fx {
+class ParticleEffect;
+}
 
 namespace Tintwise::Core {
 class GameManager;
@@ -80,6 +83,12 @@ class GameUI : public engine::Component {
   std::vector<engine::SpriteRef> playerLevelBGs;
   engine::ui::HorizontalLayout* firstRowOfAvaibleColors = nullptr;
   engine::ui::HorizontalLayout* secondRowOfAvaibleColors = nullptr;
+
+  // ---- The hammer's strike, drawn over the palette; hidden between strikes -------------------
+  engine::Object* hammerStrike = nullptr;
+  engine::ui::Image* hammerStrikeTool = nullptr;  // swings down onto the swatch, pivot at its grip
+  engine::ui::Image* hammerStrikeSwatch = nullptr;         // the struck swatch: squashed, then gone
+  engine::fx::ParticleEffect* hammerStrikePoof = nullptr;  // a puff of the swatch's own color
 
   // ---- Overlays ----------------------------------------------------------------------------
   engine::Object* winScreenCanvas = nullptr;
@@ -222,6 +231,8 @@ class GameUI : public engine::Component {
   void UpdateRoulette();
   void RouletteReward();
   engine::Routine PauseAfterRouletteReward();
+  void StartHammerStrike(engine::ui::Image* slot);
+  engine::Routine HammerStrike(engine::Vec2 centre, engine::Vec2 size, engine::SpriteRef swatch);
   void PlayRouletteState(const char* state);  // "Idle", "Spinning", "ShowReward"
   void SetWheelRotation(float degrees);
   float WheelRotation() const;
@@ -307,6 +318,7 @@ class GameUI : public engine::Component {
 
   engine::SpriteRef lifeHeartDefaultSprite;
   engine::RoutineHandle lifeCheck;
+  engine::RoutineHandle hammerStrikeRoutine;
   std::vector<engine::Connection> bindings;
   engine::Connection sceneLoaded, gameFinished, countDownFinish, backPressed, keyPressed;
   Core::VideoListeners videoListeners;

@@ -1,11 +1,18 @@
 // The power-ups: the hammer knocks a decoy off the palette, the paintbrush places a missing
 // color as a press would (faster, with the swatch hidden). Neither costs a life, and neither
 // spends a stock when it has nothing to do.
+//
+// The rules act at the press (the decoy leaves the palette at once, the stock is saved); the
+// strike the player sees plays over the palette afterwards, holding nothing up: the hammer
+// swings down onto a copy of the swatch, which squashes and vanishes in a puff of its color.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/fx/particle_effect.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerSaveManager.h"
 #include "game/screens/GameUI.h"
@@ -63,13 +70,102 @@ void GameUI::UseHammer() {
   const std::vector<int> decoys = DecoysLeft();
   if (decoys.empty()) return;
   const int color = decoys[static_cast<size_t>(world().random().range(0, int(decoys.size())))];
-  Show(SlotNamed(availableColors, color), false);
+  engine::ui::Image* slot = SlotNamed(availableColors, color);
+  StartHammerStrike(slot);
+  Show(slot, false);
   StrikeColor(color);
   data.EraserAmount -= 1;
   playerSaveManager->UpdatePlayerData();
   RefreshPowersInfo();
   PlaySound(Core::Sounds::HAMMER);
   RiseSpentEvent(AnalyticsPowerUpType::HAMMER, "eraser", data.EraserAmount);
+}
+
+// ---- The strike ----------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kRaised = -50;      // degrees: the head lifted back over the grip
+constexpr float kKnock = 6;         // just past level: the head presses into the swatch
+constexpr float kRebound = -14;     // and springs back up a little
+constexpr double kSwing = 0.09;     // seconds from raised to the knock
+constexpr double kVanish = 0.16;    // the squashed swatch shrinks away
+constexpr double kFade = 0.35;      // the hammer lifts off and fades
+constexpr double kStrikeEnd = 0.7;  // the puff has settled
+constexpr int kPoofPieces = 26;
+
+float Ease(float from, float to, float t) {
+  t = std::clamp(t, 0.0f, 1.0f);
+  return from + (to - from) * t;
+}
+
+void SetScale(engine::Object& object, float x, float y) {
+  object.transform().scale_x = x;
+  object.transform().scale_y = y;
+}
+
+}  // namespace
+
+void GameUI::StartHammerStrike(engine::ui::Image* slot) {
+  if (!slot || !hammerStrike) return;
+  const auto* rect = slot->object().get_component<engine::ui::RectTransform>();
+  if (!rect) return;
+  const engine::ui::Rect bounds = rect->world_bounds();
+  if (hammerStrikeRoutine) stop_routine(hammerStrikeRoutine);
+  hammerStrikeRoutine =
+      start_routine(HammerStrike({bounds.x + bounds.width / 2, bounds.y + bounds.height / 2},
+                                 {bounds.width, bounds.height}, slot->sprite));
+}
+
+engine::Routine GameUI::HammerStrike(engine::Vec2 centre, engine::Vec2 size,
+                                     engine::SpriteRef swatch) {
+  Show(hammerStrike, true);
+  if (hammerStrikeSwatch) {
+    hammerStrikeSwatch->sprite = swatch;
+    auto* rect = hammerStrikeSwatch->object().get_component<engine::ui::RectTransform>();
+    rect->set_size(size);
+    rect->set_world_position(centre);
+    SetScale(hammerStrikeSwatch->object(), 1, 1);
+    Show(hammerStrikeSwatch, true);
+  }
+  if (hammerStrikeTool) {
+    // The tool's pivot is its grip: placed so that the head lands on the swatch when level.
+    auto* rect = hammerStrikeTool->object().get_component<engine::ui::RectTransform>();
+    const engine::Vec2 toHead = {(0.3f - rect->pivot.x) * rect->size().x,
+                                 (0.3f - rect->pivot.y) * rect->size().y};
+    rect->set_world_position({centre.x - toHead.x, centre.y - toHead.y});
+    hammerStrikeTool->color.a = 255;
+    hammerStrikeTool->object().transform().rotation = kRaised;
+  }
+  if (hammerStrikePoof) {
+    hammerStrikePoof->clear();
+    hammerStrikePoof->sprite = swatch;
+    hammerStrikePoof->object().get_component<engine::ui::RectTransform>()->set_world_position(
+        centre);
+  }
+  bool knocked = false;
+  for (double t = 0; t < kStrikeEnd; t += world().time().delta_time()) {
+    const float swing = static_cast<float>(t / kSwing);
+    const float after = static_cast<float>((t - kSwing) / kFade);
+    if (hammerStrikeTool) {
+      // Accelerating down (the square of the time), then back up and away.
+      hammerStrikeTool->object().transform().rotation =
+          t < kSwing ? Ease(kRaised, kKnock, swing * swing) : Ease(kKnock, kRebound, after);
+      hammerStrikeTool->color.a =
+          static_cast<uint8_t>(std::lround(255 * (1 - std::clamp(after, 0.0f, 1.0f))));
+    }
+    if (t >= kSwing && !knocked) {
+      knocked = true;
+      if (hammerStrikePoof) hammerStrikePoof->burst(kPoofPieces);
+    }
+    if (hammerStrikeSwatch && knocked) {
+      const float gone = std::clamp(static_cast<float>((t - kSwing) / kVanish), 0.0f, 1.0f);
+      SetScale(hammerStrikeSwatch->object(), 1.35f * (1 - gone), 0.45f * (1 - gone));
+      if (gone >= 1) Show(hammerStrikeSwatch, false);
+    }
+    co_await engine::next_frame();
+  }
+  Show(hammerStrike, false);
 }
 
 void GameUI::UsePaintbrush() {

@@ -24,7 +24,7 @@ using Core::AnalyticsScreenNames;
 
 namespace {
 
-constexpr int kParticleBurst = 40;
+constexpr int kParticleBurst = 60;  // per emitter
 constexpr int kRateUsIcon = 13;
 
 constexpr size_t kNameLine = 18;  // characters that fit across the win panel

@@ -1,6 +1,11 @@
 // Particle emission on the fixed clock, and materials whose scrolling offset shifts the picture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "engine/fx/material.h"
 #include "engine/fx/particle_effect.h"
 #include "engine/fx/texture_scroller.h"
@@ -90,6 +95,93 @@ TEST_F(EffectsTest, SameWorldSeedGivesTheSameParticles) {
   };
   EXPECT_EQ(run(7), run(7));
   EXPECT_NE(run(7), run(8));
+}
+
+// A celebration bursts into effects that are still hidden (a win panel about to show): each
+// effect must draw its own pieces, not the same sequence as its neighbours.
+TEST_F(EffectsTest, EffectsThatBurstBeforeWakingDoNotRepeatEachOther) {
+  Object& hidden = canvas->create_child("Hidden");
+  hidden.set_active(false);
+  std::vector<ParticleEffect*> effects;
+  for (int i = 0; i < 3; ++i) {
+    Object& o = hidden.create_child("Fx" + std::to_string(i));
+    o.add_component<ui::RectTransform>().set_world_position({540, 960});
+    effects.push_back(&o.add_component<ParticleEffect>());
+    effects.back()->burst(4);
+  }
+  hidden.set_active(true);
+  frames(30);
+  auto first = [](const ParticleEffect* fx) { return fx->particles().front().position; };
+  EXPECT_NE(first(effects[0]).x, first(effects[1]).x);
+  EXPECT_NE(first(effects[1]).x, first(effects[2]).x);
+  EXPECT_NE(first(effects[0]).y, first(effects[2]).y);
+}
+
+// Confetti: drag slows a piece toward rest (it floats instead of flying off), spin turns it at
+// its rate, and gravity still pulls.
+TEST_F(EffectsTest, DragSlowsSpinTurnsAndGravityPullsOnTheFixedClock) {
+  auto& fx = emitter(100, 1000);
+  fx.emit_on_start = false;
+  fx.speed = {600, 600};
+  fx.direction = 0;
+  fx.spread = 0;
+  fx.drag = 2;
+  fx.spin = {90, 90};
+  fx.rotation = {10, 10};
+  fx.lifetime = 10;
+  fx.burst(1);
+  frames(120);  // 2 s
+  const auto p = fx.particles().at(0);
+  // x(t) = v0 (1 - e^-kt) / k = 300 (1 - e^-4) = 294.5, up to the step's rounding.
+  EXPECT_NEAR(p.position.x, 100 + 294.5f, 8);
+  EXPECT_NEAR(p.position.y, 1000, 0.01f);
+  EXPECT_NEAR(p.rotation, 10 + 180, 0.01f);
+  fx.gravity = 400;  // without drag the fall would be 200 in the next second; with it, less
+  frames(60);
+  const float fall = fx.particles().at(0).position.y - 1000;
+  EXPECT_GT(fall, 100);
+  EXPECT_LT(fall, 200);
+}
+
+// Each piece picks its own sprite, tint and size within the ranges, so a burst is varied.
+TEST_F(EffectsTest, EachParticlePicksASpriteATintAndASize) {
+  auto one = [](Rgba c) { return Sprite::from_image("s", engine::Image(4, 4, c)); };
+  auto& fx = emitter(540, 960);
+  fx.emit_on_start = false;
+  fx.sprites = {one({255, 0, 0, 255}), one({0, 255, 0, 255}), one({0, 0, 255, 255})};
+  fx.colors = {{255, 255, 255, 255}, {255, 255, 0, 255}};
+  fx.start_size = {20, 60};
+  fx.end_color = fx.start_color;
+  fx.burst(120);
+  std::set<const Sprite*> sprites;
+  std::set<uint32_t> tints;
+  float smallest = 1e9f, largest = 0;
+  for (const auto& p : fx.particles()) {
+    sprites.insert(p.sprite);
+    tints.insert(uint32_t(p.tint.r) << 16 | uint32_t(p.tint.g) << 8 | p.tint.b);
+    smallest = std::min(smallest, p.size);
+    largest = std::max(largest, p.size);
+  }
+  EXPECT_EQ(sprites.size(), 3u);
+  EXPECT_EQ(tints.size(), 2u);
+  EXPECT_GE(smallest, 20);
+  EXPECT_LE(largest, 60);
+  EXPECT_GT(largest - smallest, 30) << "sizes spread over the range";
+}
+
+// A piece turned by 45 degrees is drawn as a diamond: its own corner is empty, its tip is not.
+TEST_F(EffectsTest, RotatedParticlesAreDrawnTurned) {
+  auto& fx = emitter(540, 960);
+  fx.emit_on_start = false;
+  fx.speed = {0, 0};
+  fx.rotation = {45, 45};
+  fx.start_size = {100, 100};
+  fx.end_color = fx.start_color;
+  fx.lifetime = 10;
+  fx.burst(1);
+  engine::Image shot = draw();
+  EXPECT_EQ(shot.at(540 + 45, 960 - 45), (Rgba{0, 0, 0, 255})) << "the square's corner";
+  EXPECT_EQ(shot.at(540 + 66, 960), (Rgba{255, 255, 255, 255})) << "the diamond's tip";
 }
 
 TEST_F(EffectsTest, MaterialOffsetWrapsAndScrollsAtItsSpeed) {

@@ -1,5 +1,10 @@
 // Power-ups, completion and the player level, Next, challenges, leaving the screen, and a
 // screen destroyed with work still pending.
+#include <set>
+#include <utility>
+
+#include "engine/fx/particle_effect.h"
+#include "engine/ui/rect_transform.h"
 #include "tests/game/screens/game_screen_fixture.h"
 
 namespace game_screen_test {
@@ -34,6 +39,44 @@ TEST_F(GameScreenTest, TheHammerStrikesADecoyAndSpendsOnlyWhenItCan) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "usePowerUp"), 1);
 }
 
+// The strike is seen after the rule has acted: the hammer comes down onto a copy of the struck
+// swatch where the swatch was, the copy squashes and vanishes in a puff of its own picture, and
+// it is all gone once the puff has settled, without holding play up.
+TEST_F(GameScreenTest, TheHammerKnocksTheSwatchOffInAPuffOfItsColor) {
+  WriteContent({{"dup", {3}, {3, 20}}});
+  Start(5, [](Core::PlayerSaveManager& s) {
+    s.testPowerUps = true;
+    s.testHammerAmount = 2;
+  });
+  OpenGame();
+  const engine::ui::Rect slot =
+      Slot(20)->object().get_component<engine::ui::RectTransform>()->world_bounds();
+  const engine::SpriteRef picture = Slot(20)->sprite;
+  UI()->UseHammer();
+  ASSERT_TRUE(Shown(UI()->hammerStrike));
+  EXPECT_TRUE(UI()->InputAllowed());
+  auto* swatch = UI()->hammerStrikeSwatch;
+  const engine::ui::Rect copy =
+      swatch->object().get_component<engine::ui::RectTransform>()->world_bounds();
+  EXPECT_NEAR(copy.x, slot.x, 0.5f);
+  EXPECT_NEAR(copy.y, slot.y, 0.5f);
+  EXPECT_EQ(swatch->sprite, picture);
+  const float raised = UI()->hammerStrikeTool->object().transform().rotation;
+  EXPECT_LT(raised, -30) << "the hammer starts lifted";
+  EXPECT_EQ(UI()->hammerStrikePoof->live_particles(), 0);
+
+  frames(7);  // past the knock
+  EXPECT_GT(UI()->hammerStrikeTool->object().transform().rotation, raised + 40);
+  EXPECT_GT(UI()->hammerStrikePoof->live_particles(), 15);
+  EXPECT_EQ(UI()->hammerStrikePoof->sprite, picture) << "the puff has the swatch's color";
+  EXPECT_LT(swatch->object().transform().scale_y, 0.6f) << "the swatch is squashed";
+
+  Wait(0.8);
+  EXPECT_FALSE(Shown(UI()->hammerStrike));
+  EXPECT_EQ(Slot(20), nullptr);
+  EXPECT_EQ(SoundCount(Core::Sounds::HAMMER), 1);
+}
+
 TEST_F(GameScreenTest, ThePaintbrushPlacesAColorThreeTimesFaster) {
   WriteContent({kOneOfTwo});
   Start(5, [](Core::PlayerSaveManager& s) {
@@ -65,6 +108,38 @@ TEST_F(GameScreenTest, AnEmptyStockLeavesForTheShopOnce) {
 }
 
 // ---- Completion and the player level ---------------------------------------------------------
+
+// The level-up confetti is a celebration: a big burst whose pieces fly apart (no two emitters
+// repeating each other), large and small, turning and flipping as they fall.
+TEST_F(GameScreenTest, ALevelUpBurstsIntoConfettiOfManySizes) {
+  WriteContent(Story(12, kOneOfTwo));
+  store->set_int(Core::Keys::IconNumber, 10);
+  Start();
+  OpenGame();
+  Press(4);
+  ASSERT_TRUE(Until([&] { return Shown(UI()->winScreenCanvas); }));
+  Wait(0.3);
+  EXPECT_FALSE(Shown(UI()->startsParticles));
+  std::vector<engine::fx::ParticleEffect::ParticleView> pieces;
+  engine::Object* confetti = UI()->confettiParticles;
+  ASSERT_TRUE(Shown(confetti));
+  for (size_t i = 0; i < confetti->child_count(); ++i)
+    if (auto* fx = confetti->child(i).get_component<engine::fx::ParticleEffect>()) {
+      EXPECT_GT(fx->spin.max - fx->spin.min, 0) << "pieces turn";
+      EXPECT_GT(fx->flutter.max, 0) << "pieces flip over";
+      for (const auto& p : fx->particles()) pieces.push_back(p);
+    }
+  ASSERT_GE(pieces.size(), 150u);
+  std::set<std::pair<int, int>> places;
+  float smallest = 1e9f, largest = 0;
+  for (const auto& p : pieces) {
+    places.insert({static_cast<int>(p.position.x), static_cast<int>(p.position.y)});
+    smallest = std::min(smallest, p.size);
+    largest = std::max(largest, p.size);
+  }
+  EXPECT_GT(places.size(), pieces.size() * 9 / 10) << "pieces are spread, not stacked";
+  EXPECT_GE(largest, 2 * smallest) << "large and small pieces";
+}
 
 // Opening on the tenth icon only shows the level; completing it raises the level once, saved in
 // the same frame as the advanced icon number.
