@@ -100,7 +100,7 @@ void BuildRoulette(engine::Object& screen, GameUI& ui) {
   auto& spin = AddWideButton(overlay, "SpinButton", "green", "SPIN", {0.5f, 0},
                              {0, kWheelCentreY + kWheelSize / 2 + 70}, {460, 160});
   spin.object().add_component<engine::ui::DefaultButton>();  // Space and Enter spin
-  // The picture shows the segment's amount; the lives granted (twice that) are spelled out.
+  // The picture shows the lives granted (twice the segment's base amount), the label says them.
   auto& won = AddLabel(overlay, "Won", "", 84, {0.5f, 0}, {0, kWheelCentreY + kWheelSize / 2 + 70},
                        {1000, 140});
   won.object().add_component<engine::ui::DropShadow>().offset = {0, 5};

@@ -226,9 +226,10 @@ Surface Rotated(const Surface& wheel, double degrees) {
   return out;
 }
 
-// Hearts on the line from the hub up to the pointer: runs of strong red at least 8 px long.
-int HeartsUnderPointer(const Surface& pic) {
-  const int x = pic.width() / 2, cy = pic.height() / 2;
+// Hearts on a line from the hub up to the pointer, `offset` px beside the centre line: runs of
+// strong red at least 8 px long.
+int HeartsUnderPointer(const Surface& pic, int offset) {
+  const int x = pic.width() / 2 + offset, cy = pic.height() / 2;
   int hearts = 0, run = 0;
   for (int y = cy - pic.height() * 9 / 100; y > cy - pic.height() * 33 / 100; --y) {
     const auto p = pic.At(x, y);
@@ -241,6 +242,14 @@ int HeartsUnderPointer(const Surface& pic) {
     }
   }
   return hearts + (run >= 8);
+}
+
+// The segment's hearts, in pairs either side of its centre line: the lives it grants. A heart
+// on the centre line itself is not one of a pair, and gives -1.
+int LivesUnderPointer(const Surface& pic) {
+  const int apart = pic.width() * 21 / 1000;
+  if (HeartsUnderPointer(pic, 0) != 0) return -1;
+  return HeartsUnderPointer(pic, -apart) + HeartsUnderPointer(pic, apart);
 }
 
 // Hue in degrees of the segment's own color just beside the pointer line, clear of the hearts.
@@ -263,14 +272,14 @@ double HueDistance(double a, double b) {
 // Base amount of each segment, as the wheel's reward table gives it.
 constexpr int kBaseAmounts[12] = {2, 3, 2, 1, 4, 3, 2, 1, 1, 3, 2, 1};
 
-TEST(SpinWheel, EachRestAngleShowsItsSegmentsAmountUnderThePointer) {
+TEST(SpinWheel, EachRestAngleShowsTheLivesItsSegmentGrantsUnderThePointer) {
   const Surface wheel = Load("wheel/wheel");
   ASSERT_EQ(cairo_surface_status(wheel.s.get()), CAIRO_STATUS_SUCCESS);
   double hue[12];
   for (int k = 0; k < 12; ++k) {
     SCOPED_TRACE("segment " + std::to_string(k));
     const Surface shown = Rotated(wheel, 30.0 * k - 15.0);
-    EXPECT_EQ(HeartsUnderPointer(shown), kBaseAmounts[k]);
+    EXPECT_EQ(LivesUnderPointer(shown), 2 * kBaseAmounts[k]) << "the lives granted";
     hue[k] = SegmentHueUnderPointer(shown);
   }
   // Segments of one amount share a color; different amounts are told apart by color.
@@ -298,7 +307,7 @@ TEST(SpinWheel, OtherRotationsTheGameUsesLandOnTheExpectedSegment) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("rotation " + std::to_string(c.degrees));
-    EXPECT_EQ(HeartsUnderPointer(Rotated(wheel, c.degrees)), kBaseAmounts[c.segment]);
+    EXPECT_EQ(LivesUnderPointer(Rotated(wheel, c.degrees)), 2 * kBaseAmounts[c.segment]);
   }
 }
 

@@ -3,8 +3,9 @@
 // The wheel turns counter-clockwise for positive rotations and comes to rest at 30 * k - 15
 // degrees with segment k under the pointer at the top. So in the unrotated picture segment k is
 // centred 30 * k - 15 degrees clockwise from the top: segment 0 just left of the top, the others
-// following clockwise. Each segment shows its base amount as a number and as that many hearts
-// on its centre line, and is colored by its amount.
+// following clockwise. Each segment shows the lives it grants (twice its base amount, as the
+// reward adds them) as a number and as that many hearts, in pairs along its centre line, and is
+// colored by its amount.
 #include <array>
 #include <cmath>
 #include <string>
@@ -48,17 +49,20 @@ void Segment(cairo_t* cr, const WheelGeometry& g, int k) {
   cairo_pattern_destroy(p);
 }
 
-// The number near the rim and the hearts toward the hub, upright when the segment is on top.
+// The number near the rim and the hearts toward the hub, upright when the segment is on top:
+// one pair of hearts per base amount, so the hearts count the lives granted.
 void SegmentLabel(cairo_t* cr, const WheelGeometry& g, int k) {
   const int amount = kBaseAmounts[k];
   cairo_save(cr);
   cairo_translate(cr, g.cx, g.cy);
   cairo_rotate(cr, Radians(30.0 * k - 15.0));
-  OutlinedText(cr, std::to_string(amount), 0, -g.rim_inner * 0.87, g.rim_inner * 0.21, pal::kWhite,
-               pal::kInk, g.rim_inner * 0.045);
-  const double heart = g.rim_inner * 0.105, step = g.rim_inner * 0.13;
+  OutlinedText(cr, std::to_string(2 * amount), 0, -g.rim_inner * 0.86, g.rim_inner * 0.2,
+               pal::kWhite, pal::kInk, g.rim_inner * 0.045);
+  const double heart = g.rim_inner * 0.08, step = g.rim_inner * 0.1, apart = heart * 0.62;
   for (int i = 0; i < amount; ++i) {
-    GlossyHeart(cr, 0, -g.rim_inner * 0.68 + i * step, heart, pal::kRed, pal::kRedDark);
+    const double y = -g.rim_inner * 0.69 + i * step;
+    GlossyHeart(cr, -apart, y, heart, pal::kRed, pal::kRedDark);
+    GlossyHeart(cr, apart, y, heart, pal::kRed, pal::kRedDark);
   }
   cairo_restore(cr);
 }
@@ -151,6 +155,7 @@ void DrawPointer(cairo_t* cr, int w, int h) {
   FillVertical(cr, pin, Lighter(pal::kYellow, 0.4), pal::kOrangeDark, top - r * 0.4, top + r * 0.4);
 }
 
+// The reward for base amount `amount`: the lives it grants, twice that, on a heart in rays.
 void DrawAmount(cairo_t* cr, int w, int h, int amount) {
   const double cx = w / 2.0, cy = h / 2.0;
   for (int i = 0; i < 14; ++i) {
@@ -167,7 +172,7 @@ void DrawAmount(cairo_t* cr, int w, int h, int amount) {
   cairo_fill(cr);
   cairo_pattern_destroy(rays);
   GlossyHeart(cr, cx, cy + h * 0.02, w * 0.78, pal::kRed, pal::kRedDark);
-  OutlinedText(cr, std::to_string(amount), cx, cy - h * 0.02, h * 0.4, pal::kWhite, pal::kInk,
+  OutlinedText(cr, std::to_string(2 * amount), cx, cy - h * 0.02, h * 0.4, pal::kWhite, pal::kInk,
                h * 0.05);
 }
 
