@@ -43,7 +43,7 @@ constexpr std::array<Letter, 8> kTitle{{
     {"e", {965.8f, 177.6f}, {255, 117, 181, 255}},
 }};
 constexpr engine::Vec2 kLetterBox{260, 320};
-constexpr float kLetterSpeed = 0.12f;  // the whole cycle in a few seconds
+constexpr float kLetterSpeed = 0.9f;  // each letter on to its neighbour's color in about 0.8 s
 
 // The pictures of the first frame, kept in one list: StartupPictures() has them decoded while
 // the window opens.
@@ -68,6 +68,7 @@ Colorful& AddTitle(engine::Object& canvas) {
         kLogoSize);
   auto& colorful = title.add_component<Colorful>();
   colorful.speed = kLetterSpeed;
+  colorful.oneSharedColor = false;  // a rainbow that flows from the first frame
   for (size_t i = 0; i < kTitle.size(); ++i) {
     const Letter& letter = kTitle[i];
     engine::Vec2 corner{letter.centre.x - kLetterBox.x / 2, letter.centre.y - kLetterBox.y / 2};

@@ -15,6 +15,8 @@ void Colorful::awake() {
     colors.push_back(own);
     alive.push_back(label ? label->lifetime() : std::weak_ptr<const bool>());
   }
+  walks.clear();
+  for (size_t i = 0; i < colors.size(); ++i) walks.push_back({colors[i], (i + 1) % colors.size()});
 }
 
 float Colorful::Length(const Rgb& v) {
@@ -37,6 +39,18 @@ void Colorful::ResetPair(size_t from) {
 
 void Colorful::update() {
   const float step = static_cast<float>(world().time().delta_time()) * speed;
+  if (oneSharedColor)
+    UpdateShared(step);
+  else
+    UpdateEach(step);
+}
+
+void Colorful::Recolor(size_t i, const Rgb& color) {
+  if (auto label = alive[i].lock(); label && *label)
+    labels[i]->color = Tintwise::Utils::Color{color.r, color.g, color.b, 1}.ToRgba();
+}
+
+void Colorful::UpdateShared(float step) {
   for (size_t i = 0; i < colors.size(); ++i) {
     // A black color has no length: the pair restarts and nothing is recolored on that turn.
     if (Length(vectorColor) == 0 || Length(vectorColorToGo) == 0) {
@@ -44,10 +58,20 @@ void Colorful::update() {
       continue;
     }
     vectorColor = MoveTowards(vectorColor, vectorColorToGo, step);
-    if (auto label = alive[i].lock(); label && *label)
-      labels[i]->color =
-          Tintwise::Utils::Color{vectorColor.r, vectorColor.g, vectorColor.b, 1}.ToRgba();
+    Recolor(i, vectorColor);
     // Arrival is judged by length alone, so a color of the same brightness also counts.
     if (Length(vectorColor) == Length(vectorColorToGo)) ResetPair(i);
+  }
+}
+
+// Each label one step along its own walk; on arriving it heads for the color after.
+void Colorful::UpdateEach(float step) {
+  for (size_t i = 0; i < walks.size(); ++i) {
+    Walk& walk = walks[i];
+    const Rgb& target = colors[walk.toward];
+    walk.at = MoveTowards(walk.at, target, step);
+    if (walk.at.r == target.r && walk.at.g == target.g && walk.at.b == target.b)
+      walk.toward = (walk.toward + 1) % colors.size();
+    Recolor(i, walk.at);
   }
 }

@@ -18,6 +18,7 @@ class Colorful : public engine::Component {
  public:
   std::vector<engine::ui::Text*> colorTexts;  // scene data
   float speed = 0.02f;                        // scene data
+  bool oneSharedColor = true;                 // scene data
 
  protected:
   // Records each label's own color: the cycle runs through these, whatever the labels show.
@@ -31,10 +32,19 @@ class Colorful : public engine::Component {
   static float Length(const Rgb& v);
   static Rgb MoveTowards(const Rgb& current, const Rgb& target, float maxDistance);
   void ResetPair(size_t from);
+  void UpdateShared(float step);
+  void UpdateEach(float step);
+  void Recolor(size_t i, const Rgb& color);
 
   std::vector<Rgb> colors;
   // The labels as they were at creation; a label's scene may go before this component.
   std::vector<engine::ui::Text*> labels;
   std::vector<std::weak_ptr<const bool>> alive;
   Rgb vectorColor, vectorColorToGo;
+  // Each label's own walk: where it is, and the index of the color it heads for.
+  struct Walk {
+    Rgb at;
+    size_t toward = 0;
+  };
+  std::vector<Walk> walks;
 };

@@ -4,6 +4,8 @@
 // menu scene has loaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "engine/scene/scene_manager.h"
 #include "game/core/LevelsDataManager.h"
 #include "game/frame/ScenesTransitionsManager.h"
+#include "game/scenes/GameScenes.h"
 #include "game/screens/Loading.h"
 #include "support/game_fixture.h"
 
@@ -161,6 +164,46 @@ TEST_F(LoadingTest, TheMainMenuShowsTheTitleAgainUnderTheHiddenCanvas) {
   loading.colorLetters->object().set_active(false);
   loading.ActivateUI({"Shop", nullptr, nullptr, engine::LoadMode::Additive, false, true});
   EXPECT_FALSE(loading.colorLetters->object().active_self()) << "only the main menu wakes them";
+}
+
+// The shipped title: while the game loads, its letters keep a rainbow that moves, from the
+// first frame; they never share one color.
+TEST_F(LoadingTest, TheTitleLettersCycleARainbowFromTheFirstFrame) {
+  engine::Scene& startup = world.add_scene("Startup", true);
+  Tintwise::Scenes::BuildLoadingScreen(startup);
+  world.activate_scene(startup);
+  std::vector<const engine::ui::Text*> letters;
+  startup.visit([&](const engine::Object& o) {
+    if (o.name().rfind("Letter", 0) == 0)
+      if (const auto* t = o.get_component<engine::ui::Text>()) letters.push_back(t);
+    return true;
+  });
+  ASSERT_EQ(letters.size(), 8u);
+  // The widest gap between two letters' colors, in color units (0..1 per channel).
+  auto spread = [&] {
+    float widest = 0;
+    for (const auto* a : letters)
+      for (const auto* b : letters) {
+        const float dr = (a->color.r - b->color.r) / 255.0f,
+                    dg = (a->color.g - b->color.g) / 255.0f,
+                    db = (a->color.b - b->color.b) / 255.0f;
+        widest = std::max(widest, std::sqrt(dr * dr + dg * dg + db * db));
+      }
+    return widest;
+  };
+  std::vector<engine::Rgba> first;
+  frames(1);
+  EXPECT_GT(spread(), 0.5f) << "frame 1";
+  for (const auto* t : letters) first.push_back(t->color);
+  for (int frame = 1; frame <= 90; frame += 15) {
+    frames(15);
+    EXPECT_GT(spread(), 0.5f) << "frame " << frame + 15 << ": the letters share one color";
+  }
+  int moved = 0;
+  for (size_t i = 0; i < letters.size(); ++i)
+    moved += letters[i]->color.r != first[i].r || letters[i]->color.g != first[i].g ||
+             letters[i]->color.b != first[i].b;
+  EXPECT_EQ(moved, 8) << "every letter's color moves";
 }
 
 }  // namespace

@@ -83,6 +83,20 @@ TEST_F(ColorfulTest, ArrivalRestartsThePairFromTheLabelWhoseTurnItWas) {
   ExpectColors(Shown(), {{191, 0, 64, 255}, kRed, {0, 64, 191, 255}}, "frame 2");
 }
 
+// Not shared: every label walks the cycle on its own, from its own color toward the next
+// label's, recolored from the first frame, and goes on to the color after once it arrives.
+TEST_F(ColorfulTest, EachLabelWalksTheCycleOnItsOwnFromTheFirstFrame) {
+  // A quarter of the way between any two of red, green and blue per frame.
+  Make({kRed, kGreen, kBlue}, 0.25f * std::sqrt(2.0f) * 60).oneSharedColor = false;
+  frames(1);
+  ExpectColors(Shown(), {{191, 64, 0, 255}, {0, 191, 64, 255}, {64, 0, 191, 255}}, "frame 1");
+  frames(3);
+  ExpectColors(Shown(), {kGreen, kBlue, kRed}, "frame 4: each on its neighbour's color");
+  frames(1);
+  ExpectColors(Shown(), {{0, 191, 64, 255}, {64, 0, 191, 255}, {191, 64, 0, 255}},
+               "frame 5: on toward the color after");
+}
+
 TEST_F(ColorfulTest, ASingleLabelAndABlackLabelKeepTheirColors) {
   struct Case {
     const char* what;
