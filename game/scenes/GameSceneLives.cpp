@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/scenes/FeedbackKit.h"
 #include "game/scenes/GameSceneParts.h"
 #include "game/scenes/SceneKit.h"
 #include "game/screens/GameUI.h"
@@ -108,6 +109,10 @@ void BuildRoulette(engine::Object& screen, GameUI& ui) {
   ui.bonusLifesText = &won;
   ui.Keep(spin.on_click.connect(&ui, &GameUI::SpinRouletteAndGetBonus));
   AddRouletteAnimator(overlay);
+  // On the play area, across the picture's card, once the wheel has gone: the hearts' red reads
+  // on the card where white would not.
+  ui.lifesGainedToast =
+      &AddToast(screen, "LivesGained", {0.5f, 0}, {0, 650}, {900, 140}, 96, {232, 58, 102, 255});
 }
 
 engine::Object& AddHearts(engine::Object& panel, int count, float y) {

@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/scenes/FeedbackKit.h"
 #include "game/scenes/MainMenuSceneParts.h"
 #include "game/scenes/SceneKit.h"
 #include "game/screens/MainMenu.h"
@@ -109,6 +110,7 @@ void BuildSettings(engine::Object& root, MainMenu& menu) {
   auto& disclaimer = AddWideButton(panel, "DisclaimerButton", "grey", "DISCLAIMER", {0.5f, 0},
                                    {0, 980}, {640, 160});
   menu.Keep(disclaimer.on_click.connect(&menu, &MainMenu::Disclaimer));
+  menu.resetDoneToast = &AddToast(panel, "ResetDone", {0.5f, 0}, {0, 1145}, {800, 80}, 48, kInk);
 
   BuildConfirmPopUp(*menu.settingsCanvas, menu);
 }

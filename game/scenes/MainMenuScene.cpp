@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/scenes/FeedbackKit.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MainMenuSceneParts.h"
 #include "game/scenes/SceneKit.h"
@@ -51,6 +52,8 @@ void BuildCornerButtons(engine::Object& screen, MainMenu& menu) {
   heart.raycast_target = false;
   auto& plus = AddLabel(screen, "ExtraLifeLabel", "+1", 56, {1, 1}, {-60, -290}, {110, 96});
   plus.object().add_component<engine::ui::DropShadow>().offset = {0, 3};
+  // The story lives between the corner buttons, where the video's gain is seen.
+  menu.lifesCounter = &AddLivesCounter(screen, {0.5f, 1}, {0, -90}, /*gainAbove=*/true);
 }
 
 engine::Object& BuildMenuPanel(engine::Object& root, MainMenu& menu) {

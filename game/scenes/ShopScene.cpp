@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/scenes/FeedbackKit.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MainMenuSceneParts.h"
 #include "game/scenes/SceneKit.h"
@@ -85,6 +86,8 @@ void BuildShopScene(engine::Scene& scene) {
 
   auto& back = AddRoundButton(screen, "BackButton", "blue", "back", {0, 0}, {40, 40});
   shop.Keep(back.on_click.connect(&shop, &ShopUI::BackRoutine));
+  // Ink reads on the pastels, where white does not.
+  shop.lifesCounter = &AddLivesCounter(screen, {1, 0}, {-40, 50}, /*gainAbove=*/false, kInk);
   engine::World& world = scene.world();
   auto& panel = AddImage(screen, "Panel", UiSprite(world, "panels/panel_large"), {0.5f, 0.5f},
                          {0, 60}, {960, 1280});

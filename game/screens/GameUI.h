@@ -59,6 +59,7 @@ class ScenesTransitionsManager;
 }
 
 class RateUs;
+class Toast;
 
 namespace Tintwise::Monos {
 
@@ -107,6 +108,7 @@ class GameUI : public engine::Component {
   engine::ui::Image* topTriangle = nullptr;  // the pointer above it
   engine::ui::Image* bonusLifesImg = nullptr;
   engine::ui::Text* bonusLifesText = nullptr;  // "+4 LIVES!" under it, when the scene has one
+  Toast* lifesGainedToast = nullptr;           // says the lives won again once the wheel has gone
   std::vector<engine::SpriteRef> rouletteBonusSprites;  // element k: base amount k + 1 won
 
   // ---- Win screen ----------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include "game/frame/CameraFade.h"
 #include "game/frame/Color.h"
 #include "game/screens/GameUI.h"
+#include "game/widgets/Toast.h"
 
 namespace Tintwise::Monos {
 
@@ -122,6 +123,10 @@ engine::Routine GameUI::PauseAfterRouletteReward() {
       Show(bonusLifesImg, false);
     }
     rouletteSpinning = false;
+    // The hearts show the lives won as the screen comes back, and a toast says how many.
+    UpdateLifes();
+    if (lifesGainedToast)
+      lifesGainedToast->Show("+" + std::to_string(2 * lifesGainedOnRoulette) + " LIVES!");
     // The life check gives input back once nothing else holds it.
     StartLifeCheck();
     SetScreenName(AnalyticsScreenNames::STORY_GAME);

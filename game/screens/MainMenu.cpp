@@ -15,6 +15,7 @@
 #include "game/core/SoundManager.h"
 #include "game/frame/ScenesTransitionsManager.h"
 #include "game/frame/ShortTween.h"
+#include "game/widgets/LivesCounter.h"
 
 namespace Tintwise::Monos {
 
@@ -127,6 +128,8 @@ void MainMenu::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {
 
 void MainMenu::Init() {
   Show(menuObject, true);
+  if (lifesCounter && playerManager)
+    lifesCounter->Refresh(playerManager->PlayerData().DefaultGameLifes);
   SetPlayButtonsOn(LevelsReady());
   if (!Shown(settingsCanvas)) {
     if (auto* sound = Core::SoundManager::Instance()) sound->PlaySound(Core::Sounds::TINTWISE);

@@ -43,6 +43,9 @@ namespace Tintwise::Utils {
 class ScenesTransitionsManager;
 }
 
+class LivesCounter;
+class Toast;
+
 namespace Tintwise::Monos {
 
 class MainMenu : public engine::Component {
@@ -97,6 +100,11 @@ class MainMenu : public engine::Component {
   // Settings switches: sound, and the color-blind symbols (stored, drawn by the game screen).
   ToggleButton* soundButton = nullptr;
   ToggleButton* colorBlindButton = nullptr;
+
+  // Confirmations: the story lives, which pop on the extra-life video's gain, and the message
+  // that a progress reset was done.
+  LivesCounter* lifesCounter = nullptr;
+  Toast* resetDoneToast = nullptr;
 
   // Keeps the connection of a control bound by the scene data for as long as the menu lives.
   void Keep(engine::Connection connection) { bindings.push_back(std::move(connection)); }

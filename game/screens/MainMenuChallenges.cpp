@@ -12,6 +12,7 @@
 #include "game/core/StoreKeys.h"
 #include "game/frame/ShortTween.h"
 #include "game/screens/MainMenu.h"
+#include "game/widgets/LivesCounter.h"
 
 namespace Tintwise::Monos {
 
@@ -175,10 +176,12 @@ void MainMenu::OnVideoFinished() {
   if (!pendingReward || leaving || !playerManager) return;
   const VideoReward granted = *pendingReward;
   pendingReward.reset();
-  if (const ChallengeRow* row = RowFor(granted))
+  if (const ChallengeRow* row = RowFor(granted)) {
     GrantChallengeVideo(*row);
-  else
+  } else {
     playerManager->PlayerData().DefaultGameLifes += 1;
+    if (lifesCounter) lifesCounter->Gain(playerManager->PlayerData().DefaultGameLifes, "+1 LIFE!");
+  }
   playerManager->UpdatePlayerData();
 }
 

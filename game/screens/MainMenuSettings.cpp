@@ -12,6 +12,8 @@
 #include "game/frame/ShortTween.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/Tutorial.h"
+#include "game/widgets/LivesCounter.h"
+#include "game/widgets/Toast.h"
 #include "game/widgets/ToggleButton.h"
 
 namespace Tintwise::Monos {
@@ -91,6 +93,8 @@ void MainMenu::OkPopUp() {
 void MainMenu::ResetGame() {
   if (leaving || Shown(confirmPopUp) || !playerManager || !levelsDataManager) return;
   playerManager->ResetGameData();
+  if (resetDoneToast) resetDoneToast->Show("Progress reset");
+  if (lifesCounter) lifesCounter->Refresh(playerManager->PlayerData().DefaultGameLifes);
   RefreshUnlockedChallengesFromLevel();
   // A load still under way reads the same files (the progress plays no part in them): it is left
   // to finish rather than started again.

@@ -11,6 +11,7 @@
 #include "game/core/PlayerSaveManager.h"
 #include "game/frame/ScenesTransitionsManager.h"
 #include "game/frame/ShortTween.h"
+#include "game/widgets/LivesCounter.h"
 
 namespace Tintwise::Monos {
 
@@ -66,6 +67,7 @@ void ShopUI::RefreshLevelsData() {
   }
   if (lvlNumberText)
     lvlNumberText->set_text("Level " + std::to_string(playerManager->PlayerData().Level + 1));
+  if (lifesCounter) lifesCounter->Refresh(playerManager->PlayerData().DefaultGameLifes);
 }
 
 void ShopUI::update() {
@@ -145,6 +147,7 @@ void ShopUI::OnAdRewarded() {
   auto& data = playerManager->PlayerData();
   data.DefaultGameLifes += 1;
   playerManager->UpdatePlayerData();
+  if (lifesCounter) lifesCounter->Gain(data.DefaultGameLifes, "+1 LIFE!");
   Log("Video recompensa");
   if (analyticsManager)
     analyticsManager->RiseCustomEvent(

@@ -27,6 +27,8 @@ namespace Tintwise::Utils {
 class ScenesTransitionsManager;
 }
 
+class LivesCounter;
+
 namespace Tintwise::Monos {
 
 class ShopUI : public engine::Component {
@@ -35,6 +37,7 @@ class ShopUI : public engine::Component {
 
   // ---- Scene data --------------------------------------------------------------------------
   engine::Object* shopObject = nullptr;  // the shop's own panel, shown when the scene opens
+  LivesCounter* lifesCounter = nullptr;  // the story lives; pops on the video's gain
   engine::ui::Text* iconNumberText = nullptr;
   engine::ui::Text* lvlNumberText = nullptr;
   engine::ui::Slider* lvlSlider = nullptr;
