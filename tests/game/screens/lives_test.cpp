@@ -6,6 +6,7 @@
 
 #include "engine/core/random.h"
 #include "engine/services/house_video_overlay.h"
+#include "game/widgets/Toast.h"
 #include "tests/game/screens/game_screen_fixture.h"
 
 namespace game_screen_test {
@@ -132,7 +133,13 @@ TEST_P(WheelSegmentTest, ASpinGrantsItsSegmentsLivesAndComesToRest) {
   UI()->SpinRouletteAndGetBonus();  // after the spin: still nothing
   Wait(2.9);
   EXPECT_TRUE(WheelShown()) << "the reward stays on display for 3 seconds";
-  ASSERT_TRUE(Until([&] { return !WheelShown() && UI()->InputAllowed(); }));
+  ASSERT_TRUE(Until([&] { return !WheelShown(); }));
+  // Back on the play area the prize is said once more, and goes.
+  ASSERT_TRUE(UI()->lifesGainedToast->Showing());
+  EXPECT_EQ(UI()->lifesGainedToast->label->text(), "+" + std::to_string(seg.lifes) + " LIVES!");
+  ASSERT_TRUE(Until([&] { return UI()->InputAllowed(); }));
+  Wait(2);
+  EXPECT_FALSE(UI()->lifesGainedToast->Showing());
   EXPECT_EQ(save->GetLifes(), seg.lifes);
   EXPECT_FLOAT_EQ(UI()->rouletteImg->object().transform().rotation, -15);
   Press(3);

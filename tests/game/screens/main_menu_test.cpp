@@ -136,10 +136,17 @@ TEST_F(MenuTest, TheResetAsksFirstAndThenReloadsTheCatalogue) {
   EXPECT_EQ(Stored(Core::Keys::IconNumber), 7);
   Menu()->CancelPopUp();
   EXPECT_EQ(Stored(Core::Keys::IconNumber), 7);
+  Menu()->Settings();
+  Wait(0.4);
   Menu()->ShowConfirmPopUp();
+  EXPECT_FALSE(Menu()->resetDoneToast->Showing());
   Menu()->OkPopUp();
   EXPECT_EQ(Stored(Core::Keys::IconNumber), 1);
   EXPECT_EQ(Stored(Core::Keys::Level), 0);
+  ASSERT_TRUE(Menu()->resetDoneToast->Showing()) << "the reset says it is done";
+  EXPECT_EQ(Menu()->resetDoneToast->label->text(), "Progress reset");
+  Wait(2.5);
+  EXPECT_FALSE(Menu()->resetDoneToast->Showing()) << "and goes";
   ASSERT_TRUE(Until([&] { return Button("MainMenuCanvas/Screen/PlayButton")->is_interactable(); }));
 }
 
@@ -210,6 +217,7 @@ TEST_F(MenuTest, AVideoRewardIsGrantedOnceAndOnlyForThisMenusVideo) {
   WaitForVideo();
   FinishVideo();  // a video this menu never asked for
   EXPECT_EQ(save->PlayerData().DefaultGameLifes, 5);
+  EXPECT_EQ(Menu()->lifesCounter->countText->text(), "5") << "the menu shows the story lives";
   WaitForVideo();
   Menu()->PlayVideoToGainExtraLife();
   Video().rewarded.raise(engine::services::Reward{"coins", 1});
@@ -217,6 +225,7 @@ TEST_F(MenuTest, AVideoRewardIsGrantedOnceAndOnlyForThisMenusVideo) {
   FinishVideo();
   EXPECT_EQ(save->PlayerData().DefaultGameLifes, 6);
   EXPECT_EQ(Stored(Core::Keys::Lifes), 6);
+  ExpectGainConfirmed(Menu()->lifesCounter, 6);
 }
 
 TEST_F(MenuTest, NoRewardReachesAMenuThatHasLeft) {

@@ -10,6 +10,8 @@
 #include "game/screens/MainMenu.h"
 #include "game/screens/ShopUI.h"
 #include "game/screens/Tutorial.h"
+#include "game/widgets/LivesCounter.h"
+#include "game/widgets/Toast.h"
 #include "game_screen_fixture.h"
 
 namespace menu_test {
@@ -75,6 +77,24 @@ class MenuTest : public game_screen_test::GameScreenTest {
     if (rewarded) Video().rewarded.raise(engine::services::Reward{"coins", 1});
     Video().closed.raise();
     frames(3);
+  }
+
+  // A gain of lives confirmed on the fixed clock: the count, the heart's pop, and the toast,
+  // shown at once and gone a moment later.
+  void ExpectGainConfirmed(LivesCounter* counter, int lifes) {
+    ASSERT_NE(counter, nullptr);
+    EXPECT_EQ(counter->countText->text(), std::to_string(lifes));
+    ASSERT_TRUE(counter->gainedToast->Showing()) << "the gain is said";
+    EXPECT_EQ(counter->gainedToast->label->text(), "+1 LIFE!");
+    engine::Object* heart = counter->object().find("Heart");
+    ASSERT_NE(heart, nullptr);
+    float widest = 0;
+    for (int i = 0; i < 30; ++i, frames(1)) widest = std::max(widest, heart->transform().scale_x);
+    EXPECT_GT(widest, 1.3f) << "the heart pops";
+    frames(120);  // 2.5 s after the gain
+    EXPECT_FALSE(counter->gainedToast->Showing());
+    EXPECT_FLOAT_EQ(heart->transform().scale_x, 1);
+    EXPECT_EQ(counter->countText->text(), std::to_string(lifes));
   }
 
   static inline const Level kIcon{"apple", {4}, {4, 9}};

@@ -47,12 +47,14 @@ TEST_F(ShopTest, OneVideoGivesOneStoryLifeAndBackReturnsToTheMenu) {
   Shop()->ShowVideo();
   Video().rewarded.raise(engine::services::Reward{"coins", 1});
   Video().rewarded.raise(engine::services::Reward{"coins", 1});
+  EXPECT_EQ(Shop()->lifesCounter->countText->text(), "5") << "the lives as the shop opened";
   FinishVideo();
   EXPECT_EQ(save->PlayerData().DefaultGameLifes, 6);
   EXPECT_EQ(Stored(Core::Keys::Lifes), 6);
   auto names = EventNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "earn_virtual_currency"), 1);
   EXPECT_FALSE(Shop()->oneVideoOneLifeButton->is_interactable());
+  ExpectGainConfirmed(Shop()->lifesCounter, 6);
 
   Shop()->BackRoutine();
   Shop()->BackRoutine();
