@@ -17,7 +17,7 @@ using engine::fx::Property;
 
 constexpr float kToastSeconds = 1.9f;  // in, a moment to read, out
 
-void AddShadow(engine::ui::Text& text) {
+void ShadowIfWhite(engine::ui::Text& text) {
   if (text.color.r < 200 || text.color.g < 200 || text.color.b < 200) return;
   auto& shadow = text.object().add_component<engine::ui::DropShadow>();
   shadow.offset = {0, 4};
@@ -31,7 +31,7 @@ Toast& AddToast(engine::Object& parent, std::string name, engine::Vec2 anchor,
   engine::Object& holder = parent.create_child(std::move(name));
   Place(holder, anchor, position, box);
   auto& label = AddLabel(holder, "Message", "", size, {0.5f, 0.5f}, {0, 0}, box, color);
-  AddShadow(label);
+  ShadowIfWhite(label);
   label.object().set_active(false);
 
   auto& animator = holder.add_component<engine::fx::Animator>();
@@ -70,7 +70,7 @@ LivesCounter& AddLivesCounter(engine::Object& parent, engine::Vec2 anchor, engin
   heart.object().get_component<engine::ui::RectTransform>()->set_anchored_position({55, 0});
   auto& count = AddLabel(holder, "Count", "", 72, {0, 0.5f}, {130, 0}, {150, 110}, ink);
   count.alignment = engine::ui::Alignment::MiddleLeft;
-  AddShadow(count);
+  ShadowIfWhite(count);
 
   auto& animator = holder.add_component<engine::fx::Animator>();
   Clip idle;

@@ -85,21 +85,21 @@ void GameUI::UseHammer() {
 
 namespace {
 
-constexpr float kRaised = -50;      // degrees: the head lifted back over the grip
-constexpr float kKnock = 6;         // just past level: the head presses into the swatch
-constexpr float kRebound = -14;     // and springs back up a little
-constexpr double kSwing = 0.09;     // seconds from raised to the knock
-constexpr double kVanish = 0.16;    // the squashed swatch shrinks away
-constexpr double kFade = 0.35;      // the hammer lifts off and fades
-constexpr double kStrikeEnd = 0.7;  // the puff has settled
-constexpr int kPoofPieces = 26;
+constexpr float kStrikeRaised = -50;    // degrees: the head lifted back over the grip
+constexpr float kStrikeKnock = 6;       // just past level: the head presses into the swatch
+constexpr float kStrikeRebound = -14;   // and springs back up a little
+constexpr double kStrikeSwing = 0.09;   // seconds from raised to the knock
+constexpr double kStrikeVanish = 0.16;  // the squashed swatch shrinks away
+constexpr double kStrikeFade = 0.35;    // the hammer lifts off and fades
+constexpr double kStrikeEnd = 0.7;      // the puff has settled
+constexpr int kStrikePoofPieces = 26;
 
-float Ease(float from, float to, float t) {
+float StrikeMix(float from, float to, float t) {
   t = std::clamp(t, 0.0f, 1.0f);
   return from + (to - from) * t;
 }
 
-void SetScale(engine::Object& object, float x, float y) {
+void SetStrikeScale(engine::Object& object, float x, float y) {
   object.transform().scale_x = x;
   object.transform().scale_y = y;
 }
@@ -125,7 +125,7 @@ engine::Routine GameUI::HammerStrike(engine::Vec2 centre, engine::Vec2 size,
     auto* rect = hammerStrikeSwatch->object().get_component<engine::ui::RectTransform>();
     rect->set_size(size);
     rect->set_world_position(centre);
-    SetScale(hammerStrikeSwatch->object(), 1, 1);
+    SetStrikeScale(hammerStrikeSwatch->object(), 1, 1);
     Show(hammerStrikeSwatch, true);
   }
   if (hammerStrikeTool) {
@@ -135,7 +135,7 @@ engine::Routine GameUI::HammerStrike(engine::Vec2 centre, engine::Vec2 size,
                                  (0.3f - rect->pivot.y) * rect->size().y};
     rect->set_world_position({centre.x - toHead.x, centre.y - toHead.y});
     hammerStrikeTool->color.a = 255;
-    hammerStrikeTool->object().transform().rotation = kRaised;
+    hammerStrikeTool->object().transform().rotation = kStrikeRaised;
   }
   if (hammerStrikePoof) {
     hammerStrikePoof->clear();
@@ -145,22 +145,24 @@ engine::Routine GameUI::HammerStrike(engine::Vec2 centre, engine::Vec2 size,
   }
   bool knocked = false;
   for (double t = 0; t < kStrikeEnd; t += world().time().delta_time()) {
-    const float swing = static_cast<float>(t / kSwing);
-    const float after = static_cast<float>((t - kSwing) / kFade);
+    const float swing = static_cast<float>(t / kStrikeSwing);
+    const float after = static_cast<float>((t - kStrikeSwing) / kStrikeFade);
     if (hammerStrikeTool) {
       // Accelerating down (the square of the time), then back up and away.
       hammerStrikeTool->object().transform().rotation =
-          t < kSwing ? Ease(kRaised, kKnock, swing * swing) : Ease(kKnock, kRebound, after);
+          t < kStrikeSwing ? StrikeMix(kStrikeRaised, kStrikeKnock, swing * swing)
+                           : StrikeMix(kStrikeKnock, kStrikeRebound, after);
       hammerStrikeTool->color.a =
           static_cast<uint8_t>(std::lround(255 * (1 - std::clamp(after, 0.0f, 1.0f))));
     }
-    if (t >= kSwing && !knocked) {
+    if (t >= kStrikeSwing && !knocked) {
       knocked = true;
-      if (hammerStrikePoof) hammerStrikePoof->burst(kPoofPieces);
+      if (hammerStrikePoof) hammerStrikePoof->burst(kStrikePoofPieces);
     }
     if (hammerStrikeSwatch && knocked) {
-      const float gone = std::clamp(static_cast<float>((t - kSwing) / kVanish), 0.0f, 1.0f);
-      SetScale(hammerStrikeSwatch->object(), 1.35f * (1 - gone), 0.45f * (1 - gone));
+      const float gone =
+          std::clamp(static_cast<float>((t - kStrikeSwing) / kStrikeVanish), 0.0f, 1.0f);
+      SetStrikeScale(hammerStrikeSwatch->object(), 1.35f * (1 - gone), 0.45f * (1 - gone));
       if (gone >= 1) Show(hammerStrikeSwatch, false);
     }
     co_await engine::next_frame();
