@@ -24,7 +24,7 @@ bool Placed(const json& icon, int color) {
   return std::find(pressed.begin(), pressed.end(), color) == pressed.end();
 }
 
-// Presses every color of icon `name` not placed yet, then Next once the win screen offers it.
+// Presses every color of icon `name` not placed yet and waits for the win screen.
 // (When a power-up finished the icon, the next one is already prepared behind the win screen.)
 void PlaceTheRest(app_test::ScriptedPlayer& player, const std::string& name) {
   const json icon = player.Game()["icon"];
@@ -32,7 +32,15 @@ void PlaceTheRest(app_test::ScriptedPlayer& player, const std::string& name) {
     for (int color : icon["resultColors"])
       if (!Placed(icon, color))
         player.Do("press Palette/" + std::to_string(color) + "\nwait 0.6\n");
-  player.Do("wait 0.8\npress NextButton\nwait 0.5\n");
+  player.Do("wait 0.8\n");
+}
+
+// The live particles of the shown objects whose path has `part`.
+int Particles(const json& state, const std::string& part) {
+  int live = 0;
+  for (const json& o : state["objects"])
+    if (o.value("path", "").find(part) != std::string::npos) live += o.value("particles", 0);
+  return live;
 }
 
 int Decoy(const json& icon) {
@@ -79,6 +87,12 @@ TEST(StoryPlay, TwelveIconsWithAMistakeAHammerAndAPaintbrush) {
     if (n == 3) player.Do("key H\nwait 0.2\n");
     if (n == 4) player.Do("key P\nwait 0.8\n");
     PlaceTheRest(player, icon["name"]);
+    if (n == 10) {
+      const json won = player.Dump();
+      EXPECT_GE(Particles(won, "/Confetti/"), 150) << "the level-up bursts into confetti";
+      EXPECT_EQ(Particles(won, "/Stars/"), 0);
+    }
+    player.Do("press NextButton\nwait 0.5\n");
     EXPECT_EQ(player.Game()["iconNumber"], n + 1);
   }
 
