@@ -25,8 +25,8 @@ inline constexpr const char* SoundEnabled = "SoundEnabled";
 // 1: every palette swatch and case carries its color's symbol, for players who cannot tell some
 // colors apart. Off (absent or 0) by default; the settings panel switches it.
 inline constexpr const char* ColorBlindAssist = "ColorBlindAssist";
-// 1: the player has answered the rate-us prompt (rated or not now); it is not offered again.
-inline constexpr const char* RateUsAnswered = "RateUsAnswered";
+// Older builds also kept "RateUsAnswered" (the rate-us prompt answered). Nothing reads it any
+// more: the prompt is offered again whatever was answered, and a store holding it loads as any.
 
 // One row per challenge: its keys and the record fields behind them.
 struct ChallengeKeys {

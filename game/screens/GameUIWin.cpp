@@ -135,9 +135,9 @@ engine::Routine GameUI::NextIconRoutine() {
   co_await engine::wait_seconds(0.3);
   if (leaving) co_return;
   NextIconProcess();
-  // Icon 13 is where the rate-us prompt offers its gift of lives, until the player answers it.
-  if (rateUs && rateUs->Offered() && !leaving &&
-      playerSaveManager->GetIconNumber(playedGameType) == kRateUsIcon && !OverlayShown())
+  // Icon 13 reached through Next offers the rate-us prompt with its gift, in every game type.
+  if (rateUs && !leaving && playerSaveManager->GetIconNumber(playedGameType) == kRateUsIcon &&
+      !OverlayShown())
     rateUs->ShowRewardsPanel();
 }
 

@@ -2,12 +2,9 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
-#include "engine/io/prefs_store.h"
 #include "engine/io/url_opener.h"
 #include "engine/services/services_settings.h"
 #include "game/core/AnalyticsEventsManager.h"
-#include "game/core/PlayerSaveManager.h"
-#include "game/core/StoreKeys.h"
 #include "game/frame/ShortTween.h"
 #include "game/screens/GameUI.h"
 
@@ -54,11 +51,6 @@ bool RateUs::Shown() const {
   return IsShown(rewardsPanel) || IsShown(claimPanel) || IsShown(rateUsPanel);
 }
 
-bool RateUs::Offered() const {
-  auto* save = Tintwise::Core::PlayerSaveManager::Instance();
-  return !save || save->Store().get_int(Tintwise::Core::Keys::RateUsAnswered) == 0;
-}
-
 // The button's action, at the end of its tween (the only call with the end value).
 void RateUs::AfterTween(std::function<void()> action) {
   start_routine(ShortTween::Play(0.3, [action = std::move(action)](float v) {
@@ -99,7 +91,6 @@ void RateUs::PressDone() {
 
 void RateUs::PressRateUs() {
   if (!IsShown(rateUsPanel) || !Begin()) return;
-  Answered();
   AfterTween([this] {
     CloseRateUsWindow();
     routineISActive = false;
@@ -110,7 +101,6 @@ void RateUs::PressRateUs() {
 
 void RateUs::PressNotNow() {
   if (!IsShown(rateUsPanel) || !Begin()) return;
-  Answered();
   RiseRateUsEvent(AnalyticsEventTypes::RATEUS_PRESSED_NO_RATE);
   AfterTween([this] {
     routineISActive = false;
@@ -123,12 +113,6 @@ void RateUs::Dismiss() {
     PressNotNow();
   else if (IsShown(claimPanel))
     PressDone();
-}
-
-// The answer is kept at the press, so leaving during the tween does not ask again.
-void RateUs::Answered() {
-  if (auto* save = Tintwise::Core::PlayerSaveManager::Instance())
-    save->Store().set_int(Tintwise::Core::Keys::RateUsAnswered, 1);
 }
 
 // ---- The store page --------------------------------------------------------------------------

@@ -2,8 +2,8 @@
 // that they were added, then the question whether to rate the game in the store. Every button
 // acts at the end of a 0.3-second tween and refuses other presses meanwhile.
 //
-// The gift is granted once per prompt. Once the player has rated or said not now, the answer is
-// kept in the store and the prompt is not offered again.
+// The gift is granted once per prompt. Nothing about the prompt is saved: every icon 13 reached
+// through Next offers it again, with its gift, whatever the player answered before.
 #pragma once
 
 #include <functional>
@@ -40,8 +40,6 @@ class RateUs : public engine::Component {
   void PressRateUs();
   void PressNotNow();
 
-  // Whether the prompt may be offered: not once the player has rated or declined.
-  bool Offered() const;
   bool Shown() const;
   // Escape: the rate question is Not now, the confirmation is Done; the gift is not closed.
   void Dismiss();
@@ -53,7 +51,6 @@ class RateUs : public engine::Component {
  private:
   bool Begin();  // false while another button's tween runs
   void AfterTween(std::function<void()> action);
-  void Answered();
   void OpenStorePage();
 
   Tintwise::Monos::GameUI* gameUIRef = nullptr;

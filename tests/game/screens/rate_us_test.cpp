@@ -1,5 +1,8 @@
 // The rate-us prompt on icon 13: the gift of lives once per prompt, the store page from the
-// settings (https only, its query encoded), and no second prompt once the player has answered.
+// settings (https only, its query encoded), and the prompt offered again at every icon 13
+// reached through Next, whatever the player answered: nothing about it is saved.
+#include <map>
+
 #include "engine/io/url_opener.h"
 #include "game/screens/RateUs.h"
 #include "tests/game/screens/game_screen_fixture.h"
@@ -30,6 +33,13 @@ class RateUsTest : public GameScreenTest {
     Wait(0.4);
   }
   RateUs& Prompt() { return *UI()->rateUs; }
+  // Every key and value of the store but the story lives, which the gift changes.
+  std::map<std::string, engine::PrefsStore::Value> StoreBesidesLives() const {
+    std::map<std::string, engine::PrefsStore::Value> kept;
+    for (auto& [key, value] : store->entries())
+      if (key != Core::Keys::Lifes) kept[key] = value;
+    return kept;
+  }
   void AfterTween() { Wait(0.35); }
 
   engine::UrlOpener opener;
@@ -38,6 +48,7 @@ class RateUsTest : public GameScreenTest {
 
 TEST_F(RateUsTest, TheGiftIsGrantedOncePerPromptAndThePromptEndsWithTheStorePage) {
   PlayToIconThirteen();
+  const auto before = StoreBesidesLives();
   EXPECT_EQ(save->GetIconNumber(), 13);
   ASSERT_TRUE(Shown(Prompt().rewardsPanel));
   UI()->PressColor(Slot(4));
@@ -60,13 +71,17 @@ TEST_F(RateUsTest, TheGiftIsGrantedOncePerPromptAndThePromptEndsWithTheStorePage
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], "https://play.google.com/store/apps/details?id=com.tintwise.game&hl=es");
   EXPECT_EQ(EventNames().back(), "rateUs");
-  EXPECT_EQ(Stored(Core::Keys::RateUsAnswered), 1);
+  EXPECT_EQ(StoreBesidesLives(), before) << "nothing is saved about the prompt";
   EXPECT_TRUE(UI()->InputAllowed());
 }
 
-// Not now is an answer too: the next icon 13 offers nothing.
-TEST_F(RateUsTest, OnceDeclinedThePromptIsNotOfferedAgain) {
+// An answer does not stop later offers: the next icon 13 reached through Next offers the gift
+// again, in story play and in a challenge. A store from an older build that kept an answer
+// under "RateUsAnswered" loads and is offered the prompt like any other.
+TEST_F(RateUsTest, ThePromptAndItsGiftAreOfferedAtEveryIconThirteen) {
+  store->set_int("RateUsAnswered", 1);
   PlayToIconThirteen();
+  ASSERT_TRUE(Shown(Prompt().rewardsPanel)) << "an old answer in the store stops nothing";
   Prompt().ClaimRewards();
   AfterTween();
   Prompt().PressDone();
@@ -75,7 +90,7 @@ TEST_F(RateUsTest, OnceDeclinedThePromptIsNotOfferedAgain) {
   EXPECT_EQ(EventNames().back(), "rateUs") << "raised at the press";
   AfterTween();
   EXPECT_FALSE(Prompt().Shown());
-  EXPECT_EQ(Stored(Core::Keys::RateUsAnswered), 1);
+  EXPECT_EQ(Stored(Core::Keys::Lifes), 5);
 
   save->SetIconNumber(12);
   save->UpdatePlayerData();
@@ -84,9 +99,29 @@ TEST_F(RateUsTest, OnceDeclinedThePromptIsNotOfferedAgain) {
   OpenGame();
   WinAndNext();
   EXPECT_EQ(save->GetIconNumber(), 13);
-  EXPECT_FALSE(Prompt().Shown());
-  EXPECT_EQ(Stored(Core::Keys::Lifes), 5) << "no second gift";
+  ASSERT_TRUE(Shown(Prompt().rewardsPanel)) << "offered again after not now";
+  Prompt().ClaimRewards();
+  AfterTween();
+  EXPECT_EQ(Stored(Core::Keys::Lifes), 8) << "and its gift granted again";
   EXPECT_TRUE(opened.empty());
+}
+
+// In a challenge the gift goes to that challenge's lives.
+TEST_F(RateUsTest, AChallengesIconThirteenOffersTheGiftForItsOwnLives) {
+  std::vector<Level> icons;
+  for (int i = 0; i < 14; ++i) icons.push_back({"x" + std::to_string(i), {4}, {4, 9}});
+  WriteContent({kOneOfTwo}, icons);
+  store->set_int("XmasIconNumber", 12);
+  store->set_int("XmasLifesNumber", 2);
+  Start(1);
+  OpenGame(Core::GameType::XMAS);
+  WinAndNext();
+  ASSERT_EQ(save->GetIconNumber(), 13);
+  ASSERT_TRUE(Shown(Prompt().rewardsPanel));
+  Prompt().ClaimRewards();
+  AfterTween();
+  EXPECT_EQ(Stored("XmasLifesNumber"), 5);
+  EXPECT_EQ(Stored(Core::Keys::Lifes), 1) << "the story's lives are not the challenge's";
 }
 
 // The page and the id come from the settings: only an https page is opened, and the id cannot
