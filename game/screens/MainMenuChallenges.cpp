@@ -227,13 +227,14 @@ void MainMenu::StartChallenge(const ChallengeRow& row) {
   PlayGame();
 }
 
+// Raised once the challenge is the current game: its own icon number and its own lives.
 void MainMenu::RiseChallengeStart(AnalyticsMissionType mission) {
   if (!analyticsManager || !playerManager) return;
   const auto& data = playerManager->PlayerData();
-  analyticsManager->RiseCustomEvent(Core::AnalyticsEventTypes::CHALLENGE_START,
-                                    Core::AnalyticsEventsNames::CHALLENGE_START,
-                                    playerManager->GetIconNumber(), mission, data.XmasLifesNumber,
-                                    data.EraserAmount, data.PaintbrushAmount);
+  analyticsManager->RiseCustomEvent(
+      Core::AnalyticsEventTypes::CHALLENGE_START, Core::AnalyticsEventsNames::CHALLENGE_START,
+      playerManager->GetIconNumber(), mission, playerManager->GetLifes(), data.EraserAmount,
+      data.PaintbrushAmount);
 }
 
 void MainMenu::PlayChallenge(const engine::Object* control) {

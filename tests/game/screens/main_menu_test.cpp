@@ -2,6 +2,9 @@
 // challenges unlocked by videos, the rewards of videos, the settings' reset and sound switch.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <nlohmann/json.hpp>
+
 #include "engine/io/prefs_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -175,6 +178,29 @@ TEST_F(MenuTest, ChristmasIsUnlockedByOneVideoAndThenStarts) {
   EXPECT_TRUE(Game().ItIsChallenge());
   auto names = EventNames();
   EXPECT_EQ(std::count(names.begin(), names.end(), "challengeStart"), 1);
+}
+
+// The start event reports the started challenge's own icon and lives, not the Christmas ones.
+TEST_F(MenuTest, AChallengeStartReportsThatChallengesLives) {
+  StartMenus();
+  OpenMenu();
+  ASSERT_TRUE(Until([&] { return Core::LevelsDataManager::Instance()->ChallengesLoaded(); }));
+  save->testChallenges = true;
+  auto& data = save->PlayerData();
+  data.XmasLifesNumber = 5;
+  data.MotorLifesNumber = 3;
+  data.MotorIconNumber = 4;
+  save->UpdatePlayerData();
+  Menu()->PlayMotorChallenge();
+  nlohmann::json start;
+  for (auto& e : services->analytics().dump())
+    if (e.value("name", "") == "challengeStart") start = e;
+  ASSERT_TRUE(start.is_object());
+  std::map<std::string, nlohmann::json> params;
+  for (auto& p : start["params"]) params[p["name"]] = p["value"];
+  EXPECT_EQ(params["resourceBalanceLives"], 3);
+  EXPECT_EQ(params["missionLevel"], 4);
+  EXPECT_EQ(params["missionType"], "CHALLENGE_MOTOR");
 }
 
 TEST_F(MenuTest, MotorTakesFourVideos) {
