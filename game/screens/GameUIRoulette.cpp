@@ -127,9 +127,12 @@ engine::Routine GameUI::PauseAfterRouletteReward() {
     UpdateLifes();
     if (lifesGainedToast)
       lifesGainedToast->Show("+" + std::to_string(2 * lifesGainedOnRoulette) + " LIVES!");
-    // The life check gives input back once nothing else holds it.
     StartLifeCheck();
-    SetScreenName(AnalyticsScreenNames::STORY_GAME);
+    // Play comes back as the wheel goes, unless something else still holds it.
+    if (!moveColorToCase && !winSequenceRunning && !OverlayShown() && HasLives())
+      inputAllowed = true;
+    SetScreenName(InStory() ? AnalyticsScreenNames::STORY_GAME
+                            : AnalyticsScreenNames::CHALLENGE_GAME);
   });
 }
 

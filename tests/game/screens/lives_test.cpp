@@ -221,6 +221,47 @@ TEST_F(LivesTest, AVideoInAChallengeLeavesTheStorysWaitAlone) {
   EXPECT_EQ(Stored(Core::Keys::WaitingRoulette), 1);
 }
 
+struct ClosingWheel {
+  Core::GameType type;
+  const char* screen;
+};
+
+class ClosingWheelTest : public LivesTest, public testing::WithParamInterface<ClosingWheel> {};
+
+// When the wheel closes (the fade to black done), play is given back in that same frame, not
+// after a life check, and the analytics screen is the one open again: the story's or the
+// challenge's game.
+TEST_P(ClosingWheelTest, GivesPlayBackAtOnceAndNamesTheOpenScreen) {
+  const ClosingWheel c = GetParam();
+  const bool story = c.type == Core::GameType::DEFAULT;
+  WriteContent({kThreeOfFive}, Icons(2, kThreeOfFive));
+  StartTuned(story ? 0 : 3, /*waiting=*/0);
+  if (story) {
+    Load();  // no lives and the wait over: straight to the wheel
+    ASSERT_TRUE(Until([&] { return WheelShown(); }));
+  } else {
+    OpenGame(c.type);
+    WatchVideo();
+    ASSERT_TRUE(WheelShown());
+  }
+  UI()->SpinRouletteAndGetBonus();
+  ASSERT_TRUE(Until([&] { return !UI()->RouletteSpinning(); }, 300));
+  if (story) {
+    EXPECT_FALSE(UI()->InputAllowed()) << "no play while the reward is on display";
+  }
+  ASSERT_TRUE(Until([&] { return !WheelShown(); }, 300));
+  EXPECT_TRUE(UI()->InputAllowed());
+  ASSERT_TRUE(analytics->CurrentScreen().has_value());
+  EXPECT_EQ(*analytics->CurrentScreen(), c.screen);
+  Press(3);
+  EXPECT_TRUE(UI()->MovingColor());
+}
+
+INSTANTIATE_TEST_SUITE_P(Games, ClosingWheelTest,
+                         testing::Values(ClosingWheel{Core::GameType::DEFAULT, "storyGame"},
+                                         ClosingWheel{Core::GameType::XMAS, "challengeGame"}),
+                         [](const auto& info) { return std::string(info.param.screen); });
+
 // ---- One spin per wait -----------------------------------------------------------------------
 
 // A video watched on the no-lives overlay skips the wait and opens the wheel. A second reward
