@@ -58,9 +58,7 @@ void GameUI::start() {
   };
   waveOneOriginalPosition = rest(waveOneTransform);
   waveTwoOriginalPosition = rest(waveTwoTransform);
-  const bool ready = adsManager && adsManager->VideoRewardIsLoaded();
-  if (videoBonusButton) videoBonusButton->set_interactable(ready);
-  SetVideoButtonsReady(ready);
+  SetVideoButtonsReady(adsManager && adsManager->VideoRewardIsLoaded());
 }
 
 void GameUI::update() {

@@ -129,9 +129,11 @@ void GameUI::PressChanceRouletteButton() {
   Show(chanceRouletteButton, false);
 }
 
-// The video buttons' look follows whether a video is ready.
+// Both video buttons follow whether a video is ready, in look and in use: a button that looks
+// ready always starts a video.
 void GameUI::SetVideoButtonsReady(bool ready) {
   if (videoBonusButton) {
+    videoBonusButton->set_interactable(ready);
     for (auto* image :
          videoBonusButton->object().get_components_in_children<engine::ui::Image>(true))
       image->color.a = ready ? 255 : 102;

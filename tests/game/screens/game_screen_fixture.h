@@ -46,6 +46,7 @@ class GameScreenTest : public testing_support::GameTest {
     menu.sceneName = "MainMenu";
     game.sceneName = "Game";
     shop.sceneName = "Shop";
+    settings.ad_load_seconds = 0.2;  // a test may set another before Start
     for (const char* name : {"MainMenu", "Shop"})
       sceneManager.register_scene(name, [](engine::Scene& s) {
         s.create_object(s.name() + "Camera").add_component<engine::Camera>();
@@ -90,7 +91,6 @@ class GameScreenTest : public testing_support::GameTest {
   // Starts the managers with a release's switches and `lifes` story lives.
   void Start(int lifes = 5, const std::function<void(Core::PlayerSaveManager&)>& tune = {}) {
     settings.analytics_file = "";
-    settings.ad_load_seconds = 0.2;
     services = std::make_unique<engine::services::Services>(world, folders, *worker, settings);
     start([&](engine::Object& root) {
       transitions = &root.add_component<Utils::ScenesTransitionsManager>();

@@ -262,6 +262,38 @@ INSTANTIATE_TEST_SUITE_P(Games, ClosingWheelTest,
                                          ClosingWheel{Core::GameType::XMAS, "challengeGame"}),
                          [](const auto& info) { return std::string(info.param.screen); });
 
+// The no-lives overlay's video button follows whether a video is ready, both ways: none ready
+// when the screen opens, it cannot be pressed and is dimmed; a video loaded later makes it
+// pressable and starts that video; the video closed, it is off again until the next one loads.
+TEST_F(LivesTest, TheNoLivesVideoButtonFollowsWhetherAVideoIsReady) {
+  WriteContent({kThreeOfFive});
+  settings.ad_video_seconds = 0.3;
+  settings.ad_load_seconds = 2;
+  store->set_int(Core::Keys::WaitingRoulette, 1);
+  store->set_int(Core::Keys::RouletteWaitingTime, 60);
+  Start(0);
+  Load();
+  ASSERT_TRUE(Until([&] { return Shown(UI()->noLifesCanvas); }));
+  ASSERT_FALSE(ads->VideoRewardIsLoaded()) << "the screen opened before the first video loaded";
+  engine::ui::Button& button = *UI()->videoBonusButton;
+  auto alpha = [&] { return button.object().get_component<engine::ui::Image>()->color.a; };
+  EXPECT_FALSE(button.is_interactable());
+  EXPECT_EQ(alpha(), 102);
+
+  ASSERT_TRUE(Until([&] { return ads->VideoRewardIsLoaded(); }, 300));
+  frames(2);  // the notice reaches the screen through the main-thread queue
+  EXPECT_TRUE(button.is_interactable()) << "a video loaded later makes it pressable";
+  EXPECT_EQ(alpha(), 255);
+  UI()->CallVideoForRouletteBonus();
+  EXPECT_FALSE(ads->VideoRewardIsLoaded()) << "and the press starts that video";
+  EndVideo();
+  EXPECT_FALSE(button.interactable()) << "closed: off until the next video loads";
+  EXPECT_EQ(alpha(), 102);
+  ASSERT_TRUE(Until([&] { return ads->VideoRewardIsLoaded(); }, 300));
+  frames(2);
+  EXPECT_TRUE(button.interactable()) << "(the wheel is up, the overlay behind it hidden)";
+}
+
 // ---- One spin per wait -----------------------------------------------------------------------
 
 // A video watched on the no-lives overlay skips the wait and opens the wheel. A second reward
