@@ -302,6 +302,7 @@ class GameUI : public engine::Component {
   bool winSequenceRunning = false;  // from completion until the next icon is laid out
   bool nextRequested = false;       // Next acts once per icon
   bool pendingLevelUp = false;      // saved with the advanced icon number, in one write
+  bool listFinished = false;        // the win's retrieval found the list done: nothing starts
   bool challengeLost = false;       // booked at the press; the life check shows it
   Core::GameType playedGameType = Core::GameType::DEFAULT;
 

@@ -97,9 +97,12 @@ engine::Routine GameUI::ShowWinScreen() {
   playerSaveManager->UpdatePlayerData();
   // A switch under way takes the screen away: the progress is kept, nothing more is shown.
   if (leaving) co_return;
+  listFinished = false;
   co_await gameManager->GetCurrentLvlDataInfo([this] { Show(winNextButton, true); });
   if (leaving) co_return;
   Show(winScreenCanvas, true);
+  // A finished list sent its level end before starting over (GameFinished); no icon starts.
+  if (listFinished) co_return;
   LaunchLevelStartEvent();
   RiseGameplayEvent(AnalyticsEventTypes::LEVEL_END, AnalyticsEventsNames::LEVEL_END);
 }
@@ -155,6 +158,12 @@ void GameUI::LaunchLevelStartEvent() {
 // The list is done: that game starts over, and a challenge replayed later starts with fresh
 // colors on every icon.
 void GameUI::GameFinished(Core::GameType gameType) {
+  // The last icon's win: its level end carries the advanced icon number and the lives it was
+  // finished with, as every icon's does, so it is sent before the restart resets them.
+  if (winSequenceRunning && gameType == playedGameType) {
+    listFinished = true;
+    RiseGameplayEvent(AnalyticsEventTypes::LEVEL_END, AnalyticsEventsNames::LEVEL_END);
+  }
   // The congratulations cover the lower part of the win screen: the number would peek out.
   Show(iconWinNumberText, false);
   Show(congratsCanvas, true);

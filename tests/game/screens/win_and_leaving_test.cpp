@@ -1,5 +1,7 @@
 // Power-ups, completion and the player level, Next, challenges, leaving the screen, and a
 // screen destroyed with work still pending.
+#include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <utility>
 
@@ -231,6 +233,38 @@ TEST_F(GameScreenTest, TheLastIconOfTheListCongratulatesAndStartsOver) {
   ASSERT_TRUE(Until([&] { return !UI(); }));
   EXPECT_EQ(scenesLoaded, (std::vector<std::string>{"MainMenu"}));
 }
+
+// Completing the last icon of a list ends that icon and starts none: one level-end event for
+// it, with the advanced icon number and the lives it was finished with as for any icon (not
+// the restarted list's icon 1 and starting lives), and no level-start event.
+class LastIconTest : public GameScreenTest, public ::testing::WithParamInterface<Core::GameType> {};
+
+TEST_P(LastIconTest, TheLastIconSendsItsLevelEndAndNoStart) {
+  const bool challenge = GetParam() != Core::GameType::DEFAULT;
+  WriteContent(Story(2, kOneOfTwo), challenge ? Story(2, kOneOfTwo) : std::vector<Level>{});
+  store->set_int(challenge ? "XmasIconNumber" : Core::Keys::IconNumber, 2);
+  store->set_int("XmasLifesNumber", 3);
+  Start(4);
+  OpenGame(GetParam());
+  const size_t before = services->analytics().dump().size();
+  Press(4);
+  ASSERT_TRUE(Until([&] { return Shown(UI()->winScreenCanvas); }));
+  ASSERT_TRUE(Shown(UI()->congratsCanvas));
+  std::vector<nlohmann::json> sent;
+  const auto all = services->analytics().dump();
+  for (size_t i = before; i < all.size(); ++i)
+    if (all[i].value("kind", "") == "event") sent.push_back(all[i]);
+  ASSERT_EQ(sent.size(), 1u) << sent.back().dump();
+  EXPECT_EQ(sent[0]["name"], "levelEnd");
+  std::map<std::string, nlohmann::json> params;
+  for (auto& p : sent[0]["params"]) params[p["name"]] = p["value"];
+  EXPECT_EQ(params["missionLevel"], 3);
+  EXPECT_EQ(params["resourceBalanceLives"], challenge ? 3 : 4);
+  EXPECT_EQ(save->GetIconNumber(), 1) << "the list starts over";
+}
+
+INSTANTIATE_TEST_SUITE_P(StoryAndChallenge, LastIconTest,
+                         ::testing::Values(Core::GameType::DEFAULT, Core::GameType::XMAS));
 
 // ---- Challenges ------------------------------------------------------------------------------
 
