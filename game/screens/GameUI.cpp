@@ -100,7 +100,12 @@ void GameUI::StartGame() {
     if (auto* image = lvlSlider->get_component<engine::ui::Image>())
       image->color.a = gameManager->ItIsChallenge() ? 0 : 255;
   NextIconProcess();
-  RefreshPlayerLevelInfo(/*completedIcon=*/false);
+  // Above icon 1 the whole level display is brought up to date; icon 1 keeps the slider empty
+  // but still names the level, which a story started over keeps.
+  if (playerSaveManager->GetIconNumber() > 1)
+    RefreshPlayerLevelInfo(LevelRise::NONE);
+  else
+    ShowPlayerLevel(playerSaveManager->PlayerData().Level);
   // Every color placed before the screen was left: the icon is won as it stands.
   if (layerCounter == static_cast<int>(icon->ResultColors.Count())) {
     inputAllowed = false;

@@ -248,7 +248,11 @@ class GameUI : public engine::Component {
   void RiseSpentEvent(Core::AnalyticsPowerUpType type, const char* currency, int now);
 
   // GameUIWin.cpp
-  void RefreshPlayerLevelInfo(bool completedIcon);
+  // How a tenth story icon raises the level: not at all (the screen opening on it), saved with
+  // the advanced icon number by the win screen (play), or saved at once (the icon test mode).
+  enum class LevelRise { NONE, WITH_WIN_SCREEN, AT_ONCE };
+  void RefreshPlayerLevelInfo(LevelRise rise);
+  void ShowPlayerLevel(int level);
   void PlayParticles(engine::Object* group);
   engine::Routine ShowWinScreen();
   void ShowCompletedIcon(int iconNumber);

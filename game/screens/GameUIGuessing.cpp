@@ -41,7 +41,7 @@ void GameUI::PressColor(engine::ui::Image* slot) {
   inputAllowed = false;
   if (playerSaveManager->testIcons) {
     start_routine(TestIcon());
-    RefreshPlayerLevelInfo(/*completedIcon=*/false);
+    RefreshPlayerLevelInfo(LevelRise::AT_ONCE);
     return;
   }
   for (int& pressed : Icon()->PressedColors)
@@ -161,7 +161,8 @@ void GameUI::CheckForWonGame() {
   if (layerCounter >= static_cast<int>(icon->ResultColors.Count())) {
     iconCompleted = winSequenceRunning = true;
     inputAllowed = false;
-    if (playedGameType == Core::GameType::DEFAULT) RefreshPlayerLevelInfo(/*completedIcon=*/true);
+    if (playedGameType == Core::GameType::DEFAULT)
+      RefreshPlayerLevelInfo(LevelRise::WITH_WIN_SCREEN);
     start_routine(ShowWinScreen());
     return;
   }

@@ -51,26 +51,33 @@ std::string WrappedName(const std::string& name) {
 
 }  // namespace
 
-// The level display for icon N of the game being played. Only a completed tenth story icon
-// raises the level, and the rise is saved together with the advanced icon number; opening the
-// screen on such an icon only shows where the player stands.
-void GameUI::RefreshPlayerLevelInfo(bool completedIcon) {
+// The level display for icon N of the game being played. A tenth story icon completed raises
+// the level: in play the rise is saved together with the advanced icon number, in the icon
+// test mode (no win screen follows) at once. Opening the screen on such an icon only shows
+// where the player stands.
+void GameUI::RefreshPlayerLevelInfo(LevelRise rise) {
   const int n = playerSaveManager->GetIconNumber(playedGameType);
   const bool levelUp =
-      completedIcon && playedGameType == Core::GameType::DEFAULT && n > 0 && n % 10 == 0;
-  const int level = playerSaveManager->PlayerData().Level + (levelUp ? 1 : 0);
+      rise != LevelRise::NONE && playedGameType == Core::GameType::DEFAULT && n > 0 && n % 10 == 0;
+  if (levelUp && rise == LevelRise::AT_ONCE) {
+    playerSaveManager->PlayerData().Level += 1;
+    playerSaveManager->UpdatePlayerData();
+  }
+  pendingLevelUp = levelUp && rise == LevelRise::WITH_WIN_SCREEN;
   if (lvlSlider) lvlSlider->set_value(levelUp ? 0.0f : n / 10.0f - std::floor(n / 10.0f));
-  // Past the last picture the badge keeps the last one.
-  if (playerLvlProgressImg && level >= 0 && !playerLevelBGs.empty())
-    playerLvlProgressImg->sprite =
-        playerLevelBGs[std::min(static_cast<size_t>(level), playerLevelBGs.size() - 1)];
-  if (lvlNumberText) lvlNumberText->set_text("Level " + std::to_string(level + 1));
-  if (!completedIcon) return;
-  pendingLevelUp = levelUp;
+  ShowPlayerLevel(playerSaveManager->PlayerData().Level + (pendingLevelUp ? 1 : 0));
   if (greatJobText) greatJobText->set_text(levelUp ? "LEVEL UP!" : "GREAT JOB!");
   if (levelUp) PlaySound(Core::Sounds::LEVEL_UP);
   Show(levelUp ? startsParticles : confettiParticles, false);
   PlayParticles(levelUp ? confettiParticles : startsParticles);
+}
+
+// The level's text and badge picture; past the last picture the badge keeps the last one.
+void GameUI::ShowPlayerLevel(int level) {
+  if (playerLvlProgressImg && level >= 0 && !playerLevelBGs.empty())
+    playerLvlProgressImg->sprite =
+        playerLevelBGs[std::min(static_cast<size_t>(level), playerLevelBGs.size() - 1)];
+  if (lvlNumberText) lvlNumberText->set_text("Level " + std::to_string(level + 1));
 }
 
 void GameUI::PlayParticles(engine::Object* group) {

@@ -178,6 +178,62 @@ TEST_F(GameScreenTest, TheTenthStoryIconRaisesTheLevelOnceInOneWrite) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "levelEnd"), 2);
 }
 
+// Opening the screen brings the level display up to date only above icon 1: there the slider
+// shows the icon's tenths and the win screen's praise and star effect are set up; on icon 1
+// the slider keeps its empty start, and the level text still shows the player's level (a
+// story started over keeps its level).
+TEST_F(GameScreenTest, OpeningShowsTheLevelSliderOnlyAboveIconOne) {
+  struct Case {
+    int icon, level;
+    float slider;
+    bool stars;
+    const char* text;
+  };
+  for (const Case c : {Case{1, 0, 0.0f, false, "Level 1"}, Case{1, 3, 0.0f, false, "Level 4"},
+                       Case{13, 1, 0.3f, true, "Level 2"}, Case{20, 1, 0.0f, true, "Level 2"}}) {
+    SCOPED_TRACE("icon " + std::to_string(c.icon) + ", level " + std::to_string(c.level));
+    if (!save) {
+      WriteContent(Story(21, kOneOfTwo));
+      Start();
+    }
+    save->SetIconNumber(c.icon);
+    save->PlayerData().Level = c.level;
+    save->UpdatePlayerData();
+    OpenGame();
+    EXPECT_NEAR(UI()->lvlSlider->value(), c.slider, 1e-5);
+    EXPECT_EQ(UI()->lvlNumberText->text(), c.text);
+    EXPECT_EQ(UI()->startsParticles->active_self(), c.stars);
+    EXPECT_FALSE(UI()->confettiParticles->active_self());
+    EXPECT_EQ(UI()->greatJobText->text(), "GREAT JOB!");
+    EXPECT_EQ(save->PlayerData().Level, c.level) << "opening raises no level";
+    EXPECT_EQ(SoundCount(Core::Sounds::LEVEL_UP), 0);
+    UI()->BackToMain();
+    ASSERT_TRUE(Until([&] { return !UI(); }));
+  }
+}
+
+// The developer icon-test mode raises the level as play does: a press on the tenth story icon
+// fills it in and raises the level, saved at once (no win screen follows to save it with).
+TEST_F(GameScreenTest, TheIconTestModeRaisesTheLevelOnTheTenthIcon) {
+  WriteContent(Story(12, kOneOfTwo));
+  store->set_int(Core::Keys::IconNumber, 9);
+  Start(5, [](Core::PlayerSaveManager& s) { s.testIcons = true; });
+  OpenGame();
+  EXPECT_EQ(UI()->iconNumberText->text(), "Icon<br>9/12");
+  Press(9);  // any color: the test mode fills the icon in
+  ASSERT_TRUE(Until([&] { return UI()->InputAllowed(); }));
+  EXPECT_EQ(save->GetIconNumber(), 10);
+  EXPECT_EQ(save->PlayerData().Level, 0) << "icon 9 raises nothing";
+  Press(4);
+  EXPECT_EQ(save->PlayerData().Level, 1);
+  EXPECT_EQ(Stored(Core::Keys::Level), 1);
+  EXPECT_EQ(UI()->greatJobText->text(), "LEVEL UP!");
+  EXPECT_EQ(SoundCount(Core::Sounds::LEVEL_UP), 1);
+  ASSERT_TRUE(Until([&] { return UI()->InputAllowed(); }));
+  EXPECT_EQ(save->GetIconNumber(), 11);
+  EXPECT_EQ(save->PlayerData().Level, 1);
+}
+
 // A long session holds the pictures of the icon in play (and, on the win screen, of the next
 // one), never those of earlier icons: a three-layer icon followed by one-layer icons leaves
 // nothing of it behind the screen's hidden layers, its win screen or the challenge's list.
