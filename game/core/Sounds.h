@@ -24,13 +24,12 @@ enum class Sounds : int32_t {
   SHOP = 12,
   TIME_OUT = 13,
   YEAH = 14,
-  BUTTON = 15,  // a pressable button sinks under the finger (game/widgets)
 };
 
-inline constexpr std::array<std::string_view, 16> kSoundNames = {
-    "ALERT",       "COIN",     "COLOR_FAIL", "COLOR_FAIL2", "COLOR_MOVE", "COLOR_RIGHT",
-    "COLOR_WOOSH", "TINTWISE", "LEVEL_UP",   "HAMMER",      "NEW_LIFE",   "SPIN",
-    "SHOP",        "TIME_OUT", "YEAH",       "BUTTON"};
+inline constexpr std::array<std::string_view, 15> kSoundNames = {
+    "ALERT",       "COIN",        "COLOR_FAIL", "COLOR_FAIL2", "COLOR_MOVE",
+    "COLOR_RIGHT", "COLOR_WOOSH", "TINTWISE",   "LEVEL_UP",    "HAMMER",
+    "NEW_LIFE",    "SPIN",        "SHOP",       "TIME_OUT",    "YEAH"};
 
 inline constexpr std::string_view SoundName(Sounds sound) {
   auto i = static_cast<size_t>(sound);

@@ -1,7 +1,6 @@
 #include "game/widgets/ButtonController.h"
 
 #include "engine/core/world.h"
-#include "game/core/SoundManager.h"
 #include "game/widgets/TheChosenOneButton.h"
 #include "game/widgets/WidgetSupport.h"
 
@@ -37,7 +36,6 @@ void ButtonController::OnPress(const engine::ui::PressEvent& press) {
   chosenAlive = button->lifetime();
   pressedAt = Now();
   button->Press();
-  if (auto* sound = Tintwise::Core::SoundManager::Instance()) sound->PlaySound(pressSound);
 }
 
 void ButtonController::OnRelease(const engine::ui::PressEvent& release) {

@@ -3,8 +3,9 @@
 //
 // A press goes to the control the engine's input gives it (the topmost hit, see
 // engine/ui/input.h); when that control's object carries a TheChosenOneButton of this canvas and
-// is interactable, the button is pressed, remembered as chosenButton, and the press sound
-// plays. The next release, wherever the pointer is, releases that same button. A press and a
+// is interactable, the button is pressed and remembered as chosenButton. The press makes no
+// sound of its own: the screens play theirs. The next release, wherever the pointer is,
+// releases that same button. A press and a
 // release that come within one frame are both handled, press first; a release that comes
 // sooner than minPressTime after its press waits until then, so a quick tap still shows the
 // button sunk. No button stays sunk: one that is destroyed, deactivated or made
@@ -17,7 +18,6 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/ui/input.h"
-#include "game/core/Sounds.h"
 
 class TheChosenOneButton;
 
@@ -25,8 +25,6 @@ class ButtonController : public engine::Component {
  public:
   // Seconds of real time a press shows at least before its release.
   float minPressTime = 0.1f;
-  // Played on every press that sinks one of this canvas's buttons.
-  Tintwise::Core::Sounds pressSound = Tintwise::Core::Sounds::BUTTON;
 
   // The button pressed last and not yet released, or null.
   TheChosenOneButton* ChosenButton() const;

@@ -22,11 +22,11 @@ std::string g_list, g_dir, g_notes;
 // Energy above 12 kHz in a note's first or last millisecond, dB of full scale.
 constexpr double kMaxEdgeDb = -60;
 
-// The Sounds enumeration, values 0 to 15 in order.
+// The Sounds enumeration, values 0 to 14 in order.
 const std::vector<std::string> kSounds = {"ALERT",      "COIN",        "COLOR_FAIL",  "COLOR_FAIL2",
                                           "COLOR_MOVE", "COLOR_RIGHT", "COLOR_WOOSH", "TINTWISE",
                                           "LEVEL_UP",   "HAMMER",      "NEW_LIFE",    "SPIN",
-                                          "SHOP",       "TIME_OUT",    "YEAH",        "BUTTON"};
+                                          "SHOP",       "TIME_OUT",    "YEAH"};
 
 struct Wav {
   bool ok = false;

@@ -297,21 +297,6 @@ Clip Yeah() {
   return c;
 }
 
-// A soft, rounded pop, over within a tenth of a second so quick taps do not smear together: a
-// button sinks. The clip runs on in silence past the first tick of SPIN, so the check that no two
-// clips are alike compares them over some sound.
-Clip Button() {
-  Clip c(0.3);
-  AddTone(c, {.start = 0,
-              .length = 0.12,
-              .freq = NoteHz(79),
-              .freq_end = NoteHz(72),
-              .amp = 0.5,
-              .wave = Wave::kTriangle,
-              .env = {0.002, 0.035, 0.02}});
-  return c;
-}
-
 constexpr double kLoudness = -20;  // LUFS, every clip; HAMMER, the peakiest, stays under -1 dBFS
 constexpr double kAlertBoost = 2;  // LU: the wheel-ready chime and running out of lives
 const std::set<std::string> kAlerts = {"ALERT", "TIME_OUT"};
@@ -332,7 +317,6 @@ const std::map<std::string, std::function<Clip()>> kRecipes = {
     {"SHOP", Shop},
     {"TIME_OUT", TimeOut},
     {"YEAH", Yeah},
-    {"BUTTON", Button},
 };
 
 [[noreturn]] void Fail(const std::string& message) {

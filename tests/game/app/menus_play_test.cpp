@@ -22,8 +22,13 @@ TEST(MenusPlay, TutorialPlayShopAndAChallengeUnlockedByAVideo) {
   app_test::ScriptedPlayer player(user, /*seed=*/5);  // the palette order repeats
   player.Do(
       "until IntroPhrase/NextStepButton interactable 10\nwait 1\npress NextStepButton\n"
-      "until Bart/Palette/6 interactable 5\npress Wrong\npress Bart/Palette/6\n"
-      "until LivesTip/NextStepButton interactable 5\nkey Enter\n"
+      "until Bart/Palette/6 interactable 5\npress Wrong\nwait 0.5\n");
+  // The practice's wrong pick is silent, and pressing the buttons on the way made no sound.
+  EXPECT_EQ(player.Game()["soundsPlayed"], json::array());
+  player.Do("press Bart/Palette/6\nuntil LivesTip/NextStepButton interactable 5\n");
+  EXPECT_EQ(player.Game()["soundsPlayed"], json::array({"COLOR_RIGHT"}));
+  player.Do(
+      "key Enter\n"
       "until PowerUpsTip/NextStepButton interactable 5\nkey Space\n"
       "until PlayButton interactable 5\nwait 1\n"
       "press SettingsButton\nwait 0.5\nkey Escape\nwait 0.5\n");

@@ -1,12 +1,7 @@
 // The pressable buttons on the fixed 1/60 s clock: which button a press sinks and releases, that
-// none stays sunk, the keyboard's default button, each kind's look, and the press sound.
-#include <SDL.h>
+// none stays sunk, the keyboard's default button, each kind's look, and that a press is silent.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-
-#include "engine/media/audio.h"
 #include "game/core/SoundManager.h"
 #include "game/frame/ManagersInit.h"
 #include "game/widgets/ButtonFeedback.h"
@@ -350,44 +345,26 @@ TEST(PerFrameEasing, ReachesItsTargetExactlyWithoutOvershootWhateverTheFrame) {
   EXPECT_EQ(EaseToward(0, 300, 20, 0.25f), 300) << "a long frame lands on the target";
 }
 
-// ---- The press is heard ------------------------------------------------------------------------
+// ---- A press is silent ------------------------------------------------------------------------
 
-TEST_F(ButtonsTest, APressOfAButtonPlaysTheButtonSound) {
-#if TINTWISE_HAS_CONTENT
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
-  {
-    engine::AudioDevice audio(world);
-    ASSERT_FALSE(audio.is_null());
-    auto clip = engine::AudioClip::load(std::filesystem::path(TINTWISE_DATA_DIR) /
-                                        "Resources/Sounds/BUTTON.wav");
-    ASSERT_TRUE(clip) << "the data folder holds the button's clip";
-    make([&]() -> engine::Object& {
-      engine::Object& root = scene->create_object("Sound");
-      root.add_component<engine::AudioSource>();
-      auto& sound = root.add_component<Tintwise::Core::SoundManager>();
-      sound.soundsData = {{Tintwise::Core::Sounds::BUTTON, clip}};
-      root.add_component<Tintwise::Utils::ManagersInit>();
-      return root;
-    });
-    QuadButton& play = quad("Play", 0, 0);
-    quad("Off", 300, 0).get_component<engine::ui::Button>()->set_interactable(false);
-    frames(1);
-    input.pointer_down(350, 50);
-    input.pointer_up(350, 50);
-    frames(1);
-    EXPECT_EQ(audio.playing_channels(), 0) << "a button that cannot be pressed is silent";
-    input.pointer_down(50, 50);
-    frames(1);
-    EXPECT_TRUE(play.Pressed());
-    EXPECT_EQ(audio.playing_channels(), 1);
-    scene->find("Sound")->destroy();
-    frames(1);
-  }
-  unsetenv("SDL_AUDIODRIVER");
-  SDL_Quit();
-#else
-  GTEST_SKIP() << "built without the data folder";
-#endif
+// A pressable button only animates: the sounds are the screens' own (a palette color's flight,
+// a wrong color's fail), so a tutorial's wrong pick stays silent and nothing is heard twice.
+TEST_F(ButtonsTest, APressOfAButtonPlaysNoSound) {
+  engine::Object& root = make([&]() -> engine::Object& {
+    engine::Object& o = scene->create_object("Sound");
+    o.add_component<Tintwise::Core::SoundManager>();
+    o.add_component<Tintwise::Utils::ManagersInit>();
+    return o;
+  });
+  auto* sound = root.get_component<Tintwise::Core::SoundManager>();
+  QuadButton& play = quad("Play", 0, 0);
+  frames(1);
+  input.pointer_down(50, 50);
+  frames(1);
+  ASSERT_TRUE(play.Pressed());
+  input.pointer_up(50, 50);
+  frames(10);
+  EXPECT_TRUE(sound->Played().empty());
 }
 
 }  // namespace
