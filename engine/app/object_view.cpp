@@ -1,5 +1,6 @@
 #include "engine/app/object_view.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/fx/particle_effect.h"
@@ -47,6 +48,19 @@ bool ancestors_match(const Object& object, const std::vector<std::string_view>& 
   return count == 0;
 }
 
+LogicalRect world_bounds_of(const Object& object, const ui::Rect& local) {
+  const ui::Affine2 m = ui::local_to_world(object);
+  const Vec2 corners[] = {m.apply({local.x, local.y}), m.apply({local.x + local.width, local.y}),
+                          m.apply({local.x + local.width, local.y + local.height}),
+                          m.apply({local.x, local.y + local.height})};
+  float x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+  for (const Vec2& p : corners) {
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+    x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 }  // namespace
 
 ObjectView view_object(const Object& object) {
@@ -56,9 +70,14 @@ ObjectView view_object(const Object& object) {
     ui::Rect bounds = rect->world_bounds();
     view.rect = LogicalRect{bounds.x, bounds.y, bounds.width, bounds.height};
   }
-  if (const auto* image = object.get_component<ui::Image>(); image && image->sprite)
+  if (const auto* image = object.get_component<ui::Image>(); image && image->sprite) {
     view.sprite = image->sprite->name;
-  if (const auto* label = object.get_component<ui::Text>()) view.text = label->text();
+    if (image->preserve_aspect) view.drawn = world_bounds_of(object, image->drawn_rect());
+  }
+  if (const auto* label = object.get_component<ui::Text>()) {
+    view.text = label->text();
+    if (label->drawn_rect().width > 0) view.drawn = world_bounds_of(object, label->drawn_rect());
+  }
   if (const auto* selectable = object.get_component<ui::Selectable>())
     view.interactable = selectable->is_interactable();
   if (const auto* effect = object.get_component<fx::ParticleEffect>())

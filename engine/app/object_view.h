@@ -20,8 +20,11 @@ struct LogicalRect {
 };
 
 struct ObjectView {
-  bool visible = false;               // active in its hierarchy and drawn (not faded out)
-  std::optional<LogicalRect> rect;    // axis-aligned bounds on the logical canvas
+  bool visible = false;             // active in its hierarchy and drawn (not faded out)
+  std::optional<LogicalRect> rect;  // axis-aligned bounds on the logical canvas
+  // What is really drawn, where it is smaller than the rect: a label's block of lines (as last
+  // drawn), a picture whose aspect is kept.
+  std::optional<LogicalRect> drawn;
   std::optional<std::string> text;    // a text label's text
   std::optional<std::string> sprite;  // an image's sprite name
   std::optional<bool> interactable;   // a button's, slider's or toggle's interactable flag

@@ -14,6 +14,8 @@ nlohmann::json dump_object(const Object& object, const Scene& scene) {
                         {"name", object.name()},
                         {"visible", view.visible}};
   if (view.rect) out["rect"] = {view.rect->x, view.rect->y, view.rect->width, view.rect->height};
+  if (view.drawn)
+    out["drawn"] = {view.drawn->x, view.drawn->y, view.drawn->width, view.drawn->height};
   if (view.text) out["text"] = *view.text;
   if (view.sprite) out["sprite"] = *view.sprite;
   if (view.interactable) out["interactable"] = *view.interactable;

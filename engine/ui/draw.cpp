@@ -4,6 +4,7 @@
 
 #include "engine/scene/camera.h"
 #include "engine/ui/input.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/selectable.h"
 
 namespace engine::ui {
@@ -28,6 +29,7 @@ struct GroupState {
   float alpha = 1;
   bool blocks = true;
   Rgba dim{255, 255, 255, 255};  // a control above that cannot be used: its label dims with it
+  std::optional<Rect> clip;
 };
 
 GroupState apply_group(const Object& o, GroupState s) {
@@ -38,6 +40,11 @@ GroupState apply_group(const Object& o, GroupState s) {
   }
   for (Selectable* control : o.get_components<Selectable>())
     if (!control->is_interactable()) s.dim = control->disabled_color;
+  if (const RectMask* mask = o.get_component<RectMask>(); mask && mask->enabled()) {
+    const auto* rect = o.get_component<RectTransform>();
+    const Rect bounds = rect ? rect->world_bounds() : Rect{};
+    s.clip = s.clip ? intersect(*s.clip, bounds) : bounds;
+  }
   return s;
 }
 
@@ -47,7 +54,7 @@ void collect_subtree(const Object& o, Canvas* canvas, GroupState s, bool is_canv
   if (!is_canvas_root && o.get_component<Canvas>()) return;  // drawn as its own canvas
   s = apply_group(o, s);
   for (Graphic* g : o.get_components<Graphic>())
-    if (g->enabled()) out.push_back({g, canvas, s.alpha, s.blocks, s.dim});
+    if (g->enabled()) out.push_back({g, canvas, s.alpha, s.blocks, s.dim, s.clip});
   for (size_t i = 0; i < o.child_count(); ++i) collect_subtree(o.child(i), canvas, s, false, out);
 }
 
@@ -86,6 +93,7 @@ void add_shadow(DrawList& out, const DrawList& shape, const DropShadow& shadow) 
 void build_item(const DrawItem& item, const Viewport& vp, const Selectable* hovered,
                 DrawList& out) {
   DrawContext context{item.alpha, state_tint(item, hovered), vp.scale, {vp.x, vp.y}};
+  out.set_clip(item.clip);
   DropShadow* shadow = item.graphic->object().get_component<DropShadow>();
   if (!shadow || !shadow->enabled()) {
     item.graphic->build(out, context);

@@ -9,10 +9,12 @@
 // A control that cannot be used draws its target graphic and everything below it (its label,
 // its icon) multiplied by its disabled_color; one under the mouse draws its target graphic
 // multiplied by its highlighted_color.
+// Graphics below a RectMask (scroll_view.h) draw only inside its rectangle.
 // Objects that are not active in their hierarchy, disabled canvases and disabled graphics draw
 // nothing.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -25,9 +27,10 @@ namespace engine::ui {
 struct DrawItem {
   Graphic* graphic;
   Canvas* canvas;
-  float alpha;           // canvas groups above it
-  bool blocks_raycasts;  // false under a CanvasGroup that lets the pointer through
-  Rgba dim;              // disabled_color of a control above that cannot be used, else white
+  float alpha;               // canvas groups above it
+  bool blocks_raycasts;      // false under a CanvasGroup that lets the pointer through
+  Rgba dim;                  // disabled_color of a control above that cannot be used, else white
+  std::optional<Rect> clip;  // the RectMasks above, intersected; none: not cut
 };
 
 // Every drawable graphic of the world, in drawing order (last = topmost).

@@ -1,5 +1,6 @@
 #include "engine/ui/geometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -41,8 +42,16 @@ Rgba with_alpha_scaled(Rgba color, float alpha) {
   return color;
 }
 
+Rect intersect(const Rect& a, const Rect& b) {
+  const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const float x1 = std::min(a.x + a.width, b.x + b.width);
+  const float y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+}
+
 std::vector<Vertex>& DrawList::batch_for(const Texture* texture) {
-  if (batches_.empty() || batches_.back().texture != texture) batches_.push_back({texture, {}});
+  if (batches_.empty() || batches_.back().texture != texture || batches_.back().clip != clip_)
+    batches_.push_back({texture, {}, clip_});
   return batches_.back().vertices;
 }
 
@@ -111,9 +120,23 @@ void DrawList::append(const DrawList& other) {
 }
 
 void DrawList::flush(Renderer& renderer) const {
-  for (const Batch& b : batches_)
-    if (!b.vertices.empty())
-      renderer.draw_triangles(b.texture, b.vertices.data(), int(b.vertices.size()));
+  std::optional<Rect> current;
+  auto clip_to = [&](const std::optional<Rect>& clip) {
+    if (clip == current) return;
+    current = clip;
+    if (!clip) {
+      renderer.set_clip(nullptr);
+      return;
+    }
+    const float xywh[4] = {clip->x, clip->y, clip->width, clip->height};
+    renderer.set_clip(xywh);
+  };
+  for (const Batch& b : batches_) {
+    if (b.vertices.empty()) continue;
+    clip_to(b.clip);
+    renderer.draw_triangles(b.texture, b.vertices.data(), int(b.vertices.size()));
+  }
+  clip_to(std::nullopt);
 }
 
 }  // namespace engine::ui

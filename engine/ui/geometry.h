@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "engine/media/renderer.h"
@@ -22,6 +23,9 @@ struct Rect {
   }
   bool operator==(const Rect&) const = default;
 };
+
+// The overlap of two rectangles (width or height 0 when they do not meet).
+Rect intersect(const Rect& a, const Rect& b);
 
 // x' = a x + c y + tx; y' = b x + d y + ty.
 struct Affine2 {
@@ -50,7 +54,11 @@ class DrawList {
   struct Batch {
     const Texture* texture;
     std::vector<Vertex> vertices;
+    std::optional<Rect> clip;  // canvas rectangle the batch is cut to, none: the whole canvas
   };
+
+  // Cuts what is added from now on to `clip` (a RectMask above the graphic), or lifts the cut.
+  void set_clip(std::optional<Rect> clip) { clip_ = clip; }
 
   void add_triangle(const Texture* texture, const Vertex& a, const Vertex& b, const Vertex& c);
   // uv = {u0, v0, u1, v1}, mapped onto the corners top-left to bottom-right.
@@ -59,6 +67,7 @@ class DrawList {
   // piece samples inside the texture (renderers clamp, they do not repeat).
   void add_wrapped_quad(const Texture* texture, const Quad& corners, std::array<float, 4> uv,
                         Rgba color);
+  // Adds `other`'s triangles under this list's current clip.
   void append(const DrawList& other);
 
   std::vector<Batch>& batches() { return batches_; }
@@ -70,6 +79,7 @@ class DrawList {
  private:
   std::vector<Vertex>& batch_for(const Texture* texture);
   std::vector<Batch> batches_;
+  std::optional<Rect> clip_;
 };
 
 }  // namespace engine::ui

@@ -42,6 +42,12 @@ void Input::pointer_exit() {
 void Input::pointer_cancel() {
   pending_.push_back({Kind::Cancel, position_});
 }
+void Input::scroll(float x, float y, float notches) {
+  pending_.push_back({Kind::Wheel, {x, y}, notches});
+}
+void Input::claim_press() {
+  set_pressed(nullptr);
+}
 void Input::key_down(Key) {
   pending_.push_back({Kind::KeyDown, position_});
 }
@@ -95,6 +101,9 @@ void Input::apply(const Pending& e) {
     case Kind::KeyUp:
       if (key_press_) key_release(/*cancelled=*/false);
       break;
+    case Kind::Wheel:
+      on_scroll.raise(ScrollEvent{e.position, e.notches});
+      break;
   }
 }
 
@@ -103,6 +112,7 @@ std::vector<RaycastHit> Input::raycast(Vec2 position) const {
   std::vector<RaycastHit> hits;
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     if (!it->graphic->raycast_target || !it->blocks_raycasts) continue;
+    if (it->clip && !it->clip->contains(position)) continue;  // cut away by a RectMask
     if (it->graphic->hit(position)) hits.push_back({&it->graphic->object(), it->graphic});
   }
   return hits;
@@ -206,7 +216,8 @@ bool Input::handle_event(const SDL_Event& event, const Renderer& renderer) {
     window_event(event);
     return false;  // the window needs them too
   }
-  return touch_event(event, renderer) || mouse_event(event, renderer) || key_event(event);
+  return touch_event(event, renderer) || mouse_event(event, renderer) || wheel_event(event) ||
+         key_event(event);
 }
 
 void Input::window_event(const SDL_Event& event) {
@@ -256,6 +267,15 @@ bool Input::mouse_event(const SDL_Event& event, const Renderer& renderer) {
     default:
       return false;
   }
+}
+
+// The wheel turns at the mouse; a precise (touchpad) wheel reports fractions of a notch.
+bool Input::wheel_event(const SDL_Event& event) {
+  if (event.type != SDL_MOUSEWHEEL || event.wheel.which == SDL_TOUCH_MOUSEID) return false;
+  float notches = event.wheel.preciseY;
+  if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+  if (notches != 0) scroll(position_.x, position_.y, notches);
+  return true;
 }
 
 bool Input::touch_event(const SDL_Event& event, const Renderer& renderer) {

@@ -31,6 +31,11 @@
 // nothing. pointer_cancel() ends a press without a click (the window lost the focus with the
 // button held, so its release may never come).
 //
+// Wheel: scroll(x, y, notches) (the window's mouse wheel, the script's "wheel") is announced by
+// on_scroll at the start of the next frame, in order with the pointer's events; notches > 0 turn
+// the wheel away from the player (the page moves up). A drag that takes a press over
+// (claim_press, as a scroll view does) keeps the pointer held, but its release clicks nothing.
+//
 // Multi-touch is off by default: while one finger is down other fingers are ignored. With it
 // on, every finger's down and up are reported as the pointer's.
 #pragma once
@@ -63,6 +68,12 @@ struct PressEvent {
   bool cancelled = false;  // a release that clicks nothing (the press was taken away)
 };
 
+// One turn of the mouse wheel as on_scroll announces it.
+struct ScrollEvent {
+  Vec2 position{};    // the pointer's position
+  float notches = 0;  // > 0: away from the player (scroll up), < 0: toward (scroll down)
+};
+
 enum class Key { Submit };  // Enter, keypad Enter or Space
 
 class Input {
@@ -75,6 +86,7 @@ class Input {
   // Raised while the frame's events are applied, before any update of that frame.
   Event<Input, const PressEvent&> on_press;
   Event<Input, const PressEvent&> on_release;
+  Event<Input, const ScrollEvent&> on_scroll;
 
   // ---- Feeding it ------------------------------------------------------------------------------
   void pointer_down(float x, float y);
@@ -84,6 +96,10 @@ class Input {
   void pointer_exit();
   // The press in progress ends without a click (focus lost while held).
   void pointer_cancel();
+  // The mouse wheel turned `notches` at (x, y).
+  void scroll(float x, float y, float notches);
+  // A drag took the press in progress over: the pointer stays held, its release clicks nothing.
+  void claim_press();
   void key_down(Key key);
   void key_up(Key key);
   // Mouse buttons, motion and touch fingers, the submit keys and the window's focus and
@@ -117,10 +133,11 @@ class Input {
   void begin_frame();
 
  private:
-  enum class Kind { Down, Up, Move, Exit, Cancel, KeyDown, KeyUp };
+  enum class Kind { Down, Up, Move, Exit, Cancel, KeyDown, KeyUp, Wheel };
   struct Pending {
     Kind kind;
     Vec2 position;
+    float notches = 0;
   };
   void apply(const Pending& e);
   void press(Vec2 p);
@@ -132,6 +149,7 @@ class Input {
   void update_hover();
   bool touch_event(const SDL_Event& event, const Renderer& renderer);
   bool mouse_event(const SDL_Event& event, const Renderer& renderer);
+  bool wheel_event(const SDL_Event& event);
   bool key_event(const SDL_Event& event);
   void window_event(const SDL_Event& event);
 

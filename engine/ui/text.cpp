@@ -124,24 +124,38 @@ bool Text::refresh(int pixel_size) {
   if (!font || text_.empty()) return font != nullptr;
   texture_ = std::make_shared<Texture>(
       compose_block(font, split_lines(text_), horizontal_fraction(alignment)));
-  float to_logical = float(font_size) / float(pixel_size);
-  rendered_size_ = {texture_->width() * to_logical, texture_->height() * to_logical};
   ++renders_;
   return true;
 }
 
 void Text::build(DrawList& out, const DrawContext& context) {
-  int pixels = std::max(1, int(std::lround(float(font_size) * context.output_scale)));
-  if (!refresh(pixels) || !texture_) return;
-  Rgba c = final_color(context);
-  if (c.a == 0) return;
+  const int full = std::max(1, int(std::lround(float(font_size) * context.output_scale)));
   Rect r = local_rect(object());
+  // The size found for the same text, font and box is kept, so a fitted label renders once.
+  const FitKey key{text_, font_path, full, r.width, r.height};
+  int pixels = shrink_to_fit && key == fit_key_ ? fit_pixels_ : full;
+  if (!refresh(pixels) || !texture_) return;
+  // Glyph widths do not scale exactly with the size: a few tries at most.
+  for (int tries = 0; shrink_to_fit && texture_ && tries < 4 && pixels > 1; ++tries) {
+    const float fit = std::min(r.width * context.output_scale / float(texture_->width()),
+                               r.height * context.output_scale / float(texture_->height()));
+    if (fit >= 1) break;
+    pixels = std::max(1, std::min(pixels - 1, int(std::floor(float(pixels) * fit))));
+    if (!refresh(pixels)) return;
+  }
+  fit_key_ = key;
+  fit_pixels_ = pixels;
+  if (!texture_) return;
   // Drawn at one texel per output pixel, on whole output pixels when unrotated, so glyphs
   // stay crisp.
   float k = 1.f / context.output_scale;
   Vec2 s{texture_->width() * k, texture_->height() * k};
+  rendered_size_ = s;
   float x = r.x + (r.width - s.x) * horizontal_fraction(alignment);
   float y = r.y + (r.height - s.y) * vertical_fraction(alignment);
+  drawn_rect_ = {x, y, s.x, s.y};
+  Rgba c = final_color(context);
+  if (c.a == 0) return;
   Affine2 m = local_to_world(object());
   Quad q{m.apply({x, y}), m.apply({x + s.x, y}), m.apply({x + s.x, y + s.y}),
          m.apply({x, y + s.y})};

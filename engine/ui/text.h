@@ -9,11 +9,12 @@
 //
 // The glyphs are rendered once, in white at the output's resolution (so they stay sharp in a
 // large window), into a texture kept until the text, font or size changes; the color only tints
-// it. The block of lines is placed in the rectangle by the alignment; lines are aligned
-// left/centre/right among themselves the same way. A font that cannot be opened logs one error
-// and the label draws nothing. Text has no word wrapping: lines are as long as written.
-// Labels are not raycast targets unless raycast_target is set: a press on a button's label
-// goes to what lies under it (the button's image).
+// it. With shrink_to_fit the font is made smaller, never larger, until the block fits the
+// rectangle (a long name in a fixed box). The block of lines is placed in the rectangle by the
+// alignment; lines are aligned left/centre/right among themselves the same way. A font that cannot
+// be opened logs one error and the label draws nothing. Text has no word wrapping: lines are as
+// long as written. Labels are not raycast targets unless raycast_target is set: a press on a
+// button's label goes to what lies under it (the button's image).
 #pragma once
 
 #include <filesystem>
@@ -32,6 +33,7 @@ class Text : public Graphic {
   std::filesystem::path font_path;
   int font_size = 36;
   Alignment alignment = Alignment::UpperLeft;
+  bool shrink_to_fit = false;
 
   Text() { raycast_target = false; }
 
@@ -42,6 +44,9 @@ class Text : public Graphic {
   // The size of the rendered block in logical units (0, 0 before the first draw or without a
   // font).
   Vec2 rendered_size() const { return rendered_size_; }
+  // Where the block was last drawn, in the object's local space (like Image::drawn_rect);
+  // empty before the first draw.
+  Rect drawn_rect() const { return drawn_rect_; }
   // How many times the glyphs were rendered (the cache at work; for tests).
   int render_count() const { return renders_; }
 
@@ -55,6 +60,16 @@ class Text : public Graphic {
   int cached_pixels_ = 0;
   bool cached_failed_ = false;
   Vec2 rendered_size_{};
+  Rect drawn_rect_{};
+  struct FitKey {
+    std::string text;
+    std::filesystem::path font;
+    int pixels = 0;
+    float width = 0, height = 0;
+    bool operator==(const FitKey&) const = default;
+  };
+  FitKey fit_key_;
+  int fit_pixels_ = 0;
   int renders_ = 0;
 };
 

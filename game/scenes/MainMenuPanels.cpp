@@ -8,6 +8,7 @@
 #include "engine/io/data_folder.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/scenes/FeedbackKit.h"
@@ -160,20 +161,30 @@ void BuildMoreGames(engine::Object& root, MainMenu& menu) {
   menu.trMoregamesPanel = panel.parent();
   menu.Keep(
       CloseButton(panel, "CloseMoreGames").on_click.connect(&menu, &MainMenu::CloseMoreGames));
-  engine::Object& content = panel.create_child("Content");
-  Place(content, {0.5f, 0}, {0, 150}, {840, 1060});
+  // The entries scroll in a window cut to the panel's inner area; the list stacks them.
+  engine::Object& viewport = panel.create_child("Scroll");
+  Place(viewport, {0.5f, 0}, {0, 150}, {840, 1040});
+  viewport.add_component<engine::ui::RectMask>();
+  viewport.add_component<engine::ui::Image>().color = {0, 0, 0, 0};  // takes the wheel and drags
+  engine::Object& content = viewport.create_child("Content");
+  content.add_component<engine::ui::RectTransform>();
+  auto& scroll = viewport.add_component<engine::ui::ScrollView>();
+  scroll.content = content.get_component<engine::ui::RectTransform>();
+  scroll.spacing = 20;
+  scroll.padding.top = scroll.padding.bottom = 10;
+  menu.moreGamesScroll = &scroll;
   menu.trMoreGamesContent = &content;
   menu.moreGamesEmptyText = &AddLabel(panel, "NothingYet", "No other games to show yet.", 44,
                                       {0.5f, 0}, {0, 560}, {880, 80}, kInk)
                                  .object();
-  // One entry per row: picture, name, and the button that opens its page.
+  // One entry per row: picture, name, and the button that opens its page. The list places it.
   menu.crossPromotionButtonPrefab = [](engine::Object& parent) -> engine::Object& {
-    const float y = 10.0f + 250.0f * static_cast<float>(parent.child_count());
     engine::Object& entry = parent.create_child("CrossPromotionButton");
-    Place(entry, {0.5f, 0}, {0, y}, {840, 230});
+    Place(entry, {0.5f, 0}, {0, 0}, {840, 230});
     AddImage(entry, "Picture", nullptr, {0, 0.5f}, {10, 0}, {210, 210}).raycast_target = false;
     auto& name = AddLabel(entry, "Name", "", 46, {0, 0.5f}, {240, -40}, {580, 80}, kInk);
     name.alignment = engine::ui::Alignment::MiddleLeft;
+    name.shrink_to_fit = true;  // a long name gets smaller rather than run past the panel
     AddWideButton(entry, "Open", "green", "PLAY", {0, 0.5f}, {240, 50}, {300, 110});
     return entry;
   };

@@ -41,8 +41,10 @@ void MainMenu::awake() {
         levelsDataManager->OnChallengesLoaded.connect(this, &MainMenu::UpdateAllChallenges);
   }
   SetPlayButtonsOn(LevelsReady());
-  if (auto* app = world().service<engine::App>())
+  if (auto* app = world().service<engine::App>()) {
     backPressed = app->back_pressed().connect(this, &MainMenu::OnBack);
+    moreGamesKeys = app->key_pressed().connect(this, &MainMenu::ScrollMoreGames);
+  }
 }
 
 void MainMenu::start() {

@@ -28,6 +28,7 @@
 namespace engine::ui {
 class Button;
 class Image;
+class ScrollView;
 class Text;
 }  // namespace engine::ui
 
@@ -80,6 +81,8 @@ class MainMenu : public engine::Component {
   std::function<engine::Object&(engine::Object& parent)> crossPromotionButtonPrefab;
   std::optional<std::vector<engine::Object*>> crossPromotionButtons;
   engine::Object* moreGamesEmptyText = nullptr;  // shown while the panel has no button
+  // Scrolls trMoreGamesContent's buttons inside the panel (wheel, drag, and the keys it is handed).
+  engine::ui::ScrollView* moreGamesScroll = nullptr;
 
   // Challenges menu, in the order Christmas, motor, USA sports, candies.
   Challenge challenge = Challenge::CHRISTMAS;
@@ -129,6 +132,8 @@ class MainMenu : public engine::Component {
   void PlayVideoToGainExtraLife();
   void ShowMoregames();
   void CloseMoreGames();
+  // Up, Down, PageUp, PageDown, Home and End scroll the more-games panel while it is shown.
+  void ScrollMoreGames(const std::string& key);
 
   void Challenges();
   void BackFromChallenges();
@@ -239,6 +244,7 @@ class MainMenu : public engine::Component {
   std::vector<engine::Connection> bindings;
   std::vector<engine::Connection> promotionClicks;  // the promotion buttons' presses
   engine::Connection sceneLoaded, levelsLoaded, challengesLoaded, backPressed, crossPromotion;
+  engine::Connection moreGamesKeys;
   Core::VideoListeners videoListeners;
 };
 

@@ -2,6 +2,7 @@
 // picture, built when the catalogue is ready (or on the menu's first frame if it already is).
 #include "engine/core/world.h"
 #include "engine/ui/image.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "game/core/RemoteConfigManager.h"
@@ -15,6 +16,11 @@ void MainMenu::ShowMoregames() {
 
 void MainMenu::CloseMoreGames() {
   Show(trMoregamesPanel, false);
+}
+
+void MainMenu::ScrollMoreGames(const std::string& key) {
+  if (moreGamesScroll && trMoregamesPanel && trMoregamesPanel->active_in_hierarchy())
+    moreGamesScroll->handle_key(key);
 }
 
 void MainMenu::LoadCrossPromotionButtons() {
@@ -49,6 +55,7 @@ void MainMenu::LoadCrossPromotionButtons() {
     crossPromotionButtons->push_back(&button);
   }
   Show(moreGamesEmptyText, crossPromotionButtons->empty());
+  if (moreGamesScroll) moreGamesScroll->set_scroll_offset(0);  // a new list starts at its top
 }
 
 }  // namespace Tintwise::Monos
