@@ -31,7 +31,10 @@ using Monos::GameUI;
 
 constexpr int kHearts = 5;
 constexpr int kSlotsPerRow = 5;
-constexpr float kPictureSize = 680;
+// The picture fits the card's inner area with a margin, so tall and wide icons clear its
+// rounded rim.
+constexpr float kCardSize = 740;
+constexpr float kPictureSize = 580;
 constexpr float kPictureCentreY = 720;
 constexpr float kSlotSize = 168;
 
@@ -50,7 +53,7 @@ void AddWave(engine::Object& screen, GameUI& ui, const char* picture, float bott
 engine::ui::Image& AddHeart(engine::Object& parent, int index) {
   engine::World& world = parent.world();
   auto& heart = AddImage(parent, "Heart" + std::to_string(index), UiSprite(world, "icons/heart"),
-                         {0.5f, 0}, {-208.0f + 104.0f * index, 40}, {96, 96});
+                         {0.5f, 0.5f}, {0, 0}, {96, 96});
   heart.raycast_target = false;
   auto& broken = AddImage(heart.object(), "Broken", UiSprite(world, "icons/heart_broken"),
                           {0.5f, 0.5f}, {0, 0}, {120, 120});
@@ -79,12 +82,18 @@ void BuildTopBar(engine::Object& screen, GameUI& ui) {
   auto& shop = AddRoundButton(screen, "ShopButton", "orange", "shop", {1, 0}, {-40, 40});
   ui.Keep(shop.on_click.connect(&ui, &GameUI::Shop));
 
+  // The hearts shown, or one heart and "x N", stand centred between the two buttons.
   engine::Object& hearts = screen.create_child("Hearts");
-  Stretch(hearts);
+  Place(hearts, {0.5f, 0}, {0, 40}, {620, 110});
+  auto& row = hearts.add_component<engine::ui::HorizontalLayout>();
+  row.spacing = 10;
+  row.child_alignment = engine::ui::Alignment::MiddleCenter;
   for (int i = 0; i < kHearts; ++i) ui.lifeHearts.push_back(&AddHeart(hearts, i));
   ui.lifesHeartsAmountText =
-      &AddLabel(hearts, "LifesAmount", "x 5", 56, {0.5f, 0}, {-80, 50}, {200, 80});
+      &AddLabel(hearts, "LifesAmount", "x 5", 56, {0.5f, 0.5f}, {0, 0}, {130, 80});
   ui.lifesHeartsAmountText->alignment = engine::ui::Alignment::MiddleLeft;
+  ui.lifesHeartsAmountText->shrink_to_fit = true;
+  AddSkyShadow(*ui.lifesHeartsAmountText);
   ui.lifesHeartsAmountText->object().set_active(false);
 
   auto& offer = AddRoundButton(screen, "ChanceRoulette", "green", "video", {1, 0}, {-40, 400}, 130);
@@ -122,8 +131,7 @@ void BuildLevelGroup(engine::Object& screen, GameUI& ui) {
 void BuildPicture(engine::Object& screen, GameUI& ui) {
   engine::World& world = screen.world();
   auto& card = AddImage(screen, "PictureCard", UiSprite(world, "panels/case"), {0.5f, 0},
-                        {0, kPictureCentreY - kPictureSize / 2 - 30},
-                        {kPictureSize + 60, kPictureSize + 60});
+                        {0, kPictureCentreY - kCardSize / 2}, {kCardSize, kCardSize});
   card.raycast_target = false;
   engine::Object& picture = screen.create_child("Picture");
   Place(picture, {0.5f, 0}, {0, kPictureCentreY - kPictureSize / 2}, {kPictureSize, kPictureSize});
@@ -179,9 +187,9 @@ engine::ui::HorizontalLayout& AddPaletteRow(engine::Object& palette, GameUI& ui,
     auto* slot = button.get_component<engine::ui::Image>();
     ui.Keep(button.on_click.connect([&ui, slot] { ui.PressColor(slot); }));
     ui.availableColors.push_back(slot);
+    // The key that presses the slot, on a badge in the slot's corner while it is hovered.
     const std::string key = std::to_string((index + 1) % 10);
-    auto& label =
-        AddLabel(button.object(), "Key", key, 40, {1, 0}, {-4, 4}, {48, 48}, {40, 40, 60, 255});
+    auto& label = AddBadgeLabel(button.object(), "Key", key, "purple", {1, 0}, {-2, 2}, 72);
     label.object().set_active(false);
     ui.slotKeyLabels.push_back(&label);
   }
@@ -212,8 +220,8 @@ void BuildPowerUps(engine::Object& screen, GameUI& ui) {
   for (const PowerUp& p : powerUps) {
     auto& button = AddPictureButton(screen, p.name, p.picture, {0.5f, 0}, {p.x, 1664}, {180, 180});
     ui.Keep(button.on_click.connect(&ui, p.use));
-    auto& count = AddLabel(button.object(), "Amount", "0", 52, {1, 1}, {10, 10}, {90, 70});
-    count.object().add_component<engine::ui::DropShadow>().offset = {0, 3};
+    // The count on a badge at the picture's top corner, clear of the handle and the wave.
+    auto& count = AddBadgeLabel(button.object(), "Amount", "0", "red", {1, 0}, {0, 0}, 76);
     ui.*p.counter = &count;
   }
 }

@@ -40,10 +40,10 @@ void BuildNoLifes(engine::Object& screen, GameUI& ui) {
       .raycast_target = false;
   ui.videoBonusButton = &video;
   auto& back =
-      AddWideButton(panel, "BackButton", "blue", "MENU", {0.5f, 0}, {-215, 790}, {380, 140});
+      AddWideButton(panel, "BackButton", "blue", "MENU", {0.5f, 0}, {-185, 780}, {330, 140});
   ui.Keep(back.on_click.connect(&ui, &GameUI::BackToMain));
   auto& shop =
-      AddWideButton(panel, "ShopButton", "orange", "SHOP", {0.5f, 0}, {215, 790}, {380, 140});
+      AddWideButton(panel, "ShopButton", "orange", "SHOP", {0.5f, 0}, {185, 780}, {330, 140});
   ui.Keep(shop.on_click.connect(&ui, &GameUI::Shop));
 }
 
@@ -72,7 +72,7 @@ void AddRouletteAnimator(engine::Object& overlay) {
 
 void BuildRoulette(engine::Object& screen, GameUI& ui) {
   engine::World& world = screen.world();
-  engine::Object& overlay = AddOverlay(screen, "Roulette", kOverlayOrder, 190);
+  engine::Object& overlay = AddOverlay(screen, "Roulette", kOverlayOrder);
   ui.rouletteCanvas = &overlay;
   auto& title = AddLabel(overlay, "Title", "SPIN THE WHEEL!", 84, {0.5f, 0}, {0, 340}, {1000, 120});
   title.object().add_component<engine::ui::DropShadow>().offset = {0, 5};
@@ -168,10 +168,10 @@ void BuildRateUs(engine::Object& screen, GameUI& ui) {
     AddLabel(panel, "Text", "Rate Tintwise in the store?", 50, {0.5f, 0}, {0, 330}, {820, 90},
              kLivesInk);
     auto& notNow =
-        AddWideButton(panel, "NotNowButton", "grey", "NOT NOW", {0.5f, 0}, {-210, 480}, {380, 140});
+        AddWideButton(panel, "NotNowButton", "grey", "NOT NOW", {0.5f, 0}, {-185, 470}, {330, 140});
     ui.Keep(notNow.on_click.connect(&rateUs, &RateUs::PressNotNow));
     auto& rate =
-        AddWideButton(panel, "RateButton", "green", "RATE", {0.5f, 0}, {210, 480}, {380, 140});
+        AddWideButton(panel, "RateButton", "green", "RATE", {0.5f, 0}, {185, 470}, {330, 140});
     ui.Keep(rate.on_click.connect(&rateUs, &RateUs::PressRateUs));
   }
 }

@@ -33,6 +33,25 @@ namespace {
 
 constexpr float kWinPicture = 520;
 
+// The end of a list, on the win card in place of its number and Next button: the last icon
+// stays in sight, in full color, with its name, and the card's own way out leads to the menu.
+void BuildCongrats(engine::Object& panel, GameUI& ui) {
+  engine::World& world = panel.world();
+  engine::Object& done = panel.create_child("Congrats");
+  Place(done, {0.5f, 0}, {0, 820}, {780, 320});
+  ui.congratsCanvas = &done;
+  AddLabel(done, "Text", "Congratulations!<br>Every icon is colored.", 50, {0.5f, 0}, {0, 0},
+           {620, 140}, {70, 60, 120, 255})
+      .shrink_to_fit = true;
+  for (float side : {-1.0f, 1.0f})
+    AddImage(done, side < 0 ? "StarLeft" : "StarRight", UiSprite(world, "icons/star"), {0.5f, 0},
+             {side * 320, 24}, {72, 72})
+        .raycast_target = false;
+  auto& back = AddWideButton(done, "BackButton", "green", "MENU", {0.5f, 0}, {0, 165});
+  ui.Keep(back.on_click.connect(&ui, &GameUI::BackToMain));
+  done.set_active(false);
+}
+
 // One emitter of a celebration, at `position` in its group (the top centre of the win panel).
 engine::fx::ParticleEffect& AddEmitter(engine::Object& group, const char* name,
                                        engine::Vec2 position) {
@@ -98,7 +117,7 @@ void BuildWinParticles(engine::Object& panel, GameUI& ui) {
 }  // namespace
 
 void BuildWinScreen(engine::Object& screen, GameUI& ui) {
-  engine::Object& overlay = AddOverlay(screen, "WinScreen", kWinOrder, 170);
+  engine::Object& overlay = AddOverlay(screen, "WinScreen", kWinOrder);
   ui.winScreenCanvas = &overlay;
   engine::Object& panel = AddPanel(overlay, "panels/panel_large", 1110, {900, 1200}).object();
   ui.greatJobText = &AddRibbon(panel, "GREAT JOB!");
@@ -121,6 +140,7 @@ void BuildWinScreen(engine::Object& screen, GameUI& ui) {
   auto& next = AddWideButton(panel, "NextButton", "green", "NEXT", {0.5f, 0}, {0, 950});
   ui.Keep(next.on_click.connect(&ui, &GameUI::NextIcon));
   ui.winNextButton = &next.object();
+  BuildCongrats(panel, ui);
   BuildWinParticles(panel, ui);
 }
 
@@ -147,18 +167,6 @@ void BuildGameOverlays(engine::Object& screen, GameUI& ui) {
              {200, 200});
     AddLabel(panel, "Text", "Challenge lost!<br>It starts over, shuffled.", 54, {0.5f, 0}, {0, 330},
              {820, 200}, {70, 60, 120, 255});
-  }
-  {
-    // Over the lower part of the win screen, in place of its Next button: the last icon of the
-    // list stays in sight, in full color, with its name. The win screen dims the game already.
-    engine::Object& done = AddOverlay(screen, "Congrats", kOverlayOrder, 0);
-    ui.congratsCanvas = &done;
-    engine::Object& panel = AddPanel(done, "panels/panel_small", 1615, {880, 540}).object();
-    AddImage(panel, "Star", UiSprite(world, "icons/star"), {0.5f, 0}, {0, 36}, {110, 110});
-    AddLabel(panel, "Text", "Congratulations!<br>Every icon is colored.", 54, {0.5f, 0}, {0, 150},
-             {820, 170}, {70, 60, 120, 255});
-    auto& back = AddWideButton(panel, "BackButton", "green", "MENU", {0.5f, 0}, {0, 330});
-    ui.Keep(back.on_click.connect(&ui, &GameUI::BackToMain));
   }
 }
 

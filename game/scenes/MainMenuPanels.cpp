@@ -59,10 +59,10 @@ void BuildConfirmPopUp(engine::Object& settings, MainMenu& menu) {
       panel, "Question",
       "Start again from the first icon?<br>Levels and challenge icons<br>go back to the start.", 44,
       {0.5f, 0}, {0, 170}, {800, 220}, kInk);
-  auto& ok = AddWideButton(panel, "OkButton", "red", "RESET", {0, 1}, {60, -60}, {360, 150});
+  auto& ok = AddWideButton(panel, "OkButton", "red", "RESET", {0.5f, 0}, {-185, 420}, {330, 140});
   menu.Keep(ok.on_click.connect(&menu, &MainMenu::OkPopUp));
   auto& cancel =
-      AddWideButton(panel, "CancelButton", "grey", "CANCEL", {1, 1}, {-60, -60}, {360, 150});
+      AddWideButton(panel, "CancelButton", "grey", "CANCEL", {0.5f, 0}, {185, 420}, {330, 140});
   cancel.object().add_component<engine::ui::DefaultButton>();
   menu.Keep(cancel.on_click.connect(&menu, &MainMenu::CancelPopUp));
   menu.confirmPopUp = panel.parent();
@@ -144,15 +144,19 @@ void BuildDisclaimer(engine::Object& root, MainMenu& menu) {
   menu.disclaimerCanvas = panel.parent();
   menu.Keep(
       CloseButton(panel, "CloseDisclaimer").on_click.connect(&menu, &MainMenu::CloseDisclaimer));
+  // Inside the panel's inner area; a credit line longer than it gets a smaller font.
   AddLabel(panel, "About",
-           "Tintwise is a coloring puzzle made for fun.<br>It is not linked to the makers<br>"
-           "of the things its icons show.",
-           42, {0.5f, 0}, {0, 190}, {880, 200}, kInk);
-  AddLabel(panel, "Credit", ArtCredit(root.world()), 38, {0.5f, 0}, {0, 470}, {880, 200}, kInk);
+           "Tintwise is a coloring puzzle<br>made for fun. It is not linked<br>to the makers "
+           "of the things<br>its icons show.",
+           42, {0.5f, 0}, {0, 170}, {800, 240}, kInk)
+      .shrink_to_fit = true;
+  AddLabel(panel, "Credit", ArtCredit(root.world()), 38, {0.5f, 0}, {0, 470}, {800, 200}, kInk)
+      .shrink_to_fit = true;
   AddLabel(panel, "Share",
            "The icon pictures and colors are made<br>from the OpenMoji drawings and "
            "shared<br>under the same license, CC BY-SA 4.0.",
-           36, {0.5f, 0}, {0, 720}, {880, 200}, kInk);
+           36, {0.5f, 0}, {0, 720}, {800, 200}, kInk)
+      .shrink_to_fit = true;
 }
 
 void BuildMoreGames(engine::Object& root, MainMenu& menu) {
@@ -220,17 +224,20 @@ const ChallengeLook kLooks[] = {
 void AddChallengeEntry(engine::Object& panel, MainMenu& menu, const ChallengeLook& look, float y) {
   engine::World& world = panel.world();
   engine::ui::Button& button =
-      AddWideButton(panel, look.name, look.color, look.title, {0.5f, 0}, {40, y}, {720, 220});
+      AddWideButton(panel, look.name, look.color, look.title, {0.5f, 0}, {60, y}, {660, 220});
   engine::Object& entry = button.object();
-  // The name above, the lock state below it in two short lines.
+  // The name above, the lock state below it in two short lines, both clear of the face's rims.
   if (auto* title = entry.find("Label")) {
-    title->get_component<engine::ui::RectTransform>()->set_anchored_position({0, -50});
-    title->get_component<engine::ui::Text>()->font_size = 60;
+    auto* rect = title->get_component<engine::ui::RectTransform>();
+    rect->set_anchored_position({0, -30});
+    rect->set_size({560, 80});
+    title->get_component<engine::ui::Text>()->font_size = 58;
   }
-  auto& status = AddLabel(entry, "Status", "", 30, {0.5f, 0.5f}, {0, 22}, {700, 80});
+  auto& status = AddLabel(entry, "Status", "", 30, {0.5f, 0.5f}, {0, 38}, {560, 76});
+  status.shrink_to_fit = true;
   status.object().add_component<engine::ui::DropShadow>().offset = {0, 2};
   auto& lock = AddImage(panel, look.name + std::string("Lock"), UiSprite(world, "icons/lock"),
-                        {0.5f, 0}, {-380, y + 40}, {140, 140});
+                        {0.5f, 0}, {-360, y + 50}, {120, 120});
   lock.raycast_target = false;
   menu.*look.label = &status;
   menu.*look.lock = &lock;

@@ -112,8 +112,15 @@ engine::ui::Button& AddWideButton(engine::Object& parent, std::string name,
   auto& body = AddImage(parent, std::move(name), UiSprite(world, "buttons/button_" + color), anchor,
                         position, size);
   auto& text = AddLabel(body.object(), "Label", label, static_cast<int>(size.y * 0.36f),
-                        {0.5f, 0.45f}, {0, 0}, {size.x, size.y * 0.7f});
-  text.object().add_component<engine::ui::DropShadow>().offset = {0, 3};
+                        {0.5f, 0.45f}, {0, 0}, {size.x * 0.86f, size.y * 0.7f});
+  text.shrink_to_fit = true;  // a long label stays inside the button's face
+  auto& shadow = text.object().add_component<engine::ui::DropShadow>();
+  shadow.offset = {0, 3};
+  // White on the light grey body does not read: that body takes the panels' ink.
+  if (color == "grey") {
+    text.color = kInk;
+    shadow.color = {255, 255, 255, 150};
+  }
   SinkWithPressedArt(body, "buttons/button_" + color);
   return body.object().add_component<engine::ui::Button>();
 }
@@ -137,14 +144,32 @@ engine::ui::Button& AddSwatchButton(engine::Object& row, std::string name, float
   return button;
 }
 
-engine::Object& AddOverlay(engine::Object& parent, std::string name, int sortingOrder,
-                           uint8_t dim) {
+engine::Object& AddOverlay(engine::Object& parent, std::string name, int sortingOrder) {
   engine::Object& overlay = parent.create_child(std::move(name));
   AddCanvas(overlay, sortingOrder);
   auto& backdrop = overlay.add_component<engine::ui::Image>();
-  backdrop.color = {20, 24, 48, dim};  // takes the pointer: nothing below is pressed
+  backdrop.color = {20, 24, 48, kOverlayDim};  // takes the pointer: nothing below is pressed
   overlay.set_active(false);
   return overlay;
+}
+
+engine::ui::Text& AddBadgeLabel(engine::Object& parent, std::string name, std::string text,
+                                const std::string& color, engine::Vec2 anchor,
+                                engine::Vec2 position, float width) {
+  // The round art is 176 x 192: its lip is below the disc, so the digits sit a little high.
+  const engine::Vec2 size{width, width * 192 / 176};
+  auto& badge =
+      AddImage(parent, std::move(name), UiSprite(parent.world(), "buttons/round_" + color), anchor,
+               position, size);
+  badge.raycast_target = false;
+  engine::Object& object = badge.object();
+  auto& label = object.add_component<engine::ui::Text>();  // drawn after the badge: over it
+  label.font_path = FontPath(parent.world());
+  label.font_size = static_cast<int>(width * 0.5f);
+  label.alignment = engine::ui::Alignment::MiddleCenter;
+  label.shrink_to_fit = true;
+  label.set_text(std::move(text));
+  return label;
 }
 
 static const engine::Resources* ResourcesOf(engine::World& world) {

@@ -61,9 +61,16 @@ engine::ui::Button& AddPictureButton(engine::Object& parent, std::string name,
 //   swatch: a palette slot inside a row; its sprite is set when an icon is laid out
 engine::ui::Button& AddSwatchButton(engine::Object& row, std::string name, float size);
 
+// How dark every overlay's backdrop is: enough that nothing behind reads as part of it.
+inline constexpr uint8_t kOverlayDim = 225;
 // A full-screen overlay on its own canvas: a dimmed backdrop that takes the pointer, hidden.
-engine::Object& AddOverlay(engine::Object& parent, std::string name, int sortingOrder,
-                           uint8_t dim = 150);
+engine::Object& AddOverlay(engine::Object& parent, std::string name, int sortingOrder);
+
+// A label on a round badge of the art's `color` (one object: the badge, then the digits over
+// it), so a count or a key reads on any background.
+engine::ui::Text& AddBadgeLabel(engine::Object& parent, std::string name, std::string text,
+                                const std::string& color, engine::Vec2 anchor,
+                                engine::Vec2 position, float width);
 
 // The shipped assets, found in the world's data folder.
 engine::SpriteRef UiSprite(engine::World& world, const std::string& path);  // Sprites/ui/<path>

@@ -17,7 +17,6 @@
 #include "game/core/LevelsDataManager.h"
 #include "game/scenes/MainMenuSceneParts.h"
 #include "game/scenes/SceneKit.h"
-#include "game/screens/ColorSymbols.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/PracticeIcon.h"
 #include "game/screens/Tutorial.h"
@@ -114,7 +113,6 @@ float AddSwatches(engine::Object& step, Tutorial& tutorial, const PracticeRecord
     button.get_component<engine::ui::RectTransform>()->set_anchored_position({x, 0});
     auto* image = button.get_component<engine::ui::Image>();
     tutorial.AddSwatch(image, color);
-    Monos::ShowColorSymbol(*image, color);
     engine::Object* control = &button.object();
     tutorial.Keep(
         button.on_click.connect([&tutorial, control] { tutorial.PressedColor(control); }));
@@ -131,10 +129,11 @@ void BuildPractice(engine::Object& canvas, Tutorial& tutorial) {
   AddPhrase(step, "Which color does this icon need?", 330, 54);
   AddImage(step, "PictureCard", UiSprite(world, "panels/case"), {0.5f, 0}, {0, 470}, {620, 620})
       .raycast_target = false;
-  auto& picture = AddImage(step, "Picture", nullptr, {0.5f, 0}, {0, 500}, {560, 560});
+  // The picture clears the card's rounded rim, as on the game screen.
+  auto& picture = AddImage(step, "Picture", nullptr, {0.5f, 0}, {0, 540}, {480, 480});
   picture.preserve_aspect = true;
   picture.raycast_target = false;
-  auto& layer = AddImage(step, "GuessedLayer", nullptr, {0.5f, 0}, {0, 500}, {560, 560});
+  auto& layer = AddImage(step, "GuessedLayer", nullptr, {0.5f, 0}, {0, 540}, {480, 480});
   layer.preserve_aspect = true;
   layer.raycast_target = false;
   layer.object().set_active(false);

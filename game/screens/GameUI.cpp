@@ -96,9 +96,14 @@ void GameUI::StartGame() {
   auto icon = Icon();
   if (!icon || !PlayableOrSkipped(*icon)) return;
   playedGameType = gameManager->CurrentGameType();
-  if (lvlSlider)
-    if (auto* image = lvlSlider->get_component<engine::ui::Image>())
-      image->color.a = gameManager->ItIsChallenge() ? 0 : 255;
+  // The slider's track and its fill fade together: a fill left alone floats as a bar.
+  if (lvlSlider) {
+    const uint8_t alpha = gameManager->ItIsChallenge() ? 0 : 255;
+    if (auto* image = lvlSlider->get_component<engine::ui::Image>()) image->color.a = alpha;
+    if (lvlSlider->fill_rect)
+      if (auto* fill = lvlSlider->fill_rect->object().get_component<engine::ui::Image>())
+        fill->color.a = alpha;
+  }
   NextIconProcess();
   // Above icon 1 the whole level display is brought up to date; icon 1 keeps the slider empty
   // but still names the level, which a story started over keeps.

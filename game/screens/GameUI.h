@@ -261,6 +261,7 @@ class GameUI : public engine::Component {
 
   // GameUINavigation.cpp
   engine::Routine BackToMainRoutine();
+  bool LoaderCoversScreen() const;
   void Leave(const char* target);
   void UpdateWaves();
   void UpdateWave(engine::Object* wave, engine::fx::Material* material, engine::Vec2 rest, float y,

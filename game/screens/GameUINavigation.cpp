@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/fx/animator.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input.h"
 #include "engine/ui/text.h"
@@ -32,13 +33,23 @@ engine::Routine GameUI::BackToMainRoutine() {
   routineISActive = false;
   if (leaving || rouletteSpinning || (adsManager && adsManager->adIsPlaying())) co_return;
   Show(loseChallengePanel, false);
-  if (gameManager->ItIsChallenge()) {
+  const bool challenge = gameManager->ItIsChallenge();
+  if (challenge) {
     playerSaveManager->UpdatePlayerData();
-    ResetGameUIInfo();
     gameManager->SetItIsChallenge(false);
     gameManager->SetCurrentGameType(Core::GameType::DEFAULT);
   }
   Leave("MainMenu");
+  if (!challenge) co_return;
+  // The screen is emptied once the loader hides it: until then the player sees it whole.
+  co_await engine::wait_until([this] { return LoaderCoversScreen(); });
+  ResetGameUIInfo();
+}
+
+bool GameUI::LoaderCoversScreen() const {
+  const auto* loader =
+      sceneTransitionsManager ? sceneTransitionsManager->loaderScreenAnimator : nullptr;
+  return !loader || (loader->is_playing("MoveToCenter") && loader->state_finished());
 }
 
 void GameUI::Shop() {

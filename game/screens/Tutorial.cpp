@@ -53,6 +53,8 @@ void Tutorial::FillSwatches() {
     auto found = levels->ColorSprites().find(swatch.color);
     if (found != levels->ColorSprites().end() && found->second)
       swatch.image->sprite = found->second;
+    // The setting may have changed since the build (a replay from the settings).
+    ShowColorSymbol(*swatch.image, swatch.color);
   }
 }
 
@@ -65,6 +67,7 @@ void Tutorial::Init() {
 }
 
 void Tutorial::on_enable() {
+  FillSwatches();
   if (auto* image = CaseImage(goalColorCaseObj)) Show(&image->object(), false);
   Show(movingColorObj, true);
   CallNextTutoStep();
