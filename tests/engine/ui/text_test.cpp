@@ -113,3 +113,28 @@ TEST_F(TextTest, MissingFontLogsOneErrorAndDrawsNothing) {
 }
 
 }  // namespace
+
+// A long text in a small box: shrink_to_fit keeps its ink inside, never grows a short one, and
+// renders once while nothing changes.
+TEST_F(TextTest, ShrinkToFitKeepsTheBlockInsideItsBox) {
+  auto& long_text = label("A name far too long for the box it was given", 100, 100, 400, 80);
+  long_text.font_size = 60;
+  long_text.alignment = Alignment::MiddleLeft;
+  long_text.shrink_to_fit = true;
+  auto& short_text = label("Hi", 100, 400, 400, 80);
+  short_text.font_size = 60;
+  short_text.shrink_to_fit = true;
+  draw();
+  const Rect ink = long_text.drawn_rect();
+  EXPECT_LE(ink.width, 400);
+  EXPECT_GT(ink.width, 300) << "shrunk far more than needed";
+  EXPECT_LE(ink.height, 80);
+  EXPECT_GE(ink.x, -0.5f);  // local space: the box spans 0..400 from its top-left pivot
+  EXPECT_LE(ink.x + ink.width, 400.5f);
+  const Vec2 natural = short_text.rendered_size();
+  EXPECT_GT(natural.y, 50) << "a text that fits keeps its size";
+  const int renders = long_text.render_count();
+  draw();
+  draw();
+  EXPECT_EQ(long_text.render_count(), renders) << "the fitted size is kept between frames";
+}
