@@ -58,6 +58,7 @@ class ScrollView : public Component {
 
  protected:
   void awake() override;
+  void on_enable() override { apply(); }
   void on_disable() override;
   void update() override;
   void late_update() override { apply(); }

@@ -29,8 +29,8 @@ void BuildNoLifes(engine::Object& screen, GameUI& ui) {
   engine::Object& panel = AddPanel(noLifes, "panels/panel_large", 960, {880, 1000}).object();
   AddImage(panel, "BrokenHeart", UiSprite(world, "icons/heart_broken"), {0.5f, 0}, {0, 60},
            {180, 180});
-  AddLabel(panel, "Text", "No lives left", 64, {0.5f, 0}, {0, 250}, {800, 90}, kLivesInk);
-  AddLabel(panel, "Hint", "Free spin in", 44, {0.5f, 0}, {0, 350}, {800, 64}, {120, 110, 160, 255});
+  AddLabel(panel, "Text", "No lives left", 64, {0.5f, 0}, {0, 250}, {760, 90}, kLivesInk);
+  AddLabel(panel, "Hint", "Free spin in", 44, {0.5f, 0}, {0, 350}, {760, 64}, {120, 110, 160, 255});
   ui.waitingTimeText =
       &AddLabel(panel, "WaitingTime", "", 110, {0.5f, 0}, {0, 420}, {600, 140}, kLivesInk);
   auto& video =
@@ -138,7 +138,7 @@ void BuildRateUs(engine::Object& screen, GameUI& ui) {
     engine::Object& panel = AddPanel(overlay, "panels/panel_small", 980, {880, 720}).object();
     AddRibbon(panel, "A GIFT FOR YOU");
     AddHearts(panel, RateUs::kGiftLifes, 170);
-    AddLabel(panel, "Text", "3 lives, on us!", 58, {0.5f, 0}, {0, 330}, {800, 90}, kLivesInk);
+    AddLabel(panel, "Text", "3 lives, on us!", 58, {0.5f, 0}, {0, 330}, {760, 90}, kLivesInk);
     auto& claim = AddWideButton(panel, "ClaimButton", "green", "CLAIM", {0.5f, 0}, {0, 480});
     claim.object().add_component<engine::ui::DefaultButton>();
     ui.Keep(claim.on_click.connect(&rateUs, &RateUs::ClaimRewards));
@@ -149,7 +149,7 @@ void BuildRateUs(engine::Object& screen, GameUI& ui) {
     engine::Object& panel = AddPanel(overlay, "panels/panel_small", 980, {880, 720}).object();
     AddRibbon(panel, "ENJOY!");
     AddHearts(panel, RateUs::kGiftLifes, 170);
-    AddLabel(panel, "Text", "3 lives were added.", 58, {0.5f, 0}, {0, 330}, {800, 90}, kLivesInk);
+    AddLabel(panel, "Text", "3 lives were added.", 58, {0.5f, 0}, {0, 330}, {760, 90}, kLivesInk);
     auto& done = AddWideButton(panel, "DoneButton", "green", "DONE", {0.5f, 0}, {0, 480});
     done.object().add_component<engine::ui::DefaultButton>();
     ui.Keep(done.on_click.connect(&rateUs, &RateUs::PressDone));
@@ -165,7 +165,7 @@ void BuildRateUs(engine::Object& screen, GameUI& ui) {
       AddImage(stars, "Star" + std::to_string(i), UiSprite(world, "icons/star"), {0.5f, 0.5f},
                {(i - 2) * 130.0f, 0}, {120, 120})
           .raycast_target = false;
-    AddLabel(panel, "Text", "Rate Tintwise in the store?", 50, {0.5f, 0}, {0, 330}, {820, 90},
+    AddLabel(panel, "Text", "Rate Tintwise in the store?", 50, {0.5f, 0}, {0, 330}, {760, 90},
              kLivesInk);
     auto& notNow =
         AddWideButton(panel, "NotNowButton", "grey", "NOT NOW", {0.5f, 0}, {-185, 470}, {330, 140});

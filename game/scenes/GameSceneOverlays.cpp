@@ -134,7 +134,8 @@ void BuildWinScreen(engine::Object& screen, GameUI& ui) {
     ui.iconLayersWin.push_back(&layer);
   }
   ui.iconWinNameText =
-      &AddLabel(panel, "IconName", "", 60, {0.5f, 0}, {0, 680}, {860, 140}, {70, 60, 120, 255});
+      &AddLabel(panel, "IconName", "", 60, {0.5f, 0}, {0, 680}, {780, 140}, {70, 60, 120, 255});
+  ui.iconWinNameText->shrink_to_fit = true;
   ui.iconWinNumberText =
       &AddLabel(panel, "IconNumber", "", 46, {0.5f, 0}, {0, 830}, {600, 70}, {120, 110, 160, 255});
   auto& next = AddWideButton(panel, "NextButton", "green", "NEXT", {0.5f, 0}, {0, 950});
@@ -155,7 +156,8 @@ void BuildGameOverlays(engine::Object& screen, GameUI& ui) {
              "Press the colors<br>of the icon, in any order.<br><br>A wrong color<br>costs a "
              "life.<br><br>The hammer removes<br>a wrong color,<br>the paintbrush places<br>a "
              "right one.",
-             46, {0.5f, 0}, {0, 170}, {820, 700}, {70, 60, 120, 255});
+             46, {0.5f, 0}, {0, 170}, {780, 700}, {70, 60, 120, 255})
+        .shrink_to_fit = true;
     auto& close = AddWideButton(panel, "CloseButton", "blue", "GOT IT", {0.5f, 0}, {0, 880});
     ui.Keep(close.on_click.connect(&ui, &GameUI::CloseHelp));
   }
@@ -166,7 +168,8 @@ void BuildGameOverlays(engine::Object& screen, GameUI& ui) {
     AddImage(panel, "BrokenHeart", UiSprite(world, "icons/heart_broken"), {0.5f, 0}, {0, 80},
              {200, 200});
     AddLabel(panel, "Text", "Challenge lost!<br>It starts over, shuffled.", 54, {0.5f, 0}, {0, 330},
-             {820, 200}, {70, 60, 120, 255});
+             {760, 200}, {70, 60, 120, 255})
+        .shrink_to_fit = true;
   }
 }
 

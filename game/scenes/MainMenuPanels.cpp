@@ -58,7 +58,8 @@ void BuildConfirmPopUp(engine::Object& settings, MainMenu& menu) {
   AddLabel(
       panel, "Question",
       "Start again from the first icon?<br>Levels and challenge icons<br>go back to the start.", 44,
-      {0.5f, 0}, {0, 170}, {800, 220}, kInk);
+      {0.5f, 0}, {0, 170}, {760, 220}, kInk)
+      .shrink_to_fit = true;
   auto& ok = AddWideButton(panel, "OkButton", "red", "RESET", {0.5f, 0}, {-185, 420}, {330, 140});
   menu.Keep(ok.on_click.connect(&menu, &MainMenu::OkPopUp));
   auto& cancel =
@@ -179,7 +180,7 @@ void BuildMoreGames(engine::Object& root, MainMenu& menu) {
   menu.moreGamesScroll = &scroll;
   menu.trMoreGamesContent = &content;
   menu.moreGamesEmptyText = &AddLabel(panel, "NothingYet", "No other games to show yet.", 44,
-                                      {0.5f, 0}, {0, 560}, {880, 80}, kInk)
+                                      {0.5f, 0}, {0, 560}, {840, 80}, kInk)
                                  .object();
   // One entry per row: picture, name, and the button that opens its page. The list places it.
   menu.crossPromotionButtonPrefab = [](engine::Object& parent) -> engine::Object& {
@@ -258,7 +259,7 @@ void BuildChallenges(engine::Object& root, MainMenu& menu) {
     AddChallengeEntry(panel, menu, look, y);
     y += 260;
   }
-  AddLabel(panel, "Hint", "Watch videos to unlock a challenge.", 36, {0.5f, 1}, {0, -50}, {880, 60},
+  AddLabel(panel, "Hint", "Watch videos to unlock a challenge.", 34, {0.5f, 1}, {0, -58}, {840, 50},
            kInk);
 }
 
