@@ -371,5 +371,46 @@ TEST_F(LivesTest, ALostChallengesNewOrderPlaysEveryIconOnceAfterARestart) {
   EXPECT_EQ(names(), renewed);
 }
 
+// A lost challenge leaves the screen as the player last saw it until the loader has slid over
+// it: no frame shows the game screen emptied of its palette.
+TEST_F(LivesTest, ALostChallengeStaysWholeUntilTheLoaderCoversIt) {
+  WriteContent({kThreeOfFive}, Icons(2, kThreeOfFive));
+  Start();
+  SetXmasLifes(1);
+  OpenGame(Core::GameType::XMAS);
+  engine::fx::Animator* loader = nullptr;
+  world.instantiate([&]() -> engine::Object& {
+    engine::Object& object = scene->create_object("Loader");
+    object.add_component<engine::ui::RectTransform>();
+    loader = &object.add_component<engine::fx::Animator>();
+    engine::fx::Clip slide, exit;
+    slide.track(engine::fx::Property::Scale).key(0, {0, 1}).key(0.5f, {1, 1});
+    exit.track(engine::fx::Property::Scale).key(0, {1, 1}).key(0.5f, {0, 1});
+    loader->add_state("MoveToCenter", slide);
+    loader->add_state("Exit", exit);
+    return object;
+  });
+  transitions->loaderScreenAnimator = loader;
+  loader->play("Exit", 1);  // off the screen, as after the game's own load
+  const size_t slots = ShownSlots().size();
+  ASSERT_GT(slots, 0u);
+  Press(20);
+  ASSERT_TRUE(Until([&] { return Shown(UI()->loseChallengePanel); }));
+  bool sliding = false, covered = false;
+  int frames_left = 600;
+  while (UI() && frames_left-- > 0) {
+    const bool moving = loader->is_playing("MoveToCenter");
+    sliding = sliding || (moving && !loader->state_finished());
+    covered = covered || (sliding && moving && loader->state_finished());
+    if (!covered) {
+      ASSERT_EQ(ShownSlots().size(), slots) << "emptied before the loader covered it";
+    }
+    frames(1);
+  }
+  EXPECT_TRUE(covered);
+  EXPECT_EQ(UI(), nullptr) << "the screen was left";
+  transitions->loaderScreenAnimator = nullptr;
+}
+
 }  // namespace
 }  // namespace game_screen_test
