@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "engine/media/image.h"
 #include "engine/ui/image.h"
 #include "game/frame/CameraFade.h"
 #include "menu_fixture.h"
@@ -160,6 +161,40 @@ TEST_F(TutorialTest, AReplayAfterAFullRunCanBeCompleted) {
   }
   ASSERT_TRUE(Until([&] { return Shown("MainMenuCanvas/Screen"); }));
   EXPECT_EQ(Stored(Core::Keys::TutorialDone), 1);
+}
+
+// Switched on in the settings after the menu was built, the symbols show on the practice
+// swatches of a replay, as they do on the game screen's.
+TEST_F(TutorialTest, AReplayShowsTheColorBlindSymbolsOnThePracticeSwatches) {
+  for (int n : {3, 6, 13, 30}) {
+    char name[64];
+    std::snprintf(name, sizeof name, "Resources/Sprites/ui/symbols/symbol_%02d.png", n);
+    std::filesystem::create_directories((folders.app_data / name).parent_path());
+    engine::save_png(engine::Image(4, 4, {255, 255, 255, 255}), folders.app_data / name);
+  }
+  StartMenus(false);
+  OpenMenu();
+  ToPractice();
+  auto symbols = [&] {
+    int shown = 0;
+    engine::Object* palette = Step("Bart/Palette");
+    for (size_t i = 0; i < palette->child_count(); ++i)
+      if (engine::Object* symbol = palette->child(i).find("Symbol"))
+        shown += symbol->active_in_hierarchy();
+    return shown;
+  };
+  EXPECT_EQ(symbols(), 0) << "the setting is off";
+  SolvePractice();
+  for (const char* step : {"LivesTip", "PowerUpsTip"}) {
+    ASSERT_TRUE(Until([&] { return StepShown(step); }));
+    Tuto()->CallNextTutoStep();
+  }
+  ASSERT_TRUE(Until([&] { return Shown("MainMenuCanvas/Screen"); }));
+  store->set_int(Core::Keys::ColorBlindAssist, 1);
+  Menu()->Tutorial();
+  frames(20);
+  ToPractice();
+  EXPECT_EQ(symbols(), 4) << "every practice swatch carries its color's symbol";
 }
 
 }  // namespace
