@@ -93,6 +93,35 @@ engine::Image compose_block(TTF_Font* font, const std::vector<std::string>& line
   return block;
 }
 
+// `lines` with every line wider than `max_width` pixels broken at spaces, greedily.
+std::vector<std::string> wrap_lines(TTF_Font* font, const std::vector<std::string>& lines,
+                                    int max_width) {
+  auto width_of = [font](const std::string& text) {
+    int w = 0, h = 0;
+    return TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 ? w : 0;
+  };
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    std::string current;
+    size_t start = 0;
+    while (start <= line.size()) {
+      size_t space = line.find(' ', start);
+      if (space == std::string::npos) space = line.size();
+      const std::string word = line.substr(start, space - start);
+      const std::string joined = current.empty() ? word : current + " " + word;
+      if (!current.empty() && width_of(joined) > max_width) {
+        out.push_back(current);
+        current = word;
+      } else {
+        current = joined;
+      }
+      start = space + 1;
+    }
+    out.push_back(current);
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> split_lines(std::string_view text) {
@@ -111,19 +140,23 @@ std::vector<std::string> split_lines(std::string_view text) {
   return lines;
 }
 
-bool Text::refresh(int pixel_size) {
-  if (text_ == cached_text_ && font_path == cached_font_ && pixel_size == cached_pixels_)
+bool Text::refresh(int pixel_size, int wrap_pixels) {
+  if (text_ == cached_text_ && font_path == cached_font_ && pixel_size == cached_pixels_ &&
+      wrap_pixels == cached_wrap_)
     return !cached_failed_;
   cached_text_ = text_;
   cached_font_ = font_path;
   cached_pixels_ = pixel_size;
+  cached_wrap_ = wrap_pixels;
   texture_.reset();
   rendered_size_ = {};
   TTF_Font* font = fonts().get(font_path, pixel_size);
   cached_failed_ = font == nullptr;
   if (!font || text_.empty()) return font != nullptr;
-  texture_ = std::make_shared<Texture>(
-      compose_block(font, split_lines(text_), horizontal_fraction(alignment)));
+  texture_ = std::make_shared<Texture>(compose_block(
+      font,
+      wrap_pixels > 0 ? wrap_lines(font, split_lines(text_), wrap_pixels) : split_lines(text_),
+      horizontal_fraction(alignment)));
   ++renders_;
   return true;
 }
@@ -132,16 +165,17 @@ void Text::build(DrawList& out, const DrawContext& context) {
   const int full = std::max(1, int(std::lround(float(font_size) * context.output_scale)));
   Rect r = local_rect(object());
   // The size found for the same text, font and box is kept, so a fitted label renders once.
-  const FitKey key{text_, font_path, full, r.width, r.height};
+  const FitKey key{text_, font_path, full, r.width, r.height, wrap};
   int pixels = shrink_to_fit && key == fit_key_ ? fit_pixels_ : full;
-  if (!refresh(pixels) || !texture_) return;
+  const int wrap_pixels = wrap ? std::max(1, int(std::floor(r.width * context.output_scale))) : 0;
+  if (!refresh(pixels, wrap_pixels) || !texture_) return;
   // Glyph widths do not scale exactly with the size: a few tries at most.
   for (int tries = 0; shrink_to_fit && texture_ && tries < 4 && pixels > 1; ++tries) {
     const float fit = std::min(r.width * context.output_scale / float(texture_->width()),
                                r.height * context.output_scale / float(texture_->height()));
     if (fit >= 1) break;
     pixels = std::max(1, std::min(pixels - 1, int(std::floor(float(pixels) * fit))));
-    if (!refresh(pixels)) return;
+    if (!refresh(pixels, wrap_pixels)) return;
   }
   fit_key_ = key;
   fit_pixels_ = pixels;

@@ -9,12 +9,13 @@
 //
 // The glyphs are rendered once, in white at the output's resolution (so they stay sharp in a
 // large window), into a texture kept until the text, font or size changes; the color only tints
-// it. With shrink_to_fit the font is made smaller, never larger, until the block fits the
-// rectangle (a long name in a fixed box). The block of lines is placed in the rectangle by the
-// alignment; lines are aligned left/centre/right among themselves the same way. A font that cannot
-// be opened logs one error and the label draws nothing. Text has no word wrapping: lines are as
-// long as written. Labels are not raycast targets unless raycast_target is set: a press on a
-// button's label goes to what lies under it (the button's image).
+// it. With wrap, a line wider than the rectangle breaks at its spaces (a word wider than it
+// stays whole); without, lines are as long as written. With shrink_to_fit the font is made
+// smaller, never larger, until the block fits the rectangle (a long name in a fixed box). The
+// block of lines is placed in the rectangle by the alignment; lines are aligned
+// left/centre/right among themselves the same way. A font that cannot be opened logs one error
+// and the label draws nothing. Labels are not raycast targets unless raycast_target is set: a
+// press on a button's label goes to what lies under it (the button's image).
 #pragma once
 
 #include <filesystem>
@@ -34,6 +35,7 @@ class Text : public Graphic {
   int font_size = 36;
   Alignment alignment = Alignment::UpperLeft;
   bool shrink_to_fit = false;
+  bool wrap = false;
 
   Text() { raycast_target = false; }
 
@@ -51,13 +53,14 @@ class Text : public Graphic {
   int render_count() const { return renders_; }
 
  private:
-  bool refresh(int pixel_size);
+  bool refresh(int pixel_size, int wrap_pixels);
 
   std::string text_;
   std::shared_ptr<Texture> texture_;
   std::string cached_text_;
   std::filesystem::path cached_font_;
   int cached_pixels_ = 0;
+  int cached_wrap_ = 0;
   bool cached_failed_ = false;
   Vec2 rendered_size_{};
   Rect drawn_rect_{};
@@ -66,6 +69,7 @@ class Text : public Graphic {
     std::filesystem::path font;
     int pixels = 0;
     float width = 0, height = 0;
+    bool wrap = false;
     bool operator==(const FitKey&) const = default;
   };
   FitKey fit_key_;

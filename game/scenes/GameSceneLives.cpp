@@ -20,7 +20,9 @@ using Monos::GameUI;
 
 constexpr engine::Rgba kLivesInk = {70, 60, 120, 255};
 constexpr float kWheelSize = 820;
-constexpr float kWheelCentreY = 990;
+// The wheel stands over the picture card and hides it whole: no outline of the picture peeks
+// out beside it as if it were part of the wheel.
+constexpr float kWheelCentreY = 800;
 
 void BuildNoLifes(engine::Object& screen, GameUI& ui) {
   engine::World& world = screen.world();
@@ -74,7 +76,7 @@ void BuildRoulette(engine::Object& screen, GameUI& ui) {
   engine::World& world = screen.world();
   engine::Object& overlay = AddOverlay(screen, "Roulette", kOverlayOrder);
   ui.rouletteCanvas = &overlay;
-  auto& title = AddLabel(overlay, "Title", "SPIN THE WHEEL!", 84, {0.5f, 0}, {0, 340}, {1000, 120});
+  auto& title = AddLabel(overlay, "Title", "SPIN THE WHEEL!", 84, {0.5f, 0}, {0, 200}, {1000, 120});
   title.object().add_component<engine::ui::DropShadow>().offset = {0, 5};
 
   auto& wheel = AddImage(overlay, "Wheel", UiSprite(world, "wheel/wheel"), {0.5f, 0},

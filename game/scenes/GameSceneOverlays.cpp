@@ -24,7 +24,9 @@ engine::ui::Text& AddRibbon(engine::Object& panel, const std::string& title) {
   auto& ribbon = AddImage(panel, "Ribbon", UiSprite(panel.world(), "panels/ribbon"), {0.5f, 0},
                           {0, -70}, {760, 200});
   ribbon.raycast_target = false;
-  auto& text = AddLabel(ribbon.object(), "Title", title, 70, {0.5f, 0.42f}, {0, 0}, {700, 110});
+  // Within the ribbon's flat face, not over its folded ends.
+  auto& text = AddLabel(ribbon.object(), "Title", title, 70, {0.5f, 0.42f}, {0, 0}, {540, 110});
+  text.shrink_to_fit = true;
   text.object().add_component<engine::ui::DropShadow>().offset = {0, 4};
   return text;
 }

@@ -81,10 +81,10 @@ engine::Object& AddDialog(engine::Object& parent, const std::string& name, int s
   auto& ribbon = AddImage(panel.object(), "Ribbon", UiSprite(world, "panels/ribbon"), {0.5f, 0},
                           {0, -100}, {760, 200});
   ribbon.raycast_target = false;
-  AddLabel(ribbon.object(), "Title", title, 64, {0.5f, 0.5f}, {0, -14}, {700, 120})
-      .object()
-      .add_component<engine::ui::DropShadow>()
-      .offset = {0, 4};
+  // Within the ribbon's flat face, not over its folded ends.
+  auto& text = AddLabel(ribbon.object(), "Title", title, 64, {0.5f, 0.5f}, {0, -14}, {540, 120});
+  text.shrink_to_fit = true;
+  text.object().add_component<engine::ui::DropShadow>().offset = {0, 4};
   return panel.object();
 }
 
@@ -187,10 +187,12 @@ void BuildMoreGames(engine::Object& root, MainMenu& menu) {
     engine::Object& entry = parent.create_child("CrossPromotionButton");
     Place(entry, {0.5f, 0}, {0, 0}, {840, 230});
     AddImage(entry, "Picture", nullptr, {0, 0.5f}, {10, 0}, {210, 210}).raycast_target = false;
-    auto& name = AddLabel(entry, "Name", "", 46, {0, 0.5f}, {240, -40}, {580, 80}, kInk);
+    auto& name = AddLabel(entry, "Name", "", 42, {0, 0.5f}, {240, -58}, {580, 100}, kInk);
     name.alignment = engine::ui::Alignment::MiddleLeft;
-    name.shrink_to_fit = true;  // a long name gets smaller rather than run past the panel
-    AddWideButton(entry, "Open", "green", "PLAY", {0, 0.5f}, {240, 50}, {300, 110});
+    // A long name takes two lines, then a smaller font, rather than run past the panel.
+    name.wrap = true;
+    name.shrink_to_fit = true;
+    AddWideButton(entry, "Open", "green", "PLAY", {0, 0.5f}, {240, 58}, {300, 100});
     return entry;
   };
 }

@@ -138,3 +138,22 @@ TEST_F(TextTest, ShrinkToFitKeepsTheBlockInsideItsBox) {
   draw();
   EXPECT_EQ(long_text.render_count(), renders) << "the fitted size is kept between frames";
 }
+
+// With wrap a long line breaks at its spaces to stay within the box's width; a single word
+// wider than the box is not cut.
+TEST_F(TextTest, WrapBreaksALongLineAtItsSpaces) {
+  auto& wrapped = label("one two three four five six", 0, 0, 420, 600);
+  wrapped.font_size = 60;
+  wrapped.wrap = true;
+  auto& word = label("Supercalifragilistic", 0, 700, 200, 200);
+  word.font_size = 60;
+  word.wrap = true;
+  draw();
+  const float line = wrapped.rendered_size().y;
+  EXPECT_LE(wrapped.rendered_size().x, 420);
+  wrapped.wrap = false;
+  draw();
+  EXPECT_GT(wrapped.rendered_size().x, 420) << "the text was not long enough to test";
+  EXPECT_GT(line, wrapped.rendered_size().y * 1.8f) << "no second line";
+  EXPECT_GT(word.rendered_size().x, 200) << "a word is kept whole";
+}
