@@ -241,10 +241,11 @@ TEST_F(LayoutTest, AChallengeHidesTheWholeLevelSlider) {
   Game().SetCurrentGameType(Core::GameType::XMAS);
   Game().SetItIsChallenge(true);
   UI()->ActivateUI(game);
-  Wait(1);
   auto* slider = UI()->lvlSlider;
   ASSERT_NE(slider, nullptr);
-  EXPECT_EQ(slider->get_component<engine::ui::Image>()->color.a, 0);
+  auto* track = slider->get_component<engine::ui::Image>();
+  // The challenge's icon is laid out once its art has decoded on the worker.
+  ASSERT_TRUE(Until([&] { return track->color.a == 0; })) << "the track was not faded";
   EXPECT_EQ(slider->fill_rect->object().get_component<engine::ui::Image>()->color.a, 0)
       << "the fill floats as a bar beside the badge";
 }
