@@ -55,15 +55,15 @@ void BuildProgress(engine::Object& panel, ShopUI& shop) {
 
 void BuildOffer(engine::Object& panel, ShopUI& shop) {
   engine::World& world = panel.world();
-  AddImage(panel, "OfferCard", UiSprite(world, "panels/case"), {0.5f, 0}, {0, 520}, {760, 500})
+  AddImage(panel, "OfferCard", UiSprite(world, "panels/case"), {0.5f, 0}, {0, 500}, {760, 480})
       .raycast_target = false;
-  AddImage(panel, "Heart", UiSprite(world, "icons/heart"), {0.5f, 0}, {-90, 580}, {200, 200})
+  AddImage(panel, "Heart", UiSprite(world, "icons/heart"), {0.5f, 0}, {-90, 560}, {200, 200})
       .raycast_target = false;
-  AddLabel(panel, "PlusOne", "+1", 110, {0.5f, 0}, {110, 600}, {220, 160}, kInk);
-  AddLabel(panel, "OfferText", "One free life<br>for one video", 46, {0.5f, 0}, {0, 800},
+  AddLabel(panel, "PlusOne", "+1", 110, {0.5f, 0}, {110, 580}, {220, 160}, kInk);
+  AddLabel(panel, "OfferText", "One free life<br>for one video", 46, {0.5f, 0}, {0, 780},
            {700, 130}, kInk);
   auto& video =
-      AddWideButton(panel, "VideoButton", "green", "WATCH", {0.5f, 0}, {0, 1060}, {520, 170});
+      AddWideButton(panel, "VideoButton", "green", "WATCH", {0.5f, 0}, {0, 1020}, {520, 160});
   AddImage(video.object(), "VideoGlyph", UiSprite(world, "glyphs/video"), {0, 0.5f}, {40, -8},
            {90, 90})
       .raycast_target = false;

@@ -64,7 +64,7 @@ bool OnTheRimByDesign(const std::string& path) {
 
 // Every visible object below the panel `suffix` names stays inside its inner area.
 void CheckPanel(const json& state, const std::string& suffix) {
-  constexpr float kPanelInset = 50;
+  constexpr float kPanelInset = 56;  // the panels' shadow and rim
   const json* panel = Find(state, suffix);
   ASSERT_NE(panel, nullptr) << suffix << " is not shown";
   const std::string prefix = (*panel)["path"].get<std::string>() + "/";
@@ -107,6 +107,8 @@ TEST(LayoutPlay, EveryPanelKeepsWhatItShowsInsideItsRim) {
        "press BackFromChallenges\nwait 0.6\n"},
       {"press MoreGamesButton\nwait 0.7\n", "MoreGamesPanel/Panel",
        "press CloseMoreGames\nwait 0.6\n"},
+      {"press MainMenuCanvas/ShopButton\nuntil ShopCanvas/VideoButton interactable 10\nwait 1\n",
+       "ShopCanvas/Screen/Panel", "press BackButton\nuntil PlayButton interactable 10\nwait 1\n"},
       {"press PlayButton\nuntil HelpButton interactable 10\nwait 1\npress HelpButton\nwait 0.7\n",
        "HelpScreen/Panel", "press CloseButton\nwait 0.6\n"},
   };
