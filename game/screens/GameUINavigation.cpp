@@ -40,7 +40,7 @@ engine::Routine GameUI::BackToMainRoutine() {
     gameManager->SetCurrentGameType(Core::GameType::DEFAULT);
   }
   Leave("MainMenu");
-  if (!challenge) co_return;
+  if (!challenge || !leaving) co_return;  // no switch started: no loader will come
   // The screen is emptied once the loader hides it: until then the player sees it whole.
   co_await engine::wait_until([this] { return LoaderCoversScreen(); });
   ResetGameUIInfo();
