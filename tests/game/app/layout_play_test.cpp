@@ -3,6 +3,7 @@
 // panel's inner area, and the game screen's picture clears its card's rim.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -62,6 +63,25 @@ bool OnTheRimByDesign(const std::string& path) {
   return false;
 }
 
+// The lines of every button's label, as drawn, stay on the button's face (its top tenth and its
+// lip below are rim).
+void CheckLabelsOnButtons(const json& state, const std::string& prefix) {
+  std::map<std::string, Box> buttons;
+  for (const json& o : state["objects"])
+    if (o.value("visible", false) && o.contains("interactable") && o.contains("rect"))
+      buttons[o["path"]] = BoxOf(o["rect"]);
+  for (const json& o : state["objects"]) {
+    const std::string path = o.value("path", "");
+    if (!path.starts_with(prefix) || !o.value("visible", false) || !o.contains("drawn")) continue;
+    const auto button = buttons.find(path.substr(0, path.rfind('/')));
+    if (button == buttons.end()) continue;
+    const Box face = button->second, ink = Shown(o);
+    EXPECT_TRUE(ink.x >= face.x && ink.x + ink.w <= face.x + face.w &&
+                ink.y >= face.y + face.h * 0.08f && ink.y + ink.h <= face.y + face.h * 0.9f)
+        << path << " " << Describe(ink) << " on " << Describe(face);
+  }
+}
+
 // Every visible object below the panel `suffix` names stays inside its inner area.
 void CheckPanel(const json& state, const std::string& suffix) {
   constexpr float kPanelInset = 56;  // the panels' shadow and rim
@@ -79,6 +99,7 @@ void CheckPanel(const json& state, const std::string& suffix) {
         << path << " " << Describe(Shown(o)) << " leaves " << suffix << " " << Describe(outer);
   }
   EXPECT_GT(checked, 1) << suffix;
+  CheckLabelsOnButtons(state, prefix);
 }
 
 TEST(LayoutPlay, EveryPanelKeepsWhatItShowsInsideItsRim) {
