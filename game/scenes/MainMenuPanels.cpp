@@ -112,7 +112,7 @@ void BuildSettings(engine::Object& root, MainMenu& menu) {
   auto& disclaimer = AddWideButton(panel, "DisclaimerButton", "grey", "DISCLAIMER", {0.5f, 0},
                                    {0, 980}, {640, 160});
   menu.Keep(disclaimer.on_click.connect(&menu, &MainMenu::Disclaimer));
-  menu.resetDoneToast = &AddToast(panel, "ResetDone", {0.5f, 0}, {0, 1145}, {800, 80}, 48, kInk);
+  menu.resetDoneToast = &AddToast(panel, "ResetDone", {0.5f, 0}, {0, 1140}, {800, 80}, 48, kInk);
 
   BuildConfirmPopUp(*menu.settingsCanvas, menu);
 }

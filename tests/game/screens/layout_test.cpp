@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 
+#include "engine/fx/particle_effect.h"
 #include "engine/ui/input.h"
 #include "engine/ui/scroll_view.h"
 #include "game/core/RemoteConfigManager.h"
@@ -81,6 +82,8 @@ class LayoutTest : public MenuTest {
       for (size_t i = 0; i < o.child_count(); ++i) {
         const engine::Object& child = o.child(i);
         if (skip.count(child.name())) continue;
+        // Particle emitters are points the effects start from, placed on the rim on purpose.
+        if (child.get_component<engine::fx::ParticleEffect>()) continue;
         if (child.get_component<engine::ui::RectTransform>()) {
           EXPECT_TRUE(Inside(Bounds(child), outer, kPanelInset))
               << child.path() << " " << Bounds(child) << " leaves " << outer;
