@@ -120,6 +120,7 @@ void BuildWinScreen(engine::Object& screen, GameUI& ui) {
       &AddLabel(panel, "IconNumber", "", 46, {0.5f, 0}, {0, 830}, {600, 70}, {120, 110, 160, 255});
   auto& next = AddWideButton(panel, "NextButton", "green", "NEXT", {0.5f, 0}, {0, 950});
   ui.Keep(next.on_click.connect(&ui, &GameUI::NextIcon));
+  next.object().add_component<engine::ui::DefaultButton>();
   ui.winNextButton = &next.object();
   BuildWinParticles(panel, ui);
 }
@@ -138,6 +139,7 @@ void BuildGameOverlays(engine::Object& screen, GameUI& ui) {
              46, {0.5f, 0}, {0, 170}, {820, 700}, {70, 60, 120, 255});
     auto& close = AddWideButton(panel, "CloseButton", "blue", "GOT IT", {0.5f, 0}, {0, 880});
     ui.Keep(close.on_click.connect(&ui, &GameUI::CloseHelp));
+    close.object().add_component<engine::ui::DefaultButton>();
   }
   {
     engine::Object& lost = AddOverlay(screen, "LoseChallenge", kOverlayOrder);
@@ -159,6 +161,7 @@ void BuildGameOverlays(engine::Object& screen, GameUI& ui) {
              {820, 170}, {70, 60, 120, 255});
     auto& back = AddWideButton(panel, "BackButton", "green", "MENU", {0.5f, 0}, {0, 330});
     ui.Keep(back.on_click.connect(&ui, &GameUI::BackToMain));
+    back.object().add_component<engine::ui::DefaultButton>();
   }
 }
 

@@ -229,6 +229,7 @@ void GameUI::ShowPalette(const std::vector<int>& order) {
 }
 
 void GameUI::ResetGameUIInfo() {
+  queuedSlotKey = -1;
   for (auto* overlay :
        {winScreenCanvas, helpScreenCanvas, rouletteCanvas, noLifesCanvas, congratsCanvas})
     Show(overlay, false);
