@@ -277,7 +277,9 @@ void WindowRenderer::set_clip(const float* rect) {
                0, 0};
     r.w = int(std::lround(v.x + (rect[0] + rect[2]) * v.scale)) - r.x;
     r.h = int(std::lround(v.y + (rect[1] + rect[3]) * v.scale)) - r.y;
-    if (!SDL_IntersectRect(&r, &canvas_, &c.clip)) c.clip = {0, 0, 0, 0};
+    // A clip may reach past the canvas into the bars (a window fill), never past the output.
+    const SDL_Rect output{0, 0, frame_w_, frame_h_};
+    if (!SDL_IntersectRect(&r, &output, &c.clip)) c.clip = {0, 0, 0, 0};
   }
   hash_bytes(frame_hash_, &c.clip, sizeof c.clip);
   commands_.push_back(c);

@@ -10,7 +10,8 @@
 // its icon) multiplied by its disabled_color; one under the mouse draws its target graphic
 // multiplied by its highlighted_color.
 // Objects that are not active in their hierarchy, disabled canvases and disabled graphics draw
-// nothing.
+// nothing. Everything is clipped to the canvas, but for the graphics of an object with a
+// WindowFill (window_fill.h), which also cover the letterbox bars.
 #pragma once
 
 #include <vector>
@@ -19,6 +20,7 @@
 #include "engine/media/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/window_fill.h"
 
 namespace engine::ui {
 
@@ -28,6 +30,7 @@ struct DrawItem {
   float alpha;           // canvas groups above it
   bool blocks_raycasts;  // false under a CanvasGroup that lets the pointer through
   Rgba dim;              // disabled_color of a control above that cannot be used, else white
+  const WindowFill* fill = nullptr;  // drawn into the bars beside the canvas too
 };
 
 // Every drawable graphic of the world, in drawing order (last = topmost).
