@@ -152,15 +152,41 @@ void draw_edge_colors(const WindowFill& fill, const Sides& sides, Rgba color,
   // The bars reach a unit under the picture: the pixel column the canvas's edge falls on
   // belongs to neither side's rounding otherwise.
   constexpr float kSeam = 1;
+  // Over each bar the far smoothed colors fade in, from the picture out to the window's edge.
+  auto fade = [&](const Texture* t, float x0, float y0, float x1, float y1, std::array<float, 4> uv,
+                  bool along_x, bool solid_at_end) {
+    if (!t) return;
+    Rgba solid = color, clear = color;
+    clear.a = 0;
+    const Rgba at0 = solid_at_end ? clear : solid, at1 = solid_at_end ? solid : clear;
+    // Corners top-left, top-right, bottom-right, bottom-left; the fade runs along x or y.
+    const Rgba tr = along_x ? at1 : at0, bl = along_x ? at0 : at1;
+    const Vertex a{{x0, y0}, at0, {uv[0], uv[1]}}, b{{x1, y0}, tr, {uv[2], uv[1]}},
+        c{{x1, y1}, at1, {uv[2], uv[3]}}, d{{x0, y1}, bl, {uv[0], uv[3]}};
+    bars.add_triangle(t, a, b, c);
+    bars.add_triangle(t, a, c, d);
+  };
   // Texel centres: column 0 of the side texture is the left edge, 1 the right; row 0 of the
   // other the top edge, 1 the bottom.
-  if (const Texture* s = fill.side_edges()) {
-    if (sides.left) bar(s, left, top, kSeam, bottom, {0.25f, 0, 0.25f, 1});
-    if (sides.right) bar(s, w - kSeam, top, right, bottom, {0.75f, 0, 0.75f, 1});
+  const Texture* s = fill.side_edges();
+  const Texture* e = fill.top_bottom_edges();
+  const Texture* fs = fill.far_side_edges();
+  const Texture* fe = fill.far_top_bottom_edges();
+  if (s && sides.left) {
+    bar(s, left, top, kSeam, bottom, {0.25f, 0, 0.25f, 1});
+    fade(fs, left, top, 0, bottom, {0.25f, 0, 0.25f, 1}, true, false);
   }
-  if (const Texture* e = fill.top_bottom_edges()) {
-    if (sides.top) bar(e, left, top, right, kSeam, {0, 0.25f, 1, 0.25f});
-    if (sides.bottom) bar(e, left, h - kSeam, right, bottom, {0, 0.75f, 1, 0.75f});
+  if (s && sides.right) {
+    bar(s, w - kSeam, top, right, bottom, {0.75f, 0, 0.75f, 1});
+    fade(fs, w, top, right, bottom, {0.75f, 0, 0.75f, 1}, true, true);
+  }
+  if (e && sides.top) {
+    bar(e, left, top, right, kSeam, {0, 0.25f, 1, 0.25f});
+    fade(fe, left, top, right, 0, {0, 0.25f, 1, 0.25f}, false, false);
+  }
+  if (e && sides.bottom) {
+    bar(e, left, h - kSeam, right, bottom, {0, 0.75f, 1, 0.75f});
+    fade(fe, left, h, right, bottom, {0, 0.75f, 1, 0.75f}, false, true);
   }
   renderer.set_clip(window.data());
   bars.flush(renderer);

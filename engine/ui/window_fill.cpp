@@ -28,10 +28,10 @@ Rgba mean_of(const engine::Image& image, int x0, int y0, int x1, int y1) {
   return sum.mean();
 }
 
-// Softens a column of cells with its neighbours (1 2 1, a dozen times: about a gaussian of two
-// and a half cells), so neither a step nor a detail of the picture's edge shows in the bar.
-void smooth(std::vector<Rgba>& cells) {
-  for (int pass = 0; pass < 12; ++pass) {
+// Softens a row of cells with its neighbours (1 2 1), `passes` times: a dozen is about a
+// gaussian of two and a half cells, so neither a step nor a fine detail shows in a bar.
+std::vector<Rgba> smoothed(std::vector<Rgba> cells, int passes) {
+  for (int pass = 0; pass < passes; ++pass) {
     std::vector<Rgba> out = cells;
     for (size_t i = 0; i < cells.size(); ++i) {
       const Rgba a = cells[i ? i - 1 : i], b = cells[i],
@@ -41,7 +41,22 @@ void smooth(std::vector<Rgba>& cells) {
     }
     cells = std::move(out);
   }
+  return cells;
 }
+
+// Two edges as a 2 x n texture (`columns`: left and right) or an n x 2 one (top and bottom).
+std::shared_ptr<Texture> edge_texture(const std::vector<Rgba>& first,
+                                      const std::vector<Rgba>& second, bool columns) {
+  const int n = int(first.size());
+  engine::Image image(columns ? 2 : n, columns ? n : 2);
+  for (int i = 0; i < n; ++i) {
+    image.pixels[columns ? size_t(i) * 2 : size_t(i)] = first[size_t(i)];
+    image.pixels[columns ? size_t(i) * 2 + 1 : size_t(n + i)] = second[size_t(i)];
+  }
+  return std::make_shared<Texture>(std::move(image));
+}
+
+constexpr int kNearPasses = 12, kFarPasses = 400;
 
 }  // namespace
 
@@ -68,16 +83,12 @@ void WindowFill::read_edges() {
     top.push_back(mean_of(pixels, c0, y0, c1, y0 + bh));
     bottom.push_back(mean_of(pixels, c0, y1 - bh, c1, y1));
   }
-  for (auto* cells : {&left, &right, &top, &bottom}) smooth(*cells);
-  engine::Image sides(2, kCells), ends(kCells, 2);
-  for (int i = 0; i < kCells; ++i) {
-    sides.pixels[size_t(i) * 2] = left[size_t(i)];
-    sides.pixels[size_t(i) * 2 + 1] = right[size_t(i)];
-    ends.pixels[size_t(i)] = top[size_t(i)];
-    ends.pixels[size_t(kCells + i)] = bottom[size_t(i)];
-  }
-  sides_ = std::make_shared<Texture>(std::move(sides));
-  ends_ = std::make_shared<Texture>(std::move(ends));
+  auto near = [](const std::vector<Rgba>& c) { return smoothed(c, kNearPasses); };
+  auto far = [](const std::vector<Rgba>& c) { return smoothed(c, kFarPasses); };
+  sides_ = edge_texture(near(left), near(right), true);
+  ends_ = edge_texture(near(top), near(bottom), false);
+  far_sides_ = edge_texture(far(left), far(right), true);
+  far_ends_ = edge_texture(far(top), far(bottom), false);
   read_from_ = texture;
 }
 

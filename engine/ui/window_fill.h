@@ -36,6 +36,10 @@ class WindowFill : public Component {
   // the bottom. Null until made, or when the picture had no pixels to read.
   const Texture* side_edges() const { return sides_.get(); }
   const Texture* top_bottom_edges() const { return ends_.get(); }
+  // The same, smoothed much further: what the bars fade to away from the picture, so no detail
+  // of its edge runs on across a wide bar while its overall gradient does.
+  const Texture* far_side_edges() const { return far_sides_.get(); }
+  const Texture* far_top_bottom_edges() const { return far_ends_.get(); }
   // Makes them for the Image's current picture, unless made for it already.
   void read_edges();
 
@@ -43,7 +47,7 @@ class WindowFill : public Component {
   void start() override { read_edges(); }
 
  private:
-  std::shared_ptr<Texture> sides_, ends_;
+  std::shared_ptr<Texture> sides_, ends_, far_sides_, far_ends_;
   const Texture* read_from_ = nullptr;
 };
 
