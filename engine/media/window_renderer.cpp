@@ -286,6 +286,12 @@ void WindowRenderer::set_clip(const float* rect) {
 }
 
 void WindowRenderer::end_frame() {
+  // While a fullscreen asked for has not come, SDL's size is not the window's: a frame drawn
+  // for it would show a corner of itself. The window keeps its last frame meanwhile.
+  if (fullscreen_deadline_ && !real_size_is_sdls()) {
+    last_frame_ = 0;
+    return;
+  }
   if (frame_hash_ == last_frame_) {
     ++unchanged_;
     return;  // the window shows this frame already
