@@ -142,6 +142,7 @@ void App::add_app_section() {
         {"renderer", platform_->backend_name()},
         {"audio", platform_->audio_is_null() ? "null" : "device"},
         {"output", {renderer_->output_width(), renderer_->output_height()}},
+        {"fullscreen", platform_->fullscreen()},
         {"fixed_step", options_.fixed_step ? nlohmann::json(*options_.fixed_step) : nullptr},
         {"seed", world_->random().seed()},
         // The main thread's longest frame (update, draw, end) since the last dump, wall clock.
@@ -198,6 +199,10 @@ void App::frame() {
 void App::draw() {
   platform_->draw(*renderer_);
   ++frames_drawn_;
+}
+
+void App::key(const std::string& name) {
+  if (!platform_->window_key(name)) key_pressed_.raise(name);
 }
 
 void App::pump_events() {

@@ -93,7 +93,7 @@ class App final : public ScriptHost {
   void pointer_move(float x, float y) override;
   void submit_key(bool down) override;
   void back() override { back_pressed_.raise(); }
-  void key(const std::string& name) override { key_pressed_.raise(name); }
+  void key(const std::string& name) override;
   void set_hidden(bool hidden) override;
   bool has_frame() const override { return frames_drawn_ > 0; }
   bool save_screenshot(const std::string& file, std::string* error) override;

@@ -89,16 +89,30 @@ void Platform::restore_placement(WindowOptions& window) const {
   window.width = last->width;
   window.height = last->height;
   window.fullscreen = last->fullscreen;
+  if (!video_ || SDL_GetNumVideoDisplays() < 1) return;
   // A place on a screen that is no longer there (a monitor unplugged) opens centred instead.
-  if (!last->x || !video_) return;
-  const SDL_Point centre{*last->x + last->width / 2, *last->y + last->height / 2};
-  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
-    SDL_Rect bounds{};
-    if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&centre, &bounds)) {
-      window.x = last->x, window.y = last->y;
-      break;
+  int display = -1;
+  if (last->x) {
+    const SDL_Point centre{*last->x + last->width / 2, *last->y + last->height / 2};
+    for (int d = 0; d < SDL_GetNumVideoDisplays() && display < 0; ++d) {
+      SDL_Rect bounds{};
+      if (SDL_GetDisplayBounds(d, &bounds) == 0 && SDL_PointInRect(&centre, &bounds)) display = d;
     }
   }
+  // The size and place fit the screen's usable area (a smaller screen than the one it was
+  // saved on, or a file edited by hand).
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(std::max(display, 0), &usable) != 0 || usable.w <= 0 ||
+      usable.h <= 0)
+    return;
+  const FittedPlacement fitted = fit_to_area(*last, usable.x, usable.y, usable.w, usable.h);
+  if (fitted.width != window.width || fitted.height != window.height)
+    log::info("window.json: " + std::to_string(window.width) + "x" + std::to_string(window.height) +
+              " is larger than the screen; the window opens at " + std::to_string(fitted.width) +
+              "x" + std::to_string(fitted.height));
+  window.width = fitted.width;
+  window.height = fitted.height;
+  if (display >= 0) window.x = fitted.x, window.y = fitted.y;
 }
 
 void Platform::keep_placement() const {
@@ -143,6 +157,7 @@ void Platform::window_event(const SDL_WindowEvent& event) {
 
 Platform::Events Platform::pump(Renderer& renderer) {
   Events events;
+  if (window_) window_->check_fullscreen();
   if (!events_) return events;
   SDL_Event event;
   while (SDL_PollEvent(&event)) {
@@ -176,6 +191,16 @@ double Platform::refresh_rate() const {
   if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
     return kDefault;
   return double(mode.refresh_rate);
+}
+
+bool Platform::window_key(const std::string& name) {
+  if (!window_ || name != "F11") return false;
+  window_->set_fullscreen(!window_->fullscreen());
+  return true;
+}
+
+bool Platform::fullscreen() const {
+  return window_ && window_->placement().fullscreen;
 }
 
 void Platform::set_minimised(bool minimised) {

@@ -45,6 +45,11 @@ class Platform {
   // Drains the window's event queue: pointer events to the input service, F11 and Alt+Enter
   // to the window, quit and Escape to the caller.
   Events pump(Renderer& renderer);
+  // A key the window itself takes, named as SDL names it (the script's "key F11"): true when
+  // it was one.
+  bool window_key(const std::string& name);
+  // The window is fullscreen, as the window system granted it (false headless).
+  bool fullscreen() const;
   bool minimised() const { return minimised_; }
   // Minimises the window or shows it again (the script's hide and show); headless, where no
   // window sends the events, the state changes at once.

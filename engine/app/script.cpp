@@ -115,8 +115,8 @@ std::string read_arguments(ScriptCommand& cmd, const std::vector<std::string_vie
     case CommandKind::Until:
       return read_until(cmd, args, rest);
     case CommandKind::Key:
-      if (!count_is(1)) return "expects one key name, such as 3 or H";
-      cmd.argument = std::string(args[0]);
+      if (args.empty()) return "expects one key name, such as 3, H or Keypad 3";
+      cmd.argument = std::string(rest);  // SDL's names may hold spaces ("Keypad 3")
       return "";
     case CommandKind::Screenshot:
     case CommandKind::Dump:

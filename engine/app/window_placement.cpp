@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/log.h"
@@ -25,6 +26,15 @@ bool WindowPlacement::valid() const {
   };
   return in_range(width, kMinSize, kMaxSize) && in_range(height, kMinSize, kMaxSize) &&
          offset_ok(x) && offset_ok(y) && x.has_value() == y.has_value();
+}
+
+FittedPlacement fit_to_area(const WindowPlacement& p, int x, int y, int w, int h) {
+  FittedPlacement f;
+  f.width = std::clamp(p.width, 1, std::max(1, w));
+  f.height = std::clamp(p.height, 1, std::max(1, h));
+  f.x = std::clamp(p.x.value_or(x), x, x + std::max(0, w - f.width));
+  f.y = std::clamp(p.y.value_or(y), y, y + std::max(0, h - f.height));
+  return f;
 }
 
 std::optional<WindowPlacement> load_window_placement(const std::filesystem::path& user_data) {

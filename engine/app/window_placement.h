@@ -21,6 +21,13 @@ struct WindowPlacement {
   bool valid() const;
 };
 
+// `p` fitted to an area of the screen (x, y, w, h; the display's usable bounds): no larger
+// than the area, and, when it has a position, moved inside it.
+struct FittedPlacement {
+  int width = 0, height = 0, x = 0, y = 0;
+};
+FittedPlacement fit_to_area(const WindowPlacement& p, int x, int y, int w, int h);
+
 // The saved placement, or nothing: no file (a first start, no line), or one that cannot be read
 // or holds bad values (an error line naming the file; the window opens at its defaults).
 std::optional<WindowPlacement> load_window_placement(const std::filesystem::path& user_data);

@@ -47,8 +47,9 @@ class HeadlessRenderer final : public Renderer {
                 int(std::lround(v.y + rect[1] * v.scale)),
                 int(std::lround(v.x + (rect[0] + rect[2]) * v.scale)),
                 int(std::lround(v.y + (rect[1] + rect[3]) * v.scale))};
-    clip_ = {std::max(r.x0, canvas_.x0), std::max(r.y0, canvas_.y0), std::min(r.x1, canvas_.x1),
-             std::min(r.y1, canvas_.y1)};
+    // A clip may reach past the canvas into the bars (a window fill), never past the output.
+    clip_ = {std::max(r.x0, 0), std::max(r.y0, 0), std::min(r.x1, frame_.width),
+             std::min(r.y1, frame_.height)};
   }
 
   void end_frame() override { finished_ = frame_; }

@@ -11,6 +11,12 @@ Viewport Renderer::viewport() const {
   return {(w - kLogicalWidth * scale) * 0.5f, (h - kLogicalHeight * scale) * 0.5f, scale};
 }
 
+std::array<float, 4> Renderer::visible_area() const {
+  const Viewport v = viewport();
+  return {-v.x / v.scale, -v.y / v.scale, float(output_width()) / v.scale,
+          float(output_height()) / v.scale};
+}
+
 namespace {
 
 // Average color of the neighbours of (x, y) that carry a color; false when there is none.

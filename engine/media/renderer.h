@@ -1,9 +1,11 @@
 // Renderer backends. Both draw the logical 1080x1920 portrait canvas, scaled uniformly and
-// letterboxed (bars left/right or top/bottom) into their output: a window (SDL_Renderer) or an
+// letterboxed (bars left/right or top/bottom; a window fill, ui/window_fill.h, draws into them)
+// into their output: a window (SDL_Renderer) or an
 // image in memory (headless). Everything the UI draws goes through these few calls, in logical
 // coordinates, so the two backends produce the same frame.
 #pragma once
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -50,7 +52,8 @@ class Renderer {
   // filtering. uv is clamped to the texture's edge; callers that want a repeating texture
   // (scrolling materials) split their quads at the wrap (see engine/ui/geometry.h).
   virtual void draw_triangles(const Texture* texture, const Vertex* vertices, int count) = 0;
-  // Restricts drawing to a logical rectangle {x, y, w, h}; null clears the clip.
+  // Restricts drawing to a logical rectangle {x, y, w, h}, which may reach past the canvas into
+  // the bars (up to the output's edges: visible_area()); null: the canvas again.
   virtual void set_clip(const float* rect_xywh) = 0;
   virtual void end_frame() = 0;  // presents (window) or finishes the image (headless)
 
@@ -59,6 +62,9 @@ class Renderer {
   virtual int output_width() const = 0;
   virtual int output_height() const = 0;
   Viewport viewport() const;
+  // The whole output in logical coordinates: the canvas (0, 0, 1080, 1920) and the letterbox
+  // bars beside it, as {x, y, w, h}.
+  std::array<float, 4> visible_area() const;
   // Output pixel -> logical canvas coordinate (for the pointer).
   Vec2 to_logical(float output_x, float output_y) const;
   // Window coordinate (what mouse events report) -> output pixel. They differ on high-DPI

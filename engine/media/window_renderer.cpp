@@ -1,8 +1,12 @@
 #include "engine/media/window_renderer.h"
 
 #include <cmath>
+#include <string_view>
 #include <utility>
 #include <vector>
+
+#include "engine/core/log.h"
+#include "engine/media/window_system.h"
 
 namespace engine {
 namespace {
@@ -38,13 +42,18 @@ std::unique_ptr<WindowRenderer> WindowRenderer::create(const WindowOptions& o, s
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video (no display?)");
   std::unique_ptr<WindowRenderer> r(new WindowRenderer());
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Hidden until it is known whether fullscreen can be had: the window system is asked about
+  // the window, and a refusal shows the window instead of a fullscreen that never comes.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   r->window_ = SDL_CreateWindow(o.title.c_str(), o.x.value_or(SDL_WINDOWPOS_CENTERED),
                                 o.y.value_or(SDL_WINDOWPOS_CENTERED), o.width, o.height, flags);
   if (!r->window_) return fail("cannot open the window");
+  const char* driver = SDL_GetCurrentVideoDriver();
+  r->frame_positioned_ = driver && std::string_view(driver) == "x11";
   r->windowed_ = {o.width, o.height, 0, 0, false};
   SDL_GetWindowPosition(r->window_, &r->windowed_.x, &r->windowed_.y);
+  if (o.fullscreen) r->set_fullscreen(true);
+  SDL_ShowWindow(r->window_);
   // The first frame goes up as soon as it is drawn: nothing shows yet that it could tear
   // against, and waiting for the display's next refresh would only keep the window blank.
   // Vsync starts with the second present.
@@ -82,18 +91,54 @@ bool WindowRenderer::handle_event(const SDL_Event& e) {
 }
 
 void WindowRenderer::set_fullscreen(bool on) {
+  if (on && !window_system::can_fullscreen(window_)) {
+    log::error(
+        "fullscreen refused: the desktop has no window manager that makes windows fullscreen; "
+        "the game stays in its window");
+    return;
+  }
   SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  fullscreen_deadline_ = on ? SDL_GetTicks64() + kFullscreenGraceMs : 0;
+}
+
+bool WindowRenderer::real_size_is_sdls() const {
+  const std::optional<window_system::Size> real = window_system::real_size(window_);
+  window_system::Size sdl;
+  SDL_GetWindowSize(window_, &sdl.width, &sdl.height);
+  return !real || *real == sdl;
+}
+
+void WindowRenderer::check_fullscreen() {
+  if (!fullscreen_deadline_) return;
+  if (!fullscreen() || real_size_is_sdls()) {
+    fullscreen_deadline_ = 0;  // granted (or left again)
+    return;
+  }
+  if (SDL_GetTicks64() < fullscreen_deadline_) return;
+  fullscreen_deadline_ = 0;
+  log::error(
+      "fullscreen refused: the window manager left the window at its size; back to the "
+      "window");
+  SDL_SetWindowFullscreen(window_, 0);
+  redraw();
 }
 
 void WindowRenderer::note_window_moved() {
   if (fullscreen() || (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED)) return;
   SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
   SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  // An X11 window manager puts the frame where a window asks to be (ICCCM's north-west
+  // gravity) while SDL reports the client area inside it: the frame's corner is kept, or the
+  // window would creep by its title bar at every start.
+  int top = 0, left = 0;
+  if (frame_positioned_ && SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0)
+    windowed_.x -= left, windowed_.y -= top;
 }
 
 WindowRenderer::Placement WindowRenderer::placement() const {
   Placement p = windowed_;
-  p.fullscreen = fullscreen();
+  // A fullscreen the window system has not granted (yet) is not kept for the next start.
+  p.fullscreen = fullscreen() && (!fullscreen_deadline_ || real_size_is_sdls());
   return p;
 }
 
@@ -232,13 +277,21 @@ void WindowRenderer::set_clip(const float* rect) {
                0, 0};
     r.w = int(std::lround(v.x + (rect[0] + rect[2]) * v.scale)) - r.x;
     r.h = int(std::lround(v.y + (rect[1] + rect[3]) * v.scale)) - r.y;
-    if (!SDL_IntersectRect(&r, &canvas_, &c.clip)) c.clip = {0, 0, 0, 0};
+    // A clip may reach past the canvas into the bars (a window fill), never past the output.
+    const SDL_Rect output{0, 0, frame_w_, frame_h_};
+    if (!SDL_IntersectRect(&r, &output, &c.clip)) c.clip = {0, 0, 0, 0};
   }
   hash_bytes(frame_hash_, &c.clip, sizeof c.clip);
   commands_.push_back(c);
 }
 
 void WindowRenderer::end_frame() {
+  // While a fullscreen asked for has not come, SDL's size is not the window's: a frame drawn
+  // for it would show a corner of itself. The window keeps its last frame meanwhile.
+  if (fullscreen_deadline_ && !real_size_is_sdls()) {
+    last_frame_ = 0;
+    return;
+  }
   if (frame_hash_ == last_frame_) {
     ++unchanged_;
     return;  // the window shows this frame already

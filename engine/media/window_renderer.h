@@ -56,10 +56,18 @@ class WindowRenderer final : public Renderer {
 
   // F11 and Alt+Enter toggle borderless fullscreen; true when it used the event.
   bool handle_event(const SDL_Event& event);
+  // Fullscreen is asked of the window system, which may refuse: with no window manager that
+  // offers it the window stays as it is (and an error line says why); a window manager that
+  // leaves the window at its size for kFullscreenGraceMs gets the window back
+  // (check_fullscreen). SDL alone would draw for the whole screen into the unchanged window.
   void set_fullscreen(bool on);
   bool fullscreen() const;
-  // The size and position the window has when not fullscreen (noted as it moves and resizes),
-  // and whether it is fullscreen now.
+  // Called once a frame: ends a fullscreen the window system did not grant in time.
+  void check_fullscreen();
+  static constexpr Uint64 kFullscreenGraceMs = 1500;
+  // The size and position the window has when not fullscreen (noted as it moves and resizes;
+  // the position is what to ask of a new window for the same place: on X11 its frame's
+  // corner), and whether it is fullscreen now.
   struct Placement {
     int width = 0, height = 0, x = 0, y = 0;
     bool fullscreen = false;
@@ -88,6 +96,8 @@ class WindowRenderer final : public Renderer {
  private:
   WindowRenderer() = default;
   SDL_Texture* texture_for(const Texture& texture);
+  // The window system's size of the window is the one SDL reports (or it cannot tell).
+  bool real_size_is_sdls() const;
   // The off-screen texture screenshots are drawn into, at the frame's size; false when none.
   bool ensure_target();
   // The frame's calls, into `into` (null: the window).
@@ -111,6 +121,8 @@ class WindowRenderer final : public Renderer {
   bool release_pixels_ = false;
   bool vsync_after_first_ = false;  // vsync asked for: turned on once the first frame is up
   Placement windowed_;
+  bool frame_positioned_ = false;   // a position asked for places the frame, not the client
+  Uint64 fullscreen_deadline_ = 0;  // SDL_GetTicks64 by which a fullscreen asked for is seen
   int target_w_ = 0, target_h_ = 0;
   int frame_w_ = 0, frame_h_ = 0;  // the output size of the frame being (or last) drawn
   SDL_Rect canvas_{};

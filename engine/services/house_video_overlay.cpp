@@ -8,6 +8,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/window_fill.h"
 
 namespace engine::services {
 namespace {
@@ -64,6 +65,7 @@ void HouseVideoOverlay::build(const std::filesystem::path& font) {
   rt.set_anchors({0, 0}, {1, 1});
   rt.set_size_delta({0, 0});
   backdrop.add_component<ui::Image>().color = {12, 14, 24, 245};  // also blocks the pointer
+  backdrop.add_component<ui::WindowFill>();                       // the whole window, bars too
 
   Object& screen = root.create_child("Screen");
   place(screen, {0.5f, 0.5f}, {900, 600}, {0, -80});

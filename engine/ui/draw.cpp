@@ -1,6 +1,7 @@
 #include "engine/ui/draw.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/scene/camera.h"
 #include "engine/ui/input.h"
@@ -53,8 +54,10 @@ void collect_subtree(const Object& o, Canvas* canvas, GroupState s, bool is_canv
   if (!o.active_self()) return;
   if (!is_canvas_root && o.get_component<Canvas>()) return;  // drawn as its own canvas
   s = apply_group(o, s);
+  const WindowFill* fill = o.get_component<WindowFill>();
+  if (fill && !fill->enabled()) fill = nullptr;
   for (Graphic* g : o.get_components<Graphic>())
-    if (g->enabled()) out.push_back({g, canvas, s.alpha, s.blocks, s.dim, s.clip});
+    if (g->enabled()) out.push_back({g, canvas, s.alpha, s.blocks, s.dim, s.clip, fill});
   for (size_t i = 0; i < o.child_count(); ++i) collect_subtree(o.child(i), canvas, s, false, out);
 }
 
@@ -105,6 +108,114 @@ void build_item(const DrawItem& item, const Viewport& vp, const Selectable* hove
   out.append(shape);
 }
 
+// `shape` with every vertex moved by x' = x * sx + dx, y' = y * sy + dy, drawn within `clip`.
+void draw_mapped(const DrawList& shape, float sx, float dx, float sy, float dy,
+                 const std::array<float, 4>& clip, Renderer& renderer) {
+  DrawList moved = shape;
+  for (auto& batch : moved.batches())
+    for (Vertex& v : batch.vertices) v.position = {v.position.x * sx + dx, v.position.y * sy + dy};
+  renderer.set_clip(clip.data());
+  moved.flush(renderer);
+}
+
+struct Bounds {
+  float x0, y0, x1, y1;
+};
+
+Bounds bounds_of(const DrawList& shape) {
+  Bounds b{1e9f, 1e9f, -1e9f, -1e9f};
+  for (const auto& batch : shape.batches())
+    for (const Vertex& v : batch.vertices) {
+      b.x0 = std::min(b.x0, v.position.x), b.x1 = std::max(b.x1, v.position.x);
+      b.y0 = std::min(b.y0, v.position.y), b.y1 = std::max(b.y1, v.position.y);
+    }
+  return b;
+}
+
+// Which bars beside the canvas a shape reaches: those along the canvas edges it covers.
+struct Sides {
+  bool left, right, top, bottom;
+};
+
+Sides sides_covered(const DrawList& shape, const std::array<float, 4>& window) {
+  const Bounds b = bounds_of(shape);
+  const float w = float(kLogicalWidth), h = float(kLogicalHeight);
+  constexpr float kSlack = 0.5f;  // a rectangle on the edge, give or take rounding
+  return {window[0] < 0 && b.x0 <= kSlack, window[0] + window[2] > w && b.x1 >= w - kSlack,
+          window[1] < 0 && b.y0 <= kSlack, window[1] + window[3] > h && b.y1 >= h - kSlack};
+}
+
+// Each bar a picture reaches takes the smoothed colors along that edge of it (WindowFill's
+// edge textures), stretched across the bar.
+void draw_edge_colors(const WindowFill& fill, const Sides& sides, Rgba color,
+                      const std::array<float, 4>& window, Renderer& renderer) {
+  const float w = float(kLogicalWidth), h = float(kLogicalHeight);
+  const float left = window[0], top = window[1];
+  const float right = window[0] + window[2], bottom = window[1] + window[3];
+  DrawList bars;
+  auto bar = [&](const Texture* t, float x0, float y0, float x1, float y1,
+                 std::array<float, 4> uv) {
+    bars.add_quad(t, Quad{Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x1, y1}, Vec2{x0, y1}}, uv, color);
+  };
+  // The bars reach a unit under the picture: the pixel column the canvas's edge falls on
+  // belongs to neither side's rounding otherwise.
+  constexpr float kSeam = 1;
+  // Over each bar the far smoothed colors fade in, from the picture out to the window's edge.
+  auto fade = [&](const Texture* t, float x0, float y0, float x1, float y1, std::array<float, 4> uv,
+                  bool along_x, bool solid_at_end) {
+    if (!t) return;
+    Rgba solid = color, clear = color;
+    clear.a = 0;
+    const Rgba at0 = solid_at_end ? clear : solid, at1 = solid_at_end ? solid : clear;
+    // Corners top-left, top-right, bottom-right, bottom-left; the fade runs along x or y.
+    const Rgba tr = along_x ? at1 : at0, bl = along_x ? at0 : at1;
+    const Vertex a{{x0, y0}, at0, {uv[0], uv[1]}}, b{{x1, y0}, tr, {uv[2], uv[1]}},
+        c{{x1, y1}, at1, {uv[2], uv[3]}}, d{{x0, y1}, bl, {uv[0], uv[3]}};
+    bars.add_triangle(t, a, b, c);
+    bars.add_triangle(t, a, c, d);
+  };
+  // Texel centres: column 0 of the side texture is the left edge, 1 the right; row 0 of the
+  // other the top edge, 1 the bottom.
+  const Texture* s = fill.side_edges();
+  const Texture* e = fill.top_bottom_edges();
+  const Texture* fs = fill.far_side_edges();
+  const Texture* fe = fill.far_top_bottom_edges();
+  if (s && sides.left) {
+    bar(s, left, top, kSeam, bottom, {0.25f, 0, 0.25f, 1});
+    fade(fs, left, top, 0, bottom, {0.25f, 0, 0.25f, 1}, true, false);
+  }
+  if (s && sides.right) {
+    bar(s, w - kSeam, top, right, bottom, {0.75f, 0, 0.75f, 1});
+    fade(fs, w, top, right, bottom, {0.75f, 0, 0.75f, 1}, true, true);
+  }
+  if (e && sides.top) {
+    bar(e, left, top, right, kSeam, {0, 0.25f, 1, 0.25f});
+    fade(fe, left, top, right, 0, {0, 0.25f, 1, 0.25f}, false, false);
+  }
+  if (e && sides.bottom) {
+    bar(e, left, h - kSeam, right, bottom, {0, 0.75f, 1, 0.75f});
+    fade(fe, left, h, right, bottom, {0, 0.75f, 1, 0.75f}, false, true);
+  }
+  renderer.set_clip(window.data());
+  bars.flush(renderer);
+}
+
+void draw_window_fill(const DrawList& shape, const DrawItem& item,
+                      const std::array<float, 4>& window, Renderer& renderer) {
+  if (item.fill->mode == WindowFill::Mode::Stretch) {
+    // The canvas's rectangle onto the window's: whatever lies on the canvas's edges reaches
+    // the window's.
+    const float sx = window[2] / float(kLogicalWidth), sy = window[3] / float(kLogicalHeight);
+    draw_mapped(shape, sx, window[0], sy, window[1], window, renderer);
+  } else {
+    const Rgba color = with_alpha_scaled(item.graphic->color, item.alpha);
+    draw_edge_colors(*item.fill, sides_covered(shape, window), color, window, renderer);
+    renderer.set_clip(nullptr);
+    shape.flush(renderer);
+  }
+  renderer.set_clip(nullptr);
+}
+
 }  // namespace
 
 std::vector<DrawItem> collect_graphics(const World& world) {
@@ -140,8 +251,22 @@ void draw_canvases(const World& world, Renderer& renderer) {
   Viewport vp = renderer.viewport();
   const Input* input = world.service<Input>();
   const Selectable* hovered = input ? input->hovered_control() : nullptr;
+  const std::array<float, 4> window = renderer.visible_area();
+  // A window fill changes the clip: what is built before it is drawn first.
+  const bool bars = window[0] < 0 || window[1] < 0 || window[2] > float(kLogicalWidth) ||
+                    window[3] > float(kLogicalHeight);
   DrawList list;
-  for (const DrawItem& item : collect_graphics(world)) build_item(item, vp, hovered, list);
+  for (const DrawItem& item : collect_graphics(world)) {
+    if (!item.fill || !bars) {
+      build_item(item, vp, hovered, list);
+      continue;
+    }
+    list.flush(renderer);
+    list.clear();
+    DrawList shape;
+    build_item(item, vp, hovered, shape);
+    draw_window_fill(shape, item, window, renderer);
+  }
   list.flush(renderer);
 }
 

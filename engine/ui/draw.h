@@ -11,7 +11,8 @@
 // multiplied by its highlighted_color.
 // Graphics below a RectMask (scroll_view.h) draw only inside its rectangle.
 // Objects that are not active in their hierarchy, disabled canvases and disabled graphics draw
-// nothing.
+// nothing. Everything is clipped to the canvas, but for the graphics of an object with a
+// WindowFill (window_fill.h), which also cover the letterbox bars.
 #pragma once
 
 #include <optional>
@@ -21,6 +22,7 @@
 #include "engine/media/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/window_fill.h"
 
 namespace engine::ui {
 
@@ -31,6 +33,7 @@ struct DrawItem {
   bool blocks_raycasts;      // false under a CanvasGroup that lets the pointer through
   Rgba dim;                  // disabled_color of a control above that cannot be used, else white
   std::optional<Rect> clip;  // the RectMasks above, intersected; none: not cut
+  const WindowFill* fill = nullptr;  // drawn into the bars beside the canvas too
 };
 
 // Every drawable graphic of the world, in drawing order (last = topmost).

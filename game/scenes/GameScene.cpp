@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/window_fill.h"
 #include "game/core/LevelsDataManager.h"
 #include "game/scenes/GameSceneParts.h"
 #include "game/scenes/GameScenes.h"
@@ -44,6 +45,7 @@ void AddWave(engine::Object& screen, GameUI& ui, const char* picture, float bott
                         UiSprite(world, std::string("backgrounds/") + picture), {0.5f, 1},
                         {0, bottom}, {1080, 360});
   wave.raycast_target = false;
+  wave.object().add_component<engine::ui::WindowFill>();
   wave.material = std::make_shared<engine::fx::Material>();
   (front ? ui.waveOneTransform : ui.waveTwoTransform) = &wave.object();
   (front ? ui.waveOne : ui.waveTwo) = wave.material;
@@ -272,6 +274,7 @@ void BuildGameScene(engine::Scene& scene) {
   auto& background = canvas.add_component<engine::ui::Image>();
   background.sprite = UiSprite(world, "backgrounds/gradient");
   background.raycast_target = false;
+  canvas.add_component<engine::ui::WindowFill>();  // the gradient and the waves fill the window
   AddWave(canvas, ui, "wave_back", 60, false);
   AddWave(canvas, ui, "wave_front", 110, true);
 

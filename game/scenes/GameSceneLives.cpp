@@ -38,6 +38,7 @@ void BuildNoLifes(engine::Object& screen, GameUI& ui) {
   auto& video =
       AddWideButton(panel, "VideoButton", "green", "   SPIN NOW", {0.5f, 0}, {0, 590}, {560, 154});
   ui.Keep(video.on_click.connect(&ui, &GameUI::CallVideoForRouletteBonus));
+  video.object().add_component<engine::ui::DefaultButton>();  // while a video is ready
   AddImage(video.object(), "Glyph", UiSprite(world, "glyphs/video"), {0, 0.5f}, {44, -6}, {84, 84})
       .raycast_target = false;
   ui.videoBonusButton = &video;
@@ -175,6 +176,7 @@ void BuildRateUs(engine::Object& screen, GameUI& ui) {
     auto& rate =
         AddWideButton(panel, "RateButton", "green", "RATE", {0.5f, 0}, {185, 470}, {330, 140});
     ui.Keep(rate.on_click.connect(&rateUs, &RateUs::PressRateUs));
+    rate.object().add_component<engine::ui::DefaultButton>();  // Escape is Not now
   }
 }
 

@@ -51,6 +51,7 @@ void BuildCongrats(engine::Object& panel, GameUI& ui) {
         .raycast_target = false;
   auto& back = AddWideButton(done, "BackButton", "green", "MENU", {0.5f, 0}, {0, 165});
   ui.Keep(back.on_click.connect(&ui, &GameUI::BackToMain));
+  back.object().add_component<engine::ui::DefaultButton>();
   done.set_active(false);
 }
 
@@ -142,6 +143,7 @@ void BuildWinScreen(engine::Object& screen, GameUI& ui) {
       &AddLabel(panel, "IconNumber", "", 46, {0.5f, 0}, {0, 830}, {600, 70}, {120, 110, 160, 255});
   auto& next = AddWideButton(panel, "NextButton", "green", "NEXT", {0.5f, 0}, {0, 950});
   ui.Keep(next.on_click.connect(&ui, &GameUI::NextIcon));
+  next.object().add_component<engine::ui::DefaultButton>();
   ui.winNextButton = &next.object();
   BuildCongrats(panel, ui);
   BuildWinParticles(panel, ui);
@@ -162,6 +164,7 @@ void BuildGameOverlays(engine::Object& screen, GameUI& ui) {
         .shrink_to_fit = true;
     auto& close = AddWideButton(panel, "CloseButton", "blue", "GOT IT", {0.5f, 0}, {0, 880});
     ui.Keep(close.on_click.connect(&ui, &GameUI::CloseHelp));
+    close.object().add_component<engine::ui::DefaultButton>();
   }
   {
     engine::Object& lost = AddOverlay(screen, "LoseChallenge", kOverlayOrder);

@@ -5,6 +5,7 @@
 #include "engine/fx/animator.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/window_fill.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SceneKit.h"
 
@@ -36,6 +37,7 @@ engine::Object& BuildLoaderScreen(engine::World& world) {
   background.sprite = UiSprite(world, "screens/loader");
   background.color =
       background.sprite ? engine::Rgba{255, 255, 255, 255} : engine::Rgba{255, 140, 90, 255};
+  panel.add_component<engine::ui::WindowFill>().mode = engine::ui::WindowFill::Mode::Edges;
 
   auto& animator = loader.add_component<engine::fx::Animator>();
   animator.unscaled_time = true;  // a paused game still switches scenes

@@ -9,6 +9,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/window_fill.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/SceneKit.h"
 #include "game/screens/Loading.h"
@@ -111,6 +112,7 @@ void BuildLoadingScreen(engine::Scene& scene) {
   engine::Object& background = canvasObject.create_child("Background");
   Stretch(background);
   background.add_component<engine::ui::Image>().sprite = UiSprite(scene.world(), kLoaderPicture);
+  background.add_component<engine::ui::WindowFill>().mode = engine::ui::WindowFill::Mode::Edges;
 
   auto& loading = root.add_component<Loading>();
   loading.loadingCanvas = &canvas;

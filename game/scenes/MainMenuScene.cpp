@@ -5,6 +5,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/window_fill.h"
 #include "game/scenes/FeedbackKit.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MainMenuSceneParts.h"
@@ -63,6 +64,7 @@ engine::Object& BuildMenuPanel(engine::Object& root, MainMenu& menu) {
   auto& background = screen.add_component<engine::ui::Image>();
   background.sprite = UiSprite(world, "backgrounds/gradient");
   background.raycast_target = false;
+  screen.add_component<engine::ui::WindowFill>();
   AddImage(screen, "Logo", UiSprite(world, "screens/logo"), {0.5f, 0}, {0, 200}, {900, 300})
       .preserve_aspect = true;
   BuildMenuButtons(screen, menu);

@@ -7,6 +7,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/window_fill.h"
 #include "game/widgets/ButtonController.h"
 #include "game/widgets/FancyButton.h"
 #include "game/widgets/QuadButton.h"
@@ -148,7 +149,8 @@ engine::Object& AddOverlay(engine::Object& parent, std::string name, int sorting
   engine::Object& overlay = parent.create_child(std::move(name));
   AddCanvas(overlay, sortingOrder);
   auto& backdrop = overlay.add_component<engine::ui::Image>();
-  backdrop.color = {20, 24, 48, kOverlayDim};  // takes the pointer: nothing below is pressed
+  backdrop.color = {20, 24, 48, kOverlayDim};       // takes the pointer: nothing below is pressed
+  overlay.add_component<engine::ui::WindowFill>();  // dims the whole window
   overlay.set_active(false);
   return overlay;
 }

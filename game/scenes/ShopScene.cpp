@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/window_fill.h"
 #include "game/scenes/FeedbackKit.h"
 #include "game/scenes/GameScenes.h"
 #include "game/scenes/MainMenuSceneParts.h"
@@ -39,6 +40,7 @@ std::shared_ptr<engine::Texture> PastelStrip() {
 void BuildBackground(engine::Object& screen, ShopUI& shop) {
   auto& gradient = screen.add_component<engine::ui::Image>();
   gradient.raycast_target = false;
+  screen.add_component<engine::ui::WindowFill>();
   gradient.material = std::make_shared<engine::fx::Material>();
   gradient.material->main_texture = PastelStrip();
   shop.gradientMat = gradient.material;

@@ -14,6 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "engine/ui/window_fill.h"
 #include "game/core/LevelsDataManager.h"
 #include "game/scenes/MainMenuSceneParts.h"
 #include "game/scenes/SceneKit.h"
@@ -187,6 +188,7 @@ void BuildTutorial(engine::Object& root, Monos::MainMenu& menu) {
   engine::Object& background = canvas.create_child("Background");
   Stretch(background);
   background.add_component<engine::ui::Image>().sprite = UiSprite(world, "backgrounds/gradient");
+  background.add_component<engine::ui::WindowFill>();
   AddImage(canvas, "Logo", UiSprite(world, "screens/logo"), {0.5f, 0}, {0, 90}, {600, 200})
       .preserve_aspect = true;
   auto& tutorial = canvas.add_component<Tutorial>();

@@ -234,6 +234,7 @@ void GameUI::ShowPalette(const std::vector<int>& order) {
 }
 
 void GameUI::ResetGameUIInfo() {
+  queuedSlotKey = -1;
   for (auto* overlay :
        {winScreenCanvas, helpScreenCanvas, rouletteCanvas, noLifesCanvas, congratsCanvas})
     Show(overlay, false);

@@ -155,8 +155,9 @@ class GameUI : public engine::Component {
   // ---- Called by the managers' events ------------------------------------------------------
   void ActivateUI(const Configs::SceneLoadingConfig& sceneConfig);
   void GameFinished(Core::GameType gameType);
-  // The digit keys press the palette slots in reading order ("1" the first, "0" the tenth);
-  // H uses the hammer, P the paintbrush.
+  // The digit keys (the row's and the keypad's) press the palette slots in reading order ("1"
+  // the first, "0" the tenth); one typed while a color flies is kept (the latest only) and
+  // pressed when the flight lands. H uses the hammer, P the paintbrush.
   void OnKey(const std::string& key);
   // Escape: closes what the player may close (help, the rate prompt's Not now, its
   // confirmation), is refused while a spin or the gift waits, and is Back otherwise.
@@ -267,6 +268,8 @@ class GameUI : public engine::Component {
   void UpdateWave(engine::Object* wave, engine::fx::Material* material, engine::Vec2 rest, float y,
                   float u, float r, float P, float& c);
   void ShowHoveredKey();
+  void PressSlotKey(int slot);
+  void PressQueuedSlotKey();
 
   // Shared helpers (GameUI.cpp)
   bool ActionsAllowed() const { return inputAllowed && !leaving; }
@@ -302,6 +305,7 @@ class GameUI : public engine::Component {
   bool moveColorToCase = false;
   engine::ui::Image* movingColorObj = nullptr;
   engine::ui::Image* goalColorCaseObj = nullptr;
+  int queuedSlotKey = -1;  // the palette slot of a key typed during the flight, or -1
   bool usedPaintbrush = false;
   bool iconCompleted = false;       // the win was taken: completion is tested once
   bool winSequenceRunning = false;  // from completion until the next icon is laid out

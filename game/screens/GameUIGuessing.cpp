@@ -152,6 +152,7 @@ void GameUI::ColorArrived() {
   Spend(movingColorObj);
   movingColorObj = goalColorCaseObj = nullptr;
   CheckForWonGame();
+  PressQueuedSlotKey();
 }
 
 void GameUI::CheckForWonGame() {

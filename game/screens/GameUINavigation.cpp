@@ -1,6 +1,8 @@
 // Leaving the game screen (back to the menu, on to the shop), the help overlay, the keyboard,
 // and the two waves drifting behind everything.
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -108,17 +110,46 @@ void GameUI::OnBack() {
   }
 }
 
+namespace {
+
+// The palette slot a key presses, in reading order ("1" the first, "0" the tenth), from the
+// digit row or the keypad; -1 for any other key.
+int SlotOfKey(const std::string& key) {
+  static constexpr std::string_view kKeypad = "Keypad ";
+  std::string_view digit = key;
+  if (digit.starts_with(kKeypad)) digit.remove_prefix(kKeypad.size());
+  if (digit.size() != 1 || digit[0] < '0' || digit[0] > '9') return -1;
+  return digit[0] == '0' ? 9 : digit[0] - '1';
+}
+
+}  // namespace
+
 void GameUI::OnKey(const std::string& key) {
-  if (key.size() == 1 && key[0] >= '0' && key[0] <= '9') {
-    const size_t slot = key[0] == '0' ? 9 : static_cast<size_t>(key[0] - '1');
-    if (slot < availableColors.size() && availableColors[slot] &&
-        availableColors[slot]->object().active_in_hierarchy())
-      PressColor(availableColors[slot]);
+  if (const int slot = SlotOfKey(key); slot >= 0) {
+    // A typist means every key: one typed while a color flies waits for the flight to land.
+    if (moveColorToCase)
+      queuedSlotKey = slot;
+    else
+      PressSlotKey(slot);
   } else if (key == "H") {
     UseHammer();
   } else if (key == "P") {
     UsePaintbrush();
   }
+}
+
+void GameUI::PressSlotKey(int slot) {
+  const auto index = static_cast<size_t>(slot);
+  if (index < availableColors.size() && availableColors[index] &&
+      availableColors[index]->object().active_in_hierarchy())
+    PressColor(availableColors[index]);
+}
+
+// Input is back after a flight: the latest slot key typed during it is pressed now. When the
+// flight completed the icon (or anything else holds input) the key is dropped.
+void GameUI::PressQueuedSlotKey() {
+  const int slot = std::exchange(queuedSlotKey, -1);
+  if (slot >= 0 && ActionsAllowed()) PressSlotKey(slot);
 }
 
 // The slot under the pointer shows the key that presses it.

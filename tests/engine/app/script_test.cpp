@@ -32,6 +32,7 @@ TEST(ScriptParser, ReadsEveryCommand) {
       {"back", CommandKind::Back, 0, 0, 0, 0, ""},
       {"key 3", CommandKind::Key, 0, 0, 0, 0, "3"},
       {"key Space", CommandKind::Key, 0, 0, 0, 0, "Space"},
+      {"key Keypad 3", CommandKind::Key, 0, 0, 0, 0, "Keypad 3"},
       {"until Menu/Play visible 10", CommandKind::Until, 10, 0, 0, 0, "Menu/Play"},
       {"until Menu/Play Button interactable 0.5", CommandKind::Until, 0.5, 0, 0, 0,
        "Menu/Play Button"},
@@ -109,7 +110,6 @@ TEST(ScriptParser, MalformedLinesNameTheLineAndTheProblem) {
       {"back 2", "back takes no arguments"},
       {"hide 30", "hide takes no arguments"},
       {"key", "key expects one key name"},
-      {"key H P", "key expects one key name"},
   };
   for (const Case& c : cases) {
     engine::ParsedLine parsed = parse_script_line(c.line, 42);

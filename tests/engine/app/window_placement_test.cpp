@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "engine/core/log.h"
 #include "support/temp_folder.h"
@@ -51,6 +53,35 @@ TEST(WindowPlacement, ABadFileGivesTheDefaultsAndOneErrorLine) {
     EXPECT_FALSE(engine::load_window_placement(folder.path()));
     ASSERT_EQ(capture.errors().size(), 1u);
     EXPECT_NE(capture.errors()[0].find("window.json"), std::string::npos);
+  }
+}
+
+// A placement larger than the screen, or partly off it, is fitted to its usable area.
+TEST(WindowPlacement, FitsTheScreensUsableArea) {
+  struct Case {
+    int width, height;
+    std::optional<int> x, y;
+    engine::FittedPlacement fitted;
+  };
+  // The usable area: 1280 x 1000 from (0, 24), below a panel.
+  const Case cases[] = {
+      {450, 800, 100, 60, {450, 800, 100, 60}},                     // fits: unchanged
+      {16384, 16384, 100, 60, {1280, 1000, 0, 24}},                 // too large: the whole area
+      {450, 800, 1200, 900, {450, 800, 830, 224}},                  // hanging off: moved inside
+      {450, 800, -500, 0, {450, 800, 0, 24}},                       // left of it, above it
+      {700, 3000, std::nullopt, std::nullopt, {700, 1000, 0, 24}},  // centred: size only
+  };
+  for (const Case& c : cases) {
+    WindowPlacement p;
+    p.width = c.width, p.height = c.height, p.x = c.x, p.y = c.y;
+    const engine::FittedPlacement f = engine::fit_to_area(p, 0, 24, 1280, 1000);
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    EXPECT_EQ(f.width, c.fitted.width);
+    EXPECT_EQ(f.height, c.fitted.height);
+    if (c.x) {
+      EXPECT_EQ(f.x, c.fitted.x);
+      EXPECT_EQ(f.y, c.fitted.y);
+    }
   }
 }
 

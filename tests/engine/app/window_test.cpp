@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -125,6 +126,131 @@ TEST(WindowBackend, ComesBackAtItsLastSize) {
   ASSERT_EQ(broken.status, 0) << broken.err;
   EXPECT_EQ(output(broken), nlohmann::json({540, 960})) << "the default size";
   EXPECT_NE(broken.err.find("window.json"), std::string::npos) << broken.err;
+}
+
+// ---- Placement and fullscreen against the window system --------------------------------------
+
+// A window manager of the test's own on `display` (openbox), up once it has run its start-up
+// command; stopped when the object goes.
+class WindowManager {
+ public:
+  WindowManager(const VirtualDisplay& display, const std::filesystem::path& ready) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::dup2(null, 2);
+      ::setenv("DISPLAY", display.name().c_str(), 1);
+      const std::string startup = "touch " + ready.string();
+      ::execlp("openbox", "openbox", "--startup", startup.c_str(), static_cast<char*>(nullptr));
+      std::_Exit(127);
+    }
+    // Waiting for a server to come up is not game timing: up to 10 s.
+    for (int i = 0; i < 200 && pid_ > 0 && !std::filesystem::exists(ready); ++i) {
+      if (::waitpid(pid_, nullptr, WNOHANG) == pid_) pid_ = -1;  // not installed, or failed
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    running_ = pid_ > 0 && std::filesystem::exists(ready);
+  }
+  ~WindowManager() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+  WindowManager(const WindowManager&) = delete;
+  WindowManager& operator=(const WindowManager&) = delete;
+  bool running() const { return running_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool running_ = false;
+};
+
+class WindowSystemTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!display_.running()) GTEST_SKIP() << "cannot start Xvfb: " << display_.why_not();
+    display_.use();
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the window's libraries, as above
+  }
+  void TearDown() override { ::unsetenv("ASAN_OPTIONS"); }
+
+  // The demo in a window on the real clock (a window manager answers in its own time), with
+  // `script`; the app section of its last dump.
+  nlohmann::json Run(const std::string& script, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--demo", "--data-dir", dir_ / "user", "--script", "-"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    last_ = app_test::run_game(args, script + "dump -\nquit\n");
+    EXPECT_EQ(last_.status, 0) << last_.err;
+    nlohmann::json dump = nlohmann::json::parse(last_.out, nullptr, false);
+    return dump.is_discarded() ? nlohmann::json() : dump["sections"]["app"];
+  }
+  nlohmann::json Saved() {
+    std::ifstream in(std::filesystem::path(dir_ / "user") / "window.json");
+    return nlohmann::json::parse(in, nullptr, false);
+  }
+  void Save(const nlohmann::json& placement) {
+    std::filesystem::create_directories(dir_ / "user");
+    std::ofstream(std::filesystem::path(dir_ / "user") / "window.json") << placement.dump();
+  }
+
+  VirtualDisplay display_;  // 1280 x 1024
+  app_test::TempDir dir_;
+  app_test::Finished last_;
+};
+
+// With no window manager nobody makes the window fullscreen: F11 is refused with a line and the
+// game keeps drawing for the window it has; a saved fullscreen opens the window instead, and
+// the file keeps no fullscreen that was never granted.
+TEST_F(WindowSystemTest, FullscreenWithoutAWindowManagerIsRefusedAndNeverKept) {
+  nlohmann::json app = Run("frames 3\nkey F11\nframes 5\n", {"--window", "450x800"});
+  EXPECT_EQ(app["output"], nlohmann::json({450, 800})) << "the drawing follows the window";
+  EXPECT_EQ(app["fullscreen"], false);
+  EXPECT_NE(last_.err.find("fullscreen refused"), std::string::npos) << last_.err;
+  EXPECT_EQ(Saved()["fullscreen"], false);
+
+  Save({{"width", 450}, {"height", 800}, {"fullscreen", true}});
+  app = Run("frames 5\n");
+  EXPECT_EQ(app["output"], nlohmann::json({450, 800}));
+  EXPECT_EQ(Saved()["fullscreen"], false);
+}
+
+// A saved size larger than the screen opens at the screen's usable size, and is kept so.
+TEST_F(WindowSystemTest, ASavedSizeIsFittedToTheScreen) {
+  Save({{"width", 16384}, {"height", 16384}, {"x", 0}, {"y", 0}});
+  const nlohmann::json app = Run("frames 3\n");
+  EXPECT_EQ(app["output"], nlohmann::json({1280, 1024}));
+  EXPECT_LE(Saved()["width"].get<int>(), 1280);
+  EXPECT_LE(Saved()["height"].get<int>(), 1024);
+}
+
+// Under a window manager the window comes back where it was, start after start (its frame's
+// corner is kept, not the client area's inside the frame), and fullscreen round-trips.
+TEST_F(WindowSystemTest, UnderAWindowManagerThePlaceHoldsAndFullscreenRoundTrips) {
+  WindowManager wm(display_, dir_.path() / "wm-ready");
+  if (!wm.running()) GTEST_SKIP() << "cannot start openbox (tools/setup.sh installs it)";
+  Save({{"width", 450}, {"height", 800}, {"x", 200}, {"y", 100}});
+  // The manager frames and places the window a moment after it shows.
+  const std::string settle = "frames 3\nwait 0.5\n";
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    EXPECT_EQ(Run(settle)["output"], nlohmann::json({450, 800}));
+    const nlohmann::json saved = Saved();
+    EXPECT_EQ(saved["x"], 200) << saved;
+    EXPECT_EQ(saved["y"], 100) << saved;
+  }
+  nlohmann::json app = Run(settle + "key F11\nwait 0.5\n");
+  EXPECT_EQ(app["output"], nlohmann::json({1280, 1024}));
+  EXPECT_EQ(app["fullscreen"], true);
+  EXPECT_EQ(Saved()["fullscreen"], true);
+  EXPECT_EQ(Saved()["x"], 200) << "the windowed place is kept under the fullscreen";
+  app = Run(settle);
+  EXPECT_EQ(app["output"], nlohmann::json({1280, 1024})) << "it starts fullscreen again";
+  app = Run(settle + "key F11\nwait 0.5\n");
+  EXPECT_EQ(app["output"], nlohmann::json({450, 800})) << "and F11 gives the window back";
+  EXPECT_EQ(Saved()["fullscreen"], false);
+  EXPECT_EQ(Saved()["y"], 100);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <thread>
 
+#include "engine/core/log.h"
 #include "engine/media/window_renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/draw.h"
@@ -108,20 +109,27 @@ class WindowRendererTest : public testing_support::WorldTest {
 
 VirtualDisplay* WindowRendererTest::display_ = nullptr;
 
-TEST_F(WindowRendererTest, OpensAtTheRequestedSizeAndTogglesFullscreenWithF11AndAltEnter) {
+// The display has no window manager, so nobody would make the window fullscreen: F11 and
+// Alt+Enter are taken, the window stays as it is and drawn at its size, and a line says why.
+// (The toggle under a window manager: tests/engine/app/window_test.cpp.)
+TEST_F(WindowRendererTest, OpensAtTheRequestedSizeAndKeepsItWhenFullscreenIsRefused) {
   EXPECT_EQ(window->output_width(), 540);
   EXPECT_EQ(window->output_height(), 960);
+  engine::log::Capture capture;
   SDL_Event key{};
   key.type = SDL_KEYDOWN;
   key.key.keysym.sym = SDLK_F11;
   EXPECT_TRUE(window->handle_event(key));
   pump();
-  EXPECT_TRUE(window->fullscreen());
+  EXPECT_FALSE(window->fullscreen());
+  EXPECT_TRUE(capture.contains_error("fullscreen refused"));
   key.key.keysym.sym = SDLK_RETURN;
   key.key.keysym.mod = KMOD_LALT;
   EXPECT_TRUE(window->handle_event(key));
   pump();
   EXPECT_FALSE(window->fullscreen());
+  EXPECT_EQ(window->output_width(), 540);
+  EXPECT_EQ(window->output_height(), 960);
   key.key.keysym.mod = KMOD_NONE;
   EXPECT_FALSE(window->handle_event(key));  // Enter alone is the game's
 }

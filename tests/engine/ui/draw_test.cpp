@@ -3,6 +3,7 @@
 
 #include "engine/scene/camera.h"
 #include "engine/ui/ui_fixture.h"
+#include "engine/ui/window_fill.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -134,6 +135,55 @@ TEST_F(DrawTest, WideOutputLetterboxesTheCanvasInTheMiddle) {
   EXPECT_EQ(shot.at(960, 540), kRed);
   EXPECT_EQ(shot.at(960 - 300, 5), kRed);
   EXPECT_EQ(shot.at(960 - 310, 540), kBlack);
+}
+
+// A WindowFill carries a background into the bars of a window of another shape, while the
+// canvas keeps its place: stretched (a gradient), or continued by the picture's edge colors.
+TEST_F(DrawTest, AWindowFillCoversTheBarsAndTheCanvasStaysCentred) {
+  auto full = [&](const char* name) -> Object& {
+    Object& o = canvas_object->create_child(name);
+    auto& rt = o.add_component<RectTransform>();
+    rt.set_anchors({0, 0}, {1, 1});
+    rt.set_size_delta({0, 0});
+    return o;
+  };
+  // A picture whose left third is blue, the rest red; a dot marks the canvas's centre.
+  engine::Image halves(90, 160, kRed);
+  for (int y = 0; y < 160; ++y)
+    for (int x = 0; x < 30; ++x) halves.pixels[size_t(y) * 90 + x] = kBlue;
+  Object& picture = full("Picture");
+  picture.add_component<ui::Image>().sprite = engine::Sprite::from_image("halves", halves);
+  auto& fill = picture.add_component<WindowFill>();
+  fill.mode = WindowFill::Mode::Edges;
+  image(*canvas_object, "Dot", 530, 950, 20, 20, {0, 255, 0, 255});
+  frames(1);  // the fill reads the picture's edges as it starts
+  // 1920x1080: the canvas is 607.5 wide in the middle, from x = 656.
+  engine::Image wide = draw(1920, 1080);
+  EXPECT_EQ(wide.at(100, 540), kBlue) << "the left bar continues the left edge";
+  EXPECT_EQ(wide.at(1820, 540), kRed) << "the right bar the right edge";
+  EXPECT_EQ(wide.at(700, 540), kBlue) << "the picture itself is not stretched";
+  EXPECT_EQ(wide.at(900, 540), kRed);
+  EXPECT_EQ(wide.at(960, 540), (Rgba{0, 255, 0, 255})) << "the canvas stays centred";
+  // No bar-to-canvas seam: the pixel column where the canvas begins.
+  for (int x = 650; x < 662; ++x) EXPECT_EQ(wide.at(x, 540), kBlue) << x;
+
+  // Stretched: the picture is drawn out over the whole window, its left third over the left.
+  fill.mode = WindowFill::Mode::Stretch;
+  wide = draw(1920, 1080);
+  EXPECT_EQ(wide.at(100, 540), kBlue);
+  EXPECT_EQ(wide.at(700, 540), kRed) << "a third of the window is blue";
+  EXPECT_EQ(wide.at(1820, 540), kRed);
+  // A tall window: bars above and below, the canvas 1080 wide, from y = 540.
+  engine::Image tall = draw(1080, 3000);
+  EXPECT_EQ(tall.at(10, 5), kBlue);
+  EXPECT_EQ(tall.at(500, 2990), kRed);
+  EXPECT_EQ(tall.at(540, 1500), (Rgba{0, 255, 0, 255}));
+
+  // Without a fill the bars stay black.
+  fill.set_enabled(false);
+  wide = draw(1920, 1080);
+  EXPECT_EQ(wide.at(100, 540), kBlack);
+  EXPECT_EQ(wide.at(1820, 540), kBlack);
 }
 
 TEST_F(DrawTest, PreserveAspectCentresThePictureInItsRectangle) {

@@ -131,8 +131,20 @@ TEST_F(GameScreenTest, StoredLivesBelowZeroAreNoLives) {
   for (auto* heart : UI()->lifeHearts) EXPECT_FALSE(Shown(&heart->object()));
 }
 
-// The life check of the layout ends during a long flight: it must not let a second press in.
-TEST_F(GameScreenTest, APressDuringALongFlightIsIgnored) {
+// The key that presses the slot showing `color`: its place in reading order, "0" the tenth.
+std::string KeyOf(const GameUI& ui, int color) {
+  const auto& slots = ui.availableColors;
+  for (size_t i = 0; i < slots.size(); ++i)
+    if (slots[i]->object().active_self() && slots[i]->object().name() == std::to_string(color))
+      return i == 9 ? "0" : std::to_string(i + 1);
+  ADD_FAILURE() << "no slot shows " << color;
+  return "";
+}
+
+// A click during a flight is ignored (the life check of the layout ends during a long flight:
+// it must not let a second press in either); a typist's keys are not: the latest slot key
+// typed during the flight, from the row or the keypad, is pressed as it lands.
+TEST_F(GameScreenTest, DuringAFlightClicksAreIgnoredAndTheLatestSlotKeyWaitsForTheLanding) {
   WriteContent({kThreeOfEight});
   Start();
   OpenGame();
@@ -142,12 +154,34 @@ TEST_F(GameScreenTest, APressDuringALongFlightIsIgnored) {
   ASSERT_TRUE(UI()->MovingColor());
   EXPECT_FALSE(UI()->InputAllowed());
   UI()->PressColor(Slot(7));
-  UI()->OnKey("1");
+  UI()->OnKey(KeyOf(*UI(), 20));              // a decoy's key, replaced by the next one
+  UI()->OnKey("Keypad " + KeyOf(*UI(), 12));  // the keypad presses the slots too
   EXPECT_EQ(UI()->LayerCounter(), 1);
   EXPECT_EQ(save->GetLifes(), 5);
-  ASSERT_TRUE(Until([&] { return !UI()->MovingColor(); }));
-  EXPECT_TRUE(UI()->InputAllowed());
+  ASSERT_TRUE(Until([&] { return UI()->LayerCounter() == 2; }));
   EXPECT_TRUE(Shown(&UI()->guessedColorCases[0]->object().child(0)));
+  EXPECT_TRUE(UI()->MovingColor()) << "12 flies from the landing on";
+  const auto& pressed = Game().CurrentLvlDataInfo()->PressedColors;
+  EXPECT_EQ(std::count(pressed.begin(), pressed.end(), -1), 2) << "3 and 12, not 7 nor 20";
+  EXPECT_EQ(save->GetLifes(), 5);
+}
+
+// The flight that completes the icon takes input away: a key typed during it is dropped, not
+// pressed on the next icon.
+TEST_F(GameScreenTest, AKeyTypedDuringTheLastFlightIsDropped) {
+  WriteContent({kOneOfTwo, kOneOfTwo});
+  Start();
+  OpenGame();
+  Press(4);
+  ASSERT_TRUE(UI()->MovingColor());
+  UI()->OnKey(KeyOf(*UI(), 9));
+  ASSERT_TRUE(Until([&] { return Shown(UI()->winScreenCanvas); }));
+  UI()->NextIcon();
+  ASSERT_TRUE(Until([&] { return UI()->InputAllowed(); }));
+  Wait(0.5);
+  EXPECT_EQ(save->GetLifes(), 5);
+  const auto& pressed = Game().CurrentLvlDataInfo()->PressedColors;
+  EXPECT_EQ(std::count(pressed.begin(), pressed.end(), -1), 0);
 }
 
 TEST_F(GameScreenTest, DigitKeysPressTheSlotsInReadingOrder) {
