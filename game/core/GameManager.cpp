@@ -21,6 +21,16 @@ void GameManager::ReleaseSprites(LevelDataInfo& icon) {
   for (int color : icon.ResultColors.Keys()) icon.ResultColors.Set(color, nullptr);
 }
 
+std::shared_ptr<LevelDataInfo> GameManager::RecordAt(int n) const {
+  LevelsDataManager* levels = levelsDataManager ? levelsDataManager : LevelsDataManager::Instance();
+  if (!levels) return nullptr;
+  if (currentGameType == GameType::DEFAULT) return levels->BuildAndGetLevelDataInfoByIndex(n - 1);
+  const LevelTable* table = levels->TableFor(currentGameType);
+  if (!table) return nullptr;
+  auto it = table->find(n);
+  return it != table->end() ? it->second : nullptr;
+}
+
 engine::Routine GameManager::GetCurrentLvlDataInfo(std::function<void()> OnLvlDataRetrieved) {
   LevelsDataManager* levels = levelsDataManager ? levelsDataManager : LevelsDataManager::Instance();
   PlayerSaveManager* save = playerSaveManager ? playerSaveManager : PlayerSaveManager::Instance();
@@ -37,8 +47,14 @@ engine::Routine GameManager::GetCurrentLvlDataInfo(std::function<void()> OnLvlDa
   }
   currentLvlDataLenght = count;
 
-  // Icon numbers run from 1 to count; one past the last record means the game is done.
-  const int n = save->GetIconNumber();
+  // Icon numbers run from 1 to count; one past the last record means the game is done. Past
+  // records that were only skipped, nothing was finished: nothing is left to show.
+  const int n = save->GetIconNumber() + skippedRecords;
+  if (skippedRecords > 0 && n > count) {
+    engine::log::error("No icon from " + std::to_string(save->GetIconNumber()) +
+                       " on can be shown; the saved progress is kept.");
+    co_return;
+  }
   if (n < 1 || count == 0 || n > count + 1) {
     engine::log::error("Icon number not correct for this game.");
     co_return;
