@@ -94,7 +94,8 @@ class PrefsStore::Checkpointer {
   void run() {
     sqlite3* db = nullptr;
     std::string error;
-    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) != SQLITE_OK ||
         !exec(db, "PRAGMA synchronous=NORMAL", &error)) {
       log::error("preferences store: cannot open " + file_.string() + " to checkpoint it (" +
                  (error.empty() ? sqlite_error(db, "open") : error) +
@@ -628,7 +629,8 @@ std::vector<PrefsStore::Entry> PrefsStore::salvage() {
     if (std::optional<Entry> entry = read_row(row)) rows.push_back(std::move(*entry));
   };
   // writable_schema lets SQLite read a file shorter than its header says, as far as it goes.
-  if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+  if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+          SQLITE_OK ||
       !exec(db, "PRAGMA writable_schema=ON", &ignored)) {
     sqlite3_close(db);
     return rows;
