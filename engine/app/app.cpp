@@ -138,10 +138,16 @@ bool App::lock_user_data(std::string* unlocked) {
     case FolderLock::Result::InUse:
       break;
   }
-  refused_ = "Tintwise is already running: " + why +
-             ". This copy does not start, so that neither copy overwrites the other's progress; "
-             "close the other copy first, or start this one with another --data-dir.";
-  log::error(refused_);
+  // In lines for the error box, which does not wrap; one line in the log.
+  refused_ = "Tintwise is already running:\n" + why +
+             ".\n\nThis copy does not start, so that neither copy\noverwrites the other's "
+             "progress. Close the other copy first,\nor start this one with another --data-dir.";
+  std::string line = refused_;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  line.erase(
+      std::unique(line.begin(), line.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+      line.end());
+  log::error(line);
   quit(kExitInUse);
   return false;
 }
@@ -330,7 +336,12 @@ int run_app(const AppOptions& options, const AppSetup& setup) {
   App app(options);
   if (app.refused()) {
     // A player who started the game from a launcher never sees standard error.
-    if (!options.headless && !options.script) show_error_box("Tintwise", app.refusal());
+    if (!options.headless && !options.script) {
+      // Nothing to save here: a stop request ends the copy at once, its box open or not.
+      std::signal(SIGINT, SIG_DFL);
+      std::signal(SIGTERM, SIG_DFL);
+      show_error_box("Tintwise", app.refusal());
+    }
     return kExitInUse;
   }
   if (options.demo) {

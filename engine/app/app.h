@@ -60,7 +60,8 @@ class App final : public ScriptHost {
   const DataFolders& folders() const { return folders_; }
   PrefsStore* store() { return store_.get(); }
   // Another copy of the game holds the user data folder: this one opened nothing there, runs
-  // no scene and quits with kExitInUse. refusal() is the message (logged already).
+  // no scene and quits with kExitInUse. refusal() is the message, in lines for an error box
+  // (logged already, as one line).
   bool refused() const { return !refused_.empty(); }
   const std::string& refusal() const { return refused_; }
 
