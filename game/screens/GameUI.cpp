@@ -398,7 +398,7 @@ void GameUI::RiseGameplayEvent(Core::AnalyticsEventTypes type, const char* name,
                                int currencyValue, int previousCurrencyValue, int spinLifes) {
   if (!analyticsManager) return;
   const auto& data = playerSaveManager->PlayerData();
-  const int icon = playerSaveManager->GetIconNumber();
+  const int icon = ShownIconNumber();
   analyticsManager->RiseCustomEvent(type, name, icon, analyticsManager->MissionType(),
                                     analyticsManager->LifesResources(), data.EraserAmount,
                                     data.PaintbrushAmount, icon, powerUp, "", 0, spinLifes,
