@@ -106,7 +106,8 @@ class PrefsStore {
   const std::filesystem::path& file() const { return file_; }
   // False when not even a fresh store could be made; values then live in memory only.
   bool is_open() const { return db_ != nullptr; }
-  // How many damaged files were moved aside when opening (0 normally).
+  // How many damaged or foreign files (a journal included) were moved aside when opening (0
+  // normally).
   int recovered_files() const { return recovered_; }
 
  private:

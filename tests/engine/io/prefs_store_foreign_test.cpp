@@ -4,6 +4,7 @@
 // kept, and what is lost is said.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -59,6 +60,10 @@ std::map<std::string, std::string> folder_state(const fs::path& folder) {
     const std::string name = entry.path().filename().string();
     if (entry.is_symlink()) {
       out[name] = "-> " + fs::read_symlink(entry.path()).string();
+      continue;
+    }
+    if (!entry.is_regular_file()) {
+      out[name] = "<not a file>";  // never read: a FIFO would wait for a writer
       continue;
     }
     const std::string bytes = engine::read_file(entry.path()).value_or("?");
@@ -125,6 +130,11 @@ const Foreign kForeign[] = {
        run_sql(f,
                "PRAGMA application_id=4660; CREATE TABLE prefs (key TEXT PRIMARY KEY, value);"
                "INSERT INTO prefs VALUES ('Level', 99);");
+     }},
+    {"replaced_by_a_fifo",  // opened, it would wait for a writer for good
+     [](const fs::path& f, const fs::path&) {
+       fs::remove(f);
+       ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
      }},
     {"replaced_by_an_unmarked_database",
      [](const fs::path& f, const fs::path&) {
