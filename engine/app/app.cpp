@@ -340,7 +340,7 @@ int run_app(const AppOptions& options, const AppSetup& setup) {
       // Nothing to save here: a stop request ends the copy at once, its box open or not.
       std::signal(SIGINT, SIG_DFL);
       std::signal(SIGTERM, SIG_DFL);
-      show_error_box("Tintwise", app.refusal());
+      show_error_box("Tintwise is already running", app.refusal());
     }
     return kExitInUse;
   }

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -80,6 +83,50 @@ TEST(TwoCopies, TheSecondIsRefusedInAWindow) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the window's libraries (see window_test)
   SecondCopyIsRefusedAndTheFirstKeepsItsProgress(/*headless=*/false);
+  ::unsetenv("ASAN_OPTIONS");
+}
+
+// Started from a launcher (a window, no script), the refused copy says why in an error box,
+// since its player sees no standard error; a stop request ends it while the box is open.
+TEST(TwoCopies, TheSecondSaysWhyInAnErrorBoxThatAStopRequestEnds) {
+  testing_support::VirtualDisplay display;
+  if (!display.running()) GTEST_SKIP() << "cannot start Xvfb: " << display.why_not();
+  if (std::system("command -v xwininfo >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "xwininfo is missing (tools/setup.sh installs x11-utils)";
+  display.use();
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the window's libraries (see window_test)
+  app_test::TempDir dir;
+  app_test::Child first(two_copies_args(dir, /*headless=*/false));
+  first.send("frames 2\ndump -\n");
+  ASSERT_FALSE(first.read_line().empty()) << first.err();
+  const auto before = files_digest(dir.path() / "user");
+
+  app_test::Child second({"--demo", "--window", "360x640", "--data-dir", dir / "user"});
+  // Waiting for another process's window to appear, not game timing: up to 20 s.
+  const std::string list = "xwininfo -root -tree -display " + display.name() + " 2>/dev/null";
+  bool boxed = false;
+  for (int i = 0; i < 200 && !boxed; ++i) {
+    std::string windows;
+    if (FILE* pipe = ::popen(list.c_str(), "r")) {
+      char buffer[4096];
+      size_t n;
+      while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) windows.append(buffer, n);
+      ::pclose(pipe);
+    }
+    boxed = windows.find("\"Tintwise is already running\"") != std::string::npos;
+    if (!boxed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(boxed) << "no error box came up: " << second.err();
+  const auto asked = std::chrono::steady_clock::now();
+  second.terminate();
+  second.wait(10000);
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(5))
+      << "the box held the copy past a stop request";
+  EXPECT_NE(second.err().find("already running"), std::string::npos) << second.err();
+  EXPECT_EQ(files_digest(dir.path() / "user"), before);
+  first.send("quit\n");
+  EXPECT_EQ(first.wait(), 0) << first.err();
   ::unsetenv("ASAN_OPTIONS");
 }
 
