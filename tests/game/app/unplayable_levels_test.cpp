@@ -69,7 +69,8 @@ TEST(UnplayableLevels, NothingPlayableKeepsTheProgressAndTheGoodFileBringsItBack
            "dump -\n" + toGame + "until NothingPlayable/BackButton interactable 20\nscreenshot " +
                (dir / "nothing.png") + "\ndump -\npress NothingPlayable/BackButton\n" +
                "until PlayButton interactable 10\nquit\n");
-  ASSERT_EQ(broken.status, 0) << broken.err.substr(broken.err.size() > 3000 ? broken.err.size() - 3000 : 0);
+  ASSERT_EQ(broken.status, 0) << broken.err.substr(
+      broken.err.size() > 3000 ? broken.err.size() - 3000 : 0);
   std::istringstream lines(broken.out);
   std::string before_line, after_line;
   std::getline(lines, before_line);
