@@ -190,6 +190,22 @@ TEST_F(GameScreenTest, AnIconTheScreenCannotShowIsSkippedWithItsName) {
   EXPECT_TRUE(capture.contains_error("icon 1 (crowd) skipped: 11 candidate colors"));
 }
 
+// Winning the icon shown after a skip saves the icon number past both: the skipped record is
+// not offered again, and the next icon is the one after the win.
+TEST_F(GameScreenTest, WinningTheIconAfterASkipSavesPastBoth) {
+  WriteContent({{"crowd", {1}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+                {"fine", {2}, {2, 3}},
+                {"last", {4}, {4, 5}}});
+  Start();
+  OpenGame();
+  ASSERT_EQ(Game().CurrentLvlDataInfo()->IconName, "fine");
+  Press(2);
+  ASSERT_TRUE(Until([&] { return Shown(UI()->winNextButton); }));
+  EXPECT_EQ(Stored(Core::Keys::IconNumber), 3);
+  EXPECT_EQ(Game().SkippedRecords(), 0);
+  EXPECT_EQ(Game().CurrentLvlDataInfo()->IconName, "last");
+}
+
 // A level file none of whose icons from the saved one on can be shown never moves the saved
 // progress: no skip is saved, and the end of the list is not taken for a finished game (which
 // would start the story over). The screen says so and offers the way back.
