@@ -108,7 +108,7 @@ void GameUI::StartGame() {
   NextIconProcess();
   // Above icon 1 the whole level display is brought up to date; icon 1 keeps the slider empty
   // but still names the level, which a story started over keeps.
-  if (playerSaveManager->GetIconNumber() > 1)
+  if (ShownIconNumber() > 1)
     RefreshPlayerLevelInfo(LevelRise::NONE);
   else
     ShowPlayerLevel(playerSaveManager->PlayerData().Level);
