@@ -58,6 +58,22 @@ void BM_FrameOf21IntegerWrites(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOf21IntegerWrites)->Unit(benchmark::kMicrosecond);
 
+// Opening a store of a player's size (60 keys) as a start does, on the main thread: the look at
+// the files before SQLite opens them, the checks of the file and its mark, and the read.
+void BM_OpenAStoreOf60Keys(benchmark::State& state) {
+  fs::path folder = bench_folder();
+  {
+    engine::PrefsStore store(folder / "prefs.sqlite");
+    for (int i = 0; i < 60; ++i) store.set_int("Key" + std::to_string(i), i);
+  }
+  for (auto _ : state) {
+    engine::PrefsStore store(folder / "prefs.sqlite");
+    if (store.get_int("Key59") != 59) state.SkipWithError("the store lost a key");
+  }
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_OpenAStoreOf60Keys)->Unit(benchmark::kMicrosecond);
+
 // The commit alone, the writes excluded from the timing.
 void BM_CommitOf21IntegerWrites(benchmark::State& state) {
   fs::path folder = bench_folder();

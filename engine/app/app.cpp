@@ -14,6 +14,7 @@
 #include "engine/app/demo_scene.h"
 #include "engine/app/platform.h"
 #include "engine/core/log.h"
+#include "engine/io/folder_lock.h"
 #include "engine/io/prefs_store.h"
 #include "engine/io/worker.h"
 
@@ -51,12 +52,14 @@ App::App(AppOptions options)
   world_->set_service<App>(this);
   if (options_.seed) world_->random().reseed(*options_.seed);
   open_data();
+  // A copy refused for another one on its folder opens no window: it only says why and ends.
+  if (refused()) options_.headless = true;
   scenes_ = std::make_unique<SceneManager>(*world_);
   scenes_->decode_pictures_with(*resources_, *pictures_, /*hold_frames=*/!options_.fixed_step);
   platform_ = std::make_unique<Platform>(options_, *world_);
   // The first frame's pictures decode while the window opens, no larger than any screen here
   // can show them (the demo and a --scene start show other pictures).
-  if (!options_.demo && options_.scene.empty())
+  if (!options_.demo && options_.scene.empty() && !refused())
     resources_->decode_ahead(*pictures_, options_.startup_pictures,
                              platform_->largest_canvas_scale());
   std::string why;
@@ -104,12 +107,49 @@ void App::open_data() {
   // never hold back the pictures of the first frame or of a scene about to be built.
   pictures_ = std::make_unique<Worker>(*world_, "pictures");
   if (folders_.create_user_folders()) {
+    std::string unlocked;
+    if (!lock_user_data(&unlocked)) {
+      // Nothing of the other copy's is touched, its log included; no scene runs here.
+      store_ = std::make_unique<PrefsStore>(PrefsStore::kInMemory);
+      return;
+    }
     log::open_file(folders_.logs / "tintwise.log");
+    if (!unlocked.empty()) log::error(unlocked);
     store_ = std::make_unique<PrefsStore>(folders_.user_data / "prefs.sqlite");
   } else {
     store_ = std::make_unique<PrefsStore>(PrefsStore::kInMemory);  // logged; nothing is saved
   }
   store_->attach(*world_);
+}
+
+// Before anything in the user folder is opened: a second copy on the same folder would keep its
+// own copy of the progress and overwrite the first one's at every save.
+// `unlocked`: why the folder could not be locked, when the game starts without the lock.
+bool App::lock_user_data(std::string* unlocked) {
+  folder_lock_ = std::make_unique<FolderLock>();
+  std::string why;
+  switch (folder_lock_->acquire(folders_.user_data, &why)) {
+    case FolderLock::Result::Held:
+      return true;
+    case FolderLock::Result::Unavailable:
+      *unlocked = "cannot make sure this is the only copy of the game on its folder: " + why +
+                  "; starting anyway";
+      return true;
+    case FolderLock::Result::InUse:
+      break;
+  }
+  // In lines for the error box, which does not wrap; one line in the log.
+  refused_ = "Tintwise is already running:\n" + why +
+             ".\n\nThis copy does not start, so that neither copy\noverwrites the other's "
+             "progress. Close the other copy first,\nor start this one with another --data-dir.";
+  std::string line = refused_;
+  std::replace(line.begin(), line.end(), '\n', ' ');
+  line.erase(
+      std::unique(line.begin(), line.end(), [](char a, char b) { return a == ' ' && b == ' '; }),
+      line.end());
+  log::error(line);
+  quit(kExitInUse);
+  return false;
 }
 
 void App::make_driver() {
@@ -299,6 +339,16 @@ bool App::open_start_scene(const std::string& name) {
 
 int run_app(const AppOptions& options, const AppSetup& setup) {
   App app(options);
+  if (app.refused()) {
+    // A player who started the game from a launcher never sees standard error.
+    if (!options.headless && !options.script) {
+      // Nothing to save here: a stop request ends the copy at once, its box open or not.
+      std::signal(SIGINT, SIG_DFL);
+      std::signal(SIGTERM, SIG_DFL);
+      show_error_box("Tintwise is already running", app.refusal());
+    }
+    return kExitInUse;
+  }
   if (options.demo) {
     register_demo_scene(app);
     app.set_start_scene(kDemoSceneName);

@@ -40,6 +40,7 @@
 
 namespace engine {
 
+class FolderLock;
 class PrefsStore;
 class Platform;
 class Resources;
@@ -58,6 +59,11 @@ class App final : public ScriptHost {
   Renderer& renderer() { return *renderer_; }
   const DataFolders& folders() const { return folders_; }
   PrefsStore* store() { return store_.get(); }
+  // Another copy of the game holds the user data folder: this one opened nothing there, runs
+  // no scene and quits with kExitInUse. refusal() is the message, in lines for an error box
+  // (logged already, as one line).
+  bool refused() const { return !refused_.empty(); }
+  const std::string& refusal() const { return refused_; }
 
   // The back action: the Escape key, or the script's "back" command. The app raises it.
   // Components reach it through the world: world().service<App>()->back_pressed().
@@ -101,6 +107,7 @@ class App final : public ScriptHost {
 
  private:
   void open_data();
+  bool lock_user_data(std::string* unlocked);
   void make_driver();
   void add_app_section();
   void pump_events();
@@ -116,6 +123,8 @@ class App final : public ScriptHost {
   AppOptions options_;
   DataFolders folders_;
   std::unique_ptr<World> world_;
+  std::unique_ptr<FolderLock> folder_lock_;  // held from before the store opens to the end
+  std::string refused_;
   std::unique_ptr<PrefsStore> store_;
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<Worker> worker_;    // the world's Worker service: packages, files, the web

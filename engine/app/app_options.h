@@ -17,6 +17,8 @@ namespace engine {
 
 // Exit status for a malformed command line or script.
 constexpr int kExitUsage = 2;
+// Another copy of the game is running on the same user data folder; this one did not start.
+constexpr int kExitInUse = 3;
 
 struct AppOptions {
   bool headless = false;              // draw into memory, open no window

@@ -252,4 +252,9 @@ void Platform::draw(Renderer& renderer) {
   ui::draw_world(world_, renderer);
 }
 
+void show_error_box(const std::string& title, const std::string& text) {
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), nullptr) != 0)
+    log::error(std::string("cannot show the error box: ") + SDL_GetError());
+}
+
 }  // namespace engine

@@ -104,4 +104,8 @@ class Platform {
   bool hand_shown_ = false;
 };
 
+// An error box for a player who started the game from a launcher and never sees standard error;
+// waits until it is closed. Needs no window of the game's.
+void show_error_box(const std::string& title, const std::string& text);
+
 }  // namespace engine

@@ -3,7 +3,8 @@
 // - The app data folder is read-only: level files, AssetBundles/, Resources/, sounds, the font.
 //   Default: the folder "data" next to the executable, else the one the build made.
 // - The user data folder holds what the game writes: the preferences store, the credential
-//   store. Default: $XDG_DATA_HOME/tintwise (~/.local/share/tintwise).
+//   store, and the lock that keeps a second copy of the game out (folder_lock.h).
+//   Default: $XDG_DATA_HOME/tintwise (~/.local/share/tintwise).
 // - Logs go to $XDG_STATE_HOME/tintwise (~/.local/state/tintwise).
 // With no HOME, no XDG variables and the working folder gone there is no user data folder (empty
 // paths): the game then runs with an in-memory store and saves nothing.

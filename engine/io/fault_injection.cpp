@@ -12,6 +12,7 @@ namespace {
 struct Armed {
   std::mutex mutex;
   std::string folder;  // with a trailing separator
+  std::string file;    // the same without it: the folder itself, or a single file
   Fault fault = Fault::FullDisk;
 };
 
@@ -29,6 +30,8 @@ int error_of(Fault fault, Op op) {
       return op == Op::Create || op == Op::Rename ? EACCES : 0;
     case Fault::FullDisk:
       return op == Op::Write ? ENOSPC : 0;
+    case Fault::ReadOnlyFile:
+      return op == Op::OpenToWrite ? EACCES : 0;
   }
   return 0;
 }
@@ -45,7 +48,7 @@ int check(Op op, const std::filesystem::path& file) {
   std::lock_guard lock(a.mutex);
   std::error_code ec;
   std::string name = std::filesystem::absolute(file, ec).lexically_normal().string();
-  if (name.compare(0, a.folder.size(), a.folder) != 0) return 0;
+  if (name != a.file && name.compare(0, a.folder.size(), a.folder) != 0) return 0;
   return error_of(a.fault, op);
 }
 
@@ -54,6 +57,7 @@ void arm(const std::filesystem::path& folder, Fault fault) {
   std::lock_guard lock(a.mutex);
   std::error_code ec;
   a.folder = (std::filesystem::absolute(folder, ec).lexically_normal() / "").string();
+  a.file = a.folder.substr(0, a.folder.size() - 1);
   a.fault = fault;
   g_armed = true;
 }
@@ -63,6 +67,7 @@ void disarm() {
   std::lock_guard lock(a.mutex);
   g_armed = false;
   a.folder.clear();
+  a.file.clear();
 }
 
 }  // namespace engine::fault_injection

@@ -17,15 +17,18 @@ enum class Fault {
   Unreadable,      // opening an existing file fails (EACCES)
   ReadOnlyFolder,  // creating, renaming or removing a file fails (EACCES); existing files open
   FullDisk,        // writing, growing or syncing a file fails (ENOSPC); creating works
+  ReadOnlyFile,    // opening an existing file to write fails (EACCES), as a file left read-only
+                   // or owned by another user would; reading, creating and removing work
 };
 
-enum class Op { Open, Create, Write, Rename };
+enum class Op { Open, OpenToWrite, Create, Write, Rename };
 
 // Whether a fault is armed at all (a cheap test before finding a file's name).
 bool armed();
 // 0, or the errno `op` on `file` must fail with.
 int check(Op op, const std::filesystem::path& file);
 
+// `folder` may name a single file too: the fault then applies to that file only.
 void arm(const std::filesystem::path& folder, Fault fault);
 void disarm();
 

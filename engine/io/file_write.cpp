@@ -88,18 +88,20 @@ bool write_file_atomically(const fs::path& file, std::string_view bytes, std::st
 }
 
 std::optional<fs::path> set_aside(const fs::path& file, std::string* error,
-                                  std::initializer_list<const char*> companions) {
+                                  std::initializer_list<const char*> companions,
+                                  const char* label) {
   std::error_code ec;
+  const std::string stem = file.string() + "." + label + "-";
   int n = 1;
-  while (fs::exists(file.string() + ".corrupt-" + std::to_string(n), ec)) ++n;
-  const fs::path aside = file.string() + ".corrupt-" + std::to_string(n);
+  while (fs::exists(fs::symlink_status(stem + std::to_string(n), ec))) ++n;
+  const fs::path aside = stem + std::to_string(n);
   if (failure(Op::Rename, file) || ::rename(file.c_str(), aside.c_str()) != 0) {
     *error = why("move aside", file);
     return std::nullopt;
   }
   for (const char* suffix : companions) {
     const fs::path from = file.string() + suffix;
-    if (!fs::exists(from, ec)) continue;
+    if (!fs::exists(fs::symlink_status(from, ec))) continue;
     if (failure(Op::Rename, from) || ::rename(from.c_str(), (aside.string() + suffix).c_str()) != 0)
       ::unlink(from.c_str());  // must not be read with whatever takes the file's place
   }

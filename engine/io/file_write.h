@@ -24,13 +24,14 @@ namespace engine {
 bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes,
                            std::string* error, unsigned mode = 0644);
 
-// Moves a damaged `file` out of the way as <file>.corrupt-<n> (the first free n), with each
+// Moves a damaged `file` out of the way as <file>.<label>-<n> (the first free n), with each
 // <file><suffix> in `companions` moved to match, so it is kept for inspection and never read
 // again. The new name, or nothing (with `error`) when the file could not be moved: it is then
 // exactly where it was. A companion that cannot be moved is removed.
 std::optional<std::filesystem::path> set_aside(const std::filesystem::path& file,
                                                std::string* error,
-                                               std::initializer_list<const char*> companions = {});
+                                               std::initializer_list<const char*> companions = {},
+                                               const char* label = "corrupt");
 
 class AppendFile {
  public:

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -93,7 +94,8 @@ class PrefsStore::Checkpointer {
   void run() {
     sqlite3* db = nullptr;
     std::string error;
-    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+    if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                        nullptr) != SQLITE_OK ||
         !exec(db, "PRAGMA synchronous=NORMAL", &error)) {
       log::error("preferences store: cannot open " + file_.string() + " to checkpoint it (" +
                  (error.empty() ? sqlite_error(db, "open") : error) +
@@ -197,6 +199,8 @@ int seam_open(const char* file, int flags, int mode) {
     const bool exists = fs::exists(file, ec);
     int injected = fault_injection::check(
         exists ? fault_injection::Op::Open : fault_injection::Op::Create, file);
+    if (!injected && exists && (flags & (O_WRONLY | O_RDWR)))
+      injected = fault_injection::check(fault_injection::Op::OpenToWrite, file);
     if (injected) {
       errno = injected;
       return -1;
@@ -261,11 +265,119 @@ std::string uri_of(const fs::path& file, const char* query) {
   return uri + "?" + query;
 }
 
+// The store's mark in SQLite's header (PRAGMA application_id): "Tint".
+constexpr uint32_t kApplicationId = 0x54696e74;
+
+std::string hex_id(uint32_t id) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08x", id);
+  return text;
+}
+
+enum class Kind { Missing, Link, Folder, Special, Regular };
+
+// What is at `path`, a link not followed.
+Kind kind_of(const fs::path& path, uintmax_t* size = nullptr) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return Kind::Missing;
+  if (size) *size = uintmax_t(st.st_size);
+  if (S_ISLNK(st.st_mode)) return Kind::Link;
+  if (S_ISDIR(st.st_mode)) return Kind::Folder;
+  return S_ISREG(st.st_mode) ? Kind::Regular : Kind::Special;
+}
+
+// The application id in a database file's header, read without SQLite (which would replay a
+// journal first); nothing when the file cannot be read or is no database.
+std::optional<uint32_t> header_application_id(const fs::path& file) {
+  if (fault_injection::check(fault_injection::Op::Open, file)) return std::nullopt;
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  unsigned char header[100];
+  const ssize_t n = ::pread(fd, header, sizeof header, 0);
+  ::close(fd);
+  if (n != ssize_t(sizeof header) || std::memcmp(header, "SQLite format 3", 16) != 0)
+    return std::nullopt;
+  return uint32_t(header[68]) << 24 | uint32_t(header[69]) << 16 | uint32_t(header[70]) << 8 |
+         uint32_t(header[71]);
+}
+
+// Whether this process may write to `file` (a file left read-only, or another user's, may not).
+bool writable(const fs::path& file) {
+  if (fault_injection::check(fault_injection::Op::OpenToWrite, file)) return false;
+  const int fd = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) ::close(fd);
+  return fd >= 0 || (errno != EACCES && errno != EPERM && errno != EROFS);
+}
+
+bool remove_file(const fs::path& file) {
+  return !fault_injection::check(fault_injection::Op::Rename, file) && ::unlink(file.c_str()) == 0;
+}
+
+enum class Shape { Empty, Ours, OtherPrefs, Foreign };
+
+// What the schema holds: nothing (a new file), exactly the store's table (keyed by `key`) and
+// its index, a `prefs` of another make, or only things of another application's. `found` lists
+// what is there, for the log. Nothing when the schema cannot be read.
+std::optional<Shape> shape_of(sqlite3* db, std::string* found) {
+  sqlite3_stmt* stmt = nullptr;
+  const char* objects = "SELECT type, name FROM sqlite_master ORDER BY name";
+  if (sqlite3_prepare_v2(db, objects, -1, &stmt, nullptr) != SQLITE_OK) return std::nullopt;
+  std::set<std::string> names;
+  bool prefs = false;
+  int rc;
+  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    const std::string object = std::string(type ? type : "?") + " " + (name ? name : "?");
+    if (names.size() < 8) *found += (found->empty() ? "" : ", ") + object;
+    names.insert(object);
+    prefs = prefs || (name && std::string(name) == "prefs");
+  }
+  sqlite3_finalize(stmt);
+  if (rc != SQLITE_DONE) return std::nullopt;
+  if (names.empty()) return Shape::Empty;
+  if (!prefs) return Shape::Foreign;
+  if (names != std::set<std::string>{"table prefs", "index sqlite_autoindex_prefs_1"})
+    return Shape::OtherPrefs;
+  // Two columns, `key` the whole primary key: what makes INSERT OR REPLACE replace a key's row
+  // instead of adding one more at every save.
+  std::vector<std::pair<std::string, int>> columns;
+  if (sqlite3_prepare_v2(db, "PRAGMA table_info(prefs)", -1, &stmt, nullptr) != SQLITE_OK)
+    return std::nullopt;
+  while (sqlite3_step(stmt) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+    columns.emplace_back(name ? name : "", sqlite3_column_int(stmt, 5));
+  }
+  sqlite3_finalize(stmt);
+  const std::vector<std::pair<std::string, int>> ours = {{"key", 1}, {"value", 0}};
+  if (columns == ours) return Shape::Ours;
+  *found = "a prefs table with the columns";
+  for (const auto& [name, key] : columns) *found += " " + name + (key ? " (key)" : "");
+  return Shape::OtherPrefs;
+}
+
+// Whether a connection sees the game's store: its mark (or none, with exactly the store's
+// table: a store from before the mark) and pages SQLite can read. Nothing when it cannot tell
+// (the file is busy or cannot be opened).
+std::optional<bool> sees_the_store(sqlite3* db) {
+  std::string id, check, found, ignored;
+  if (!query_text(db, "PRAGMA application_id", &id, &ignored) ||
+      !query_text(db, "PRAGMA quick_check", &check, &ignored)) {
+    if (is_damage(sqlite3_extended_errcode(db))) return false;
+    return std::nullopt;
+  }
+  const long long mark = std::strtoll(id.c_str(), nullptr, 10);
+  std::optional<Shape> shape = shape_of(db, &found);
+  if (!shape) return std::nullopt;
+  return check == "ok" && *shape == Shape::Ours && (mark == 0 || mark == kApplicationId);
+}
+
 }  // namespace
 
 PrefsStore::PrefsStore(fs::path file, int busy_timeout_ms)
     : file_(std::move(file)), busy_timeout_ms_(busy_timeout_ms) {
   install_fault_seam();
+  made_index_ = file_ != kInMemory && kind_of(file_.string() + "-shm") == Kind::Missing;
   std::string error;
   switch (open_and_load(&error)) {
     case Opened::Yes:
@@ -276,19 +388,140 @@ PrefsStore::PrefsStore(fs::path file, int busy_timeout_ms)
     case Opened::Damaged:
       recover(error);
       return;
+    case Opened::NotOurs:
+      replace_foreign(error);
+      return;
   }
 }
 
 PrefsStore::Opened PrefsStore::open_and_load(std::string* error) {
-  std::error_code ec;
-  if (file_ != kInMemory && fs::is_directory(file_, ec)) {
-    *error = "a folder, not a database file";
-    return Opened::Damaged;
-  }
-  damaged_ = false;
+  damaged_ = not_ours_ = false;
+  if (file_ != kInMemory)
+    if (std::optional<Opened> found = inspect(error)) return *found;
   if (open_file(error) && load(error)) return Opened::Yes;
+  if (not_ours_) return Opened::NotOurs;
   return damaged_ || (db_ && is_damage(sqlite3_extended_errcode(db_))) ? Opened::Damaged
                                                                        : Opened::Unavailable;
+}
+
+// A look at the files before SQLite opens them: SQLite would write through a link, replay
+// whatever journal it finds next to the file and adopt any database. Nothing when the file may
+// be opened; the outcome otherwise. The store's companions need no other process to be
+// looking at them: one copy of the game runs on a folder (FolderLock).
+std::optional<PrefsStore::Opened> PrefsStore::inspect(std::string* error) {
+  clear_companions();
+  uintmax_t size = 0;
+  switch (kind_of(file_, &size)) {
+    case Kind::Missing:
+      return std::nullopt;
+    case Kind::Folder:
+      *error = "a folder, not a database file";
+      return Opened::Damaged;
+    case Kind::Link: {
+      std::error_code ec;
+      *error = "a link to " + fs::read_symlink(file_, ec).string() +
+               "; the game never writes through a link";
+      return Opened::NotOurs;
+    }
+    case Kind::Special:
+      *error = "not a regular file";
+      return Opened::NotOurs;
+    case Kind::Regular:
+      break;
+  }
+  uintmax_t journal = 0;
+  const fs::path wal = file_.string() + "-wal";
+  if (kind_of(wal, &journal) != Kind::Regular) journal = 0;
+  if (size == 0 && journal == 0) {
+    *error = "an empty file (0 bytes)";
+    return Opened::Damaged;
+  }
+  const std::optional<uint32_t> mark = header_application_id(file_);
+  if (mark && *mark != 0 && *mark != kApplicationId) {
+    *error = "another application's database (application_id " + hex_id(*mark) + ")";
+    return Opened::NotOurs;
+  }
+  if (journal > 0) set_aside_foreign_journal();
+  return std::nullopt;
+}
+
+// The store's journal and its index: a link in their place (SQLite would write through it) or
+// anything but a file is removed; an index this process cannot write (left read-only by a run
+// that could only read the store) would fail every save of the run, and is made anew: it holds
+// nothing the journal does not.
+void PrefsStore::clear_companions() {
+  for (const char* suffix : {"-wal", "-shm"}) {
+    const fs::path companion = file_.string() + suffix;
+    const Kind kind = kind_of(companion);
+    if (kind == Kind::Link || kind == Kind::Special) {
+      if (remove_file(companion))
+        log::error("preferences store: " + companion.string() +
+                   " was a link or a special file, not the store's own; it was removed unread");
+    } else if (kind == Kind::Regular && std::string(suffix) == "-shm" && !writable(companion)) {
+      if (remove_file(companion))
+        log::info("preferences store: " + companion.string() +
+                  " could not be written (left read-only by an earlier run); it was made anew");
+    }
+  }
+}
+
+// A journal next to the store that is another database's: replayed, it would put that
+// database's pages over the store's. Read with the journal the store is no longer the game's,
+// read without it it is: the journal is kept aside, not replayed. A journal of the store's own
+// always reads back as the store, so it is never taken for another's.
+void PrefsStore::set_aside_foreign_journal() {
+  auto sees = [this](const char* query) -> std::optional<bool> {
+    sqlite3* db = nullptr;
+    std::optional<bool> seen;
+    if (sqlite3_open_v2(uri_of(file_, query).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                        nullptr) == SQLITE_OK)
+      seen = sees_the_store(db);
+    sqlite3_close(db);
+    return seen;
+  };
+  if (sees("mode=ro") != false || sees("immutable=1") != true) return;
+  const fs::path wal = file_.string() + "-wal";
+  std::string move_error;
+  std::optional<fs::path> aside = set_aside(wal, &move_error, {}, "not-ours");
+  if (!aside) {
+    log::error("preferences store: the journal " + wal.string() +
+               " belongs to another database and cannot be moved aside (" + move_error + ")");
+    return;
+  }
+  ++recovered_;
+  remove_file(file_.string() + "-shm");  // the index of that journal
+  log::error("preferences store: the journal " + wal.string() +
+             " belongs to another database; it was kept as " + aside->string() +
+             " and not replayed over the store");
+}
+
+// A file that is not the game's store (another application's database, a link, a special
+// file) holds none of the game's progress: it is moved aside untouched, with its journal, and a
+// fresh store takes its place.
+void PrefsStore::replace_foreign(const std::string& error) {
+  close();
+  values_.clear();
+  const std::string found =
+      "preferences store " + file_.string() + " is not the game's (" + error + ")";
+  std::string move_error;
+  std::optional<fs::path> aside = set_aside(file_, &move_error, {"-wal", "-shm"}, "not-ours");
+  if (!aside) {
+    log::error(found + " and cannot be moved aside (" + move_error +
+               "); it is left as it is and this run keeps its settings in memory only");
+    return;
+  }
+  ++recovered_;
+  std::string fresh_error;
+  if (open_and_load(&fresh_error) != Opened::Yes) {
+    close();
+    values_.clear();
+    log::error(found + "; it was kept as " + aside->string() +
+               ", but no fresh store can be made (" + fresh_error +
+               "); this run keeps its settings in memory only");
+    return;
+  }
+  log::error(found + "; it was kept as " + aside->string() +
+             ", untouched, and a fresh store was made in its place");
 }
 
 // The disk is full, a permission is missing or another copy of the game holds the file: none
@@ -299,9 +532,13 @@ void PrefsStore::run_in_memory(const std::string& error) {
   close();
   values_.clear();
   load_read_only();
-  const std::string why = code == SQLITE_BUSY || code == SQLITE_LOCKED
-                              ? " is in use by another process ("
-                              : " cannot be used (";
+  const bool busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+  // The journal index SQLite made for this run's looks, unless another process shares it now.
+  uintmax_t journal = 0;
+  if (made_index_ && !busy &&
+      (kind_of(file_.string() + "-wal", &journal) == Kind::Missing || journal == 0))
+    remove_file(file_.string() + "-shm");
+  const std::string why = busy ? " is in use by another process (" : " cannot be used (";
   log::error("preferences store " + file_.string() + why + error +
              "); it is left as it is and this run keeps its settings in memory only (" +
              std::to_string(values_.size()) + " read from it)");
@@ -392,7 +629,8 @@ std::vector<PrefsStore::Entry> PrefsStore::salvage() {
     if (std::optional<Entry> entry = read_row(row)) rows.push_back(std::move(*entry));
   };
   // writable_schema lets SQLite read a file shorter than its header says, as far as it goes.
-  if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+  if (sqlite3_open_v2(file_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+          SQLITE_OK ||
       !exec(db, "PRAGMA writable_schema=ON", &ignored)) {
     sqlite3_close(db);
     return rows;
@@ -451,16 +689,34 @@ void PrefsStore::recover(const std::string& error) {
 
 PrefsStore::~PrefsStore() {
   detach();
-  commit();
+  if (!commit()) report_lost();
   close();
+}
+
+// The last commit failed: what this run changed and could not save is gone with it. Said with
+// the keys, so a player's report tells what was lost.
+void PrefsStore::report_lost() const {
+  constexpr size_t kNamed = 40;
+  std::string keys;
+  size_t named = 0;
+  for (const auto& [key, value] : pending_) {
+    if (named++ == kNamed) break;
+    keys += (keys.empty() ? "" : ", ") + key + (value ? "" : " (deleted)");
+  }
+  if (pending_.size() > kNamed)
+    keys += " and " + std::to_string(pending_.size() - kNamed) + " more";
+  log::error("preferences store: " + std::to_string(pending_.size()) + " changes" +
+             (clear_all_ ? " and the deletion of every setting" : "") + " could not be saved to " +
+             file_.string() + " after " + std::to_string(failed_commits_) +
+             " failed attempts and are lost" + (keys.empty() ? "" : ": " + keys));
 }
 
 bool PrefsStore::open_file(std::string* error) {
   const bool in_memory = file_ == kInMemory;
   std::error_code ec;
   if (!in_memory && file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
-  if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-      SQLITE_OK) {
+  const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
+  if (sqlite3_open_v2(file_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
     *error = sqlite_error(db_, "open");
     return false;
   }
@@ -474,6 +730,7 @@ bool PrefsStore::open_file(std::string* error) {
     damaged_ = true;
     return false;
   }
+  if (!in_memory && !claim(error)) return false;
   if (!exec(db_, "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value NOT NULL)",
             error))
     return false;
@@ -493,7 +750,47 @@ bool PrefsStore::open_file(std::string* error) {
   if (!exec(db_, "PRAGMA synchronous=NORMAL", error)) return false;
   // Replaces SQLite's checkpoint inside the commit, which would fsync on the main thread.
   if (!in_memory) sqlite3_wal_hook(db_, &PrefsStore::on_wal_commit, this);
-  return true;
+  // A store that opens but cannot take a write (a read-only file or journal, another connection
+  // writing) would fail every save of the run and lose them at the end: found now, the run keeps
+  // its settings in memory and says so at its start.
+  if (in_memory) return true;
+  if (sqlite3_db_readonly(db_, "main") == 1) {
+    *error = "the file may only be read";
+    return false;
+  }
+  return exec(db_, "BEGIN IMMEDIATE", error) && exec(db_, "ROLLBACK", error);
+}
+
+// Before anything is written: the file must be the game's store, marked as such, or a store
+// from before the mark (exactly the store's table), or new; it is then marked. Another
+// application's database is not adopted, and a `prefs` table of another make (one without its
+// key, where every save would add rows) is treated as damage.
+bool PrefsStore::claim(std::string* error) {
+  std::string id, found;
+  if (!query_text(db_, "PRAGMA application_id", &id, error)) return false;
+  const long long mark = std::strtoll(id.c_str(), nullptr, 10);
+  if (mark != 0 && mark != kApplicationId) {
+    *error = "another application's database (application_id " + hex_id(uint32_t(mark)) + ")";
+    not_ours_ = true;
+    return false;
+  }
+  const std::optional<Shape> shape = shape_of(db_, &found);
+  if (!shape) {
+    *error = sqlite_error(db_, "read the schema");
+    return false;
+  }
+  if (*shape == Shape::Foreign) {
+    *error = "another application's database, holding " + found;
+    not_ours_ = true;
+    return false;
+  }
+  if (*shape == Shape::OtherPrefs) {
+    *error = "a schema not the store's: " + found;
+    damaged_ = true;
+    return false;
+  }
+  if (mark == kApplicationId) return true;
+  return exec(db_, ("PRAGMA application_id=" + std::to_string(kApplicationId)).c_str(), error);
 }
 
 // One row as an entry; nothing, with an error line, for a row no key or value can come from

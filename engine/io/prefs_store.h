@@ -16,16 +16,28 @@
 // and starting the folded log anew. A commit waits for that thread only if it comes while the
 // log is being started anew (one small sync). Closing the store folds in and syncs everything.
 //
-// Opening tells a damaged file from one that cannot be used right now:
-// - damaged (not a database, a failed integrity check, a schema not ours such as a view): every
+// The store bears the game's mark in SQLite's header (application_id "Tint"); a store from
+// before the mark, holding exactly the store's table, is marked when opened. Before SQLite opens
+// anything, the file and its journal are looked at as they are:
+// - not the game's (another application's database, a link, a special file): moved aside
+//   untouched as <file>.not-ours-<n>, never written through, and a fresh store made;
+// - a journal (-wal) that would turn the store into another database when replayed: kept aside
+//   as <file>-wal.not-ours-<n>, never replayed; a link or special file in the place of the
+//   journal or its index is removed; an index (-shm) this process cannot write is made anew.
+//   Nothing else has them open: one copy of the game runs on a folder (folder_lock.h).
+// Opening then tells a damaged file from one that cannot be used right now:
+// - damaged (not a database, an empty file, a failed integrity check, a schema not ours such as
+//   a view or a `prefs` table without its key): every
 //   row SQLite can still reach, before and after damaged pages, is saved into a fresh store, and
 //   the file is moved aside as
 //   <file>.corrupt-<n> (with its -wal and -shm) for inspection;
-// - anything else (a full disk, a file or folder the game may not read or write, another copy
-//   of the game holding it): the file is left exactly as it is, and this run keeps its
-//   settings in memory, starting from what a read-only look at the file finds.
+// - anything else (a full disk, a file or folder the game may not read or write, another
+//   process holding it): the file is left exactly as it is, and this run keeps its settings in
+//   memory, starting from what a read-only look at the file finds. A store that opens but could
+//   not take a write is found here, at the start, not by the saves of the run.
 // A commit never waits on the main thread for another connection's lock: it fails (logged once
-// per streak) and its writes stay pending, retried next frame. Main thread only.
+// per streak) and its writes stay pending, retried next frame. Changes still pending when the
+// store closes are lost: the line counts and names them. Main thread only.
 #pragma once
 
 #include <atomic>
@@ -94,15 +106,22 @@ class PrefsStore {
   const std::filesystem::path& file() const { return file_; }
   // False when not even a fresh store could be made; values then live in memory only.
   bool is_open() const { return db_ != nullptr; }
-  // How many damaged files were moved aside when opening (0 normally).
+  // How many damaged or foreign files (a journal included) were moved aside when opening (0
+  // normally).
   int recovered_files() const { return recovered_; }
 
  private:
   class Checkpointer;
   static int on_wal_commit(void* store, sqlite3* db, const char* name, int pages);
-  enum class Opened { Yes, Damaged, Unavailable };
+  enum class Opened { Yes, Damaged, NotOurs, Unavailable };
   Opened open_and_load(std::string* error);
+  std::optional<Opened> inspect(std::string* error);
+  void clear_companions();
+  void set_aside_foreign_journal();
+  void replace_foreign(const std::string& error);
   bool open_file(std::string* error);
+  bool claim(std::string* error);
+  void report_lost() const;
   bool load(std::string* error);
   std::optional<Entry> read_row(sqlite3_stmt* stmt);
   void load_read_only();
@@ -125,6 +144,8 @@ class PrefsStore {
   int failed_commits_ = 0;
   int recovered_ = 0;
   bool damaged_ = false;                    // the last open found the file itself bad
+  bool not_ours_ = false;                   // the last open found another application's file
+  bool made_index_ = false;                 // no journal index (-shm) was there before this run
   mutable std::set<std::string> reported_;  // keys whose wrong value was logged
   std::mutex writes_;  // this process's writers: commits here, the checkpointer's log restart
   std::atomic<int> log_pages_{0};               // the log's length after the last commit here

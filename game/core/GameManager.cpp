@@ -21,6 +21,33 @@ void GameManager::ReleaseSprites(LevelDataInfo& icon) {
   for (int color : icon.ResultColors.Keys()) icon.ResultColors.Set(color, nullptr);
 }
 
+int GameManager::SkippedRecords() const {
+  const PlayerSaveManager* save =
+      playerSaveManager ? playerSaveManager : PlayerSaveManager::Instance();
+  return save && save->GetIconNumber() == skippedFrom ? skippedRecords : 0;
+}
+
+void GameManager::SkipRecord() {
+  const PlayerSaveManager* save =
+      playerSaveManager ? playerSaveManager : PlayerSaveManager::Instance();
+  if (!save) return;
+  if (SkippedRecords() == 0) {
+    skippedRecords = 0;
+    skippedFrom = save->GetIconNumber();
+  }
+  ++skippedRecords;
+}
+
+std::shared_ptr<LevelDataInfo> GameManager::RecordAt(int n) const {
+  LevelsDataManager* levels = levelsDataManager ? levelsDataManager : LevelsDataManager::Instance();
+  if (!levels) return nullptr;
+  if (currentGameType == GameType::DEFAULT) return levels->BuildAndGetLevelDataInfoByIndex(n - 1);
+  const LevelTable* table = levels->TableFor(currentGameType);
+  if (!table) return nullptr;
+  auto it = table->find(n);
+  return it != table->end() ? it->second : nullptr;
+}
+
 engine::Routine GameManager::GetCurrentLvlDataInfo(std::function<void()> OnLvlDataRetrieved) {
   LevelsDataManager* levels = levelsDataManager ? levelsDataManager : LevelsDataManager::Instance();
   PlayerSaveManager* save = playerSaveManager ? playerSaveManager : PlayerSaveManager::Instance();
@@ -37,8 +64,15 @@ engine::Routine GameManager::GetCurrentLvlDataInfo(std::function<void()> OnLvlDa
   }
   currentLvlDataLenght = count;
 
-  // Icon numbers run from 1 to count; one past the last record means the game is done.
-  const int n = save->GetIconNumber();
+  // Icon numbers run from 1 to count; one past the last record means the game is done. Past
+  // records that were only skipped, nothing was finished: nothing is left to show.
+  const int skipped = SkippedRecords();
+  const int n = save->GetIconNumber() + skipped;
+  if (skipped > 0 && n > count) {
+    engine::log::error("No icon from " + std::to_string(save->GetIconNumber()) +
+                       " on can be shown; the saved progress is kept.");
+    co_return;
+  }
   if (n < 1 || count == 0 || n > count + 1) {
     engine::log::error("Icon number not correct for this game.");
     co_return;

@@ -24,11 +24,25 @@ class GameManager : public Utils::InitializableSingleton<GameManager> {
   void AfterManagersInit() override;
 
   GameType CurrentGameType() const { return currentGameType; }
-  void SetCurrentGameType(GameType type) { currentGameType = type; }
+  void SetCurrentGameType(GameType type) {
+    currentGameType = type;
+    skippedRecords = 0;
+  }
   bool ItIsChallenge() const { return itIsChallenge; }
   void SetItIsChallenge(bool value) { itIsChallenge = value; }
   const std::shared_ptr<LevelDataInfo>& CurrentLvlDataInfo() const { return currentLvlDataInfo; }
   int CurrentLvlDataLenght() const { return currentLvlDataLenght; }
+
+  // Records the game screen has passed over as unplayable since it opened, counted from the
+  // saved icon number of the current game. The icon shown is that number plus these: a record
+  // that cannot be shown never moves the saved progress, so a level file put right brings every
+  // icon back where it was. Once the saved number moves (a win, a reset), they count no more.
+  int SkippedRecords() const;
+  void SkipRecord();
+  void ForgetSkippedRecords() { skippedRecords = 0; }
+  // The record of icon `n` (from 1) of the current game, without its pictures; null when the
+  // game has none.
+  std::shared_ptr<LevelDataInfo> RecordAt(int n) const;
 
   engine::Event<GameManager, GameType> OnGamefinished;
 
@@ -42,6 +56,8 @@ class GameManager : public Utils::InitializableSingleton<GameManager> {
   bool itIsChallenge = false;
   std::shared_ptr<LevelDataInfo> currentLvlDataInfo;
   int currentLvlDataLenght = 0;
+  int skippedRecords = 0;
+  int skippedFrom = 0;  // the saved icon number they were counted from
   PlayerSaveManager* playerSaveManager = nullptr;
   LevelsDataManager* levelsDataManager = nullptr;
 };

@@ -68,6 +68,11 @@ std::optional<Pocos::LevelData> Record(const json& record, std::string& why) {
     why = "\"ResultColors\": " + colors_why;
     return std::nullopt;
   }
+  // Nothing to color: the icon would be won before a single press.
+  if (result->empty()) {
+    why = "\"ResultColors\" is empty";
+    return std::nullopt;
+  }
   auto available = Colors(Field(record, "AvailableColors"), colors_why);
   if (!available) {
     why = "\"AvailableColors\": " + colors_why;

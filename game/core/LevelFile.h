@@ -21,10 +21,10 @@ struct LevelFile {
   static constexpr size_t kMaxFrameBytes = 256;  // an icon's name, which names its sprites
 
   // Cleans and parses `text`. A file that does not parse gives no records and an error line
-  // naming `fileName`; a record that lacks a field, holds a color outside 1..35, repeats a
-  // result color or has a result color it does not offer is skipped with an error line naming
-  // the file and the record's position. Larger files and records beyond the cap are refused.
-  // Safe on any thread.
+  // naming `fileName`; a record that lacks a field, has no result color, holds a color outside
+  // 1..35, repeats a result color or has a result color it does not offer is skipped with an
+  // error line naming the file and the record's position. Larger files and records beyond the cap
+  // are refused. Safe on any thread.
   static std::vector<Pocos::LevelData> Parse(std::string_view text, const std::string& fileName);
 };
 

@@ -305,8 +305,11 @@ std::string LevelsDataManager::DrawOrder(const LevelTable& table) {
 
 namespace {
 
-// The table an order string gives, skipping pieces that are not keys of `current`.
-LevelTable ApplyOrder(const std::string& order, const LevelTable& current, bool& coversAll) {
+// The table an order string gives, skipping pieces that are not keys of `current`. `repeated`:
+// a key the string names twice (0 when none does), which would play one icon twice.
+LevelTable ApplyOrder(const std::string& order, const LevelTable& current, bool& coversAll,
+                      int& repeated) {
+  repeated = 0;
   LevelTable ordered;
   std::set<int> seen;
   size_t start = 0;
@@ -326,10 +329,13 @@ LevelTable ApplyOrder(const std::string& order, const LevelTable& current, bool&
     if (used != piece.size()) continue;
     auto it = current.find(key);
     if (it == current.end()) continue;
+    if (!seen.insert(key).second) {
+      if (!repeated) repeated = key;
+      continue;
+    }
     ordered[static_cast<int>(ordered.size()) + 1] = it->second;
-    seen.insert(key);
   }
-  coversAll = !ordered.empty() && seen.size() == current.size();
+  coversAll = !repeated && !ordered.empty() && seen.size() == current.size();
   return ordered;
 }
 
@@ -344,13 +350,20 @@ LevelTable LevelsDataManager::SortRandomLevelDatasChallenges(GameType gameType) 
   if (order.empty()) order = DrawOrder(*current);
 
   bool coversAll = false;
-  LevelTable ordered = ApplyOrder(order, *current, coversAll);
-  if (!coversAll && !current->empty()) {
+  int repeated = 0;
+  LevelTable ordered = ApplyOrder(order, *current, coversAll, repeated);
+  if (repeated) {
+    // Not an order this game draws: a store edited or damaged.
+    engine::log::error(std::string("The saved order of ") + keys->sortedIcons + " names icon " +
+                       std::to_string(repeated) + " twice; a new order is drawn.");
+  } else if (!coversAll && !current->empty()) {
     // The saved order no longer fits the level file (levels added or removed): draw anew.
     engine::log::info(std::string("The saved order of ") + keys->sortedIcons +
                       " does not fit its levels; a new order is drawn.");
+  }
+  if (!coversAll && !current->empty()) {
     order = DrawOrder(*current);
-    ordered = ApplyOrder(order, *current, coversAll);
+    ordered = ApplyOrder(order, *current, coversAll, repeated);
   }
   if (save) save->Store().set_string(keys->sortedIcons, order);
   return ordered;

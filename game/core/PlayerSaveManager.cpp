@@ -122,8 +122,16 @@ void PlayerSaveManager::SetDataValues() {
   ReadRecord();
   ReadChallengeFlags();
   ApplyFirstRunDefaults();
-  if (!ReadInt(Keys::RouletteWaitingTime) || playerData.RouletteWaitingTime <= 0)
-    ResetRouletteWaitingTime();
+  // The countdown only ever shortens the wait it starts from: a longer one was not written by
+  // the game, and would keep a player without lives waiting for as long as it says.
+  const std::optional<int> wait = ReadInt(Keys::RouletteWaitingTime);
+  const int longest = RouletteWaitForLevel();
+  if (wait && *wait > longest)
+    engine::log::error("The stored wait for the wheel, " + std::to_string(*wait) +
+                       " s, is longer than the rules allow (" + std::to_string(longest) +
+                       " s at level " + std::to_string(playerData.Level + 1) +
+                       "); the wait starts anew.");
+  if (!wait || playerData.RouletteWaitingTime <= 0 || *wait > longest) ResetRouletteWaitingTime();
 }
 
 void PlayerSaveManager::UpdatePlayerData() {
@@ -231,14 +239,19 @@ void PlayerSaveManager::ResetTutorial() {
 
 // ---- Countdown -------------------------------------------------------------------------------
 
-void PlayerSaveManager::ResetRouletteWaitingTime() {
-  int wait = rouletteInitialWaitingTime * (playerData.Level + 1);
+int PlayerSaveManager::RouletteWaitForLevel() const {
   if (useWaitPerLevel && !rouletteWaitingTimeLevels.empty()) {
     // Levels past the end of the table keep its last wait.
     size_t index = static_cast<size_t>(std::max(0, playerData.Level));
-    wait = rouletteWaitingTimeLevels[std::min(index, rouletteWaitingTimeLevels.size() - 1)];
+    return rouletteWaitingTimeLevels[std::min(index, rouletteWaitingTimeLevels.size() - 1)];
   }
-  playerData.RouletteWaitingTime = StoreInt(Keys::RouletteWaitingTime, wait);
+  const long long wait =
+      static_cast<long long>(rouletteInitialWaitingTime) * (playerData.Level + 1);
+  return static_cast<int>(std::clamp<long long>(wait, INT_MIN, INT_MAX));
+}
+
+void PlayerSaveManager::ResetRouletteWaitingTime() {
+  playerData.RouletteWaitingTime = StoreInt(Keys::RouletteWaitingTime, RouletteWaitForLevel());
 }
 
 bool PlayerSaveManager::CountingAndUpdateRouletteWaiting(int newTime) {

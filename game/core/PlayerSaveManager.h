@@ -92,6 +92,8 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   void ResetTutorial();
 
   // ---- Spin-wheel countdown --------------------------------------------------------------------
+  // The wait the wheel starts from at the player's level; the countdown only shortens it.
+  int RouletteWaitForLevel() const;
   void ResetRouletteWaitingTime();
   bool CountingAndUpdateRouletteWaiting(int newTime);
   // Starts the countdown on this manager, so it outlives the screen that asks for it. Its start

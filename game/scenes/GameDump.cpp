@@ -33,6 +33,7 @@ nlohmann::json GameDumpSection() {
     out["gameType"] = std::string(Core::GameTypeName(game->CurrentGameType()));
     out["isChallenge"] = game->ItIsChallenge();
     out["levelCount"] = game->CurrentLvlDataLenght();
+    out["skippedRecords"] = game->SkippedRecords();
     out["icon"] = game->CurrentLvlDataInfo() ? IconSection(*game->CurrentLvlDataInfo())
                                              : nlohmann::json(nullptr);
   }

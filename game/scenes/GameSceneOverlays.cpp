@@ -176,6 +176,16 @@ void BuildGameOverlays(engine::Object& screen, GameUI& ui) {
              {760, 200}, {70, 60, 120, 255})
         .shrink_to_fit = true;
   }
+  {
+    // A level file none of whose icons from the saved one on can be shown.
+    engine::Object& none = AddOverlay(screen, "NothingPlayable", kOverlayOrder);
+    ui.nothingPlayableCanvas = &none;
+    engine::Object& panel = AddPanel(none, "panels/panel_small", 960, {880, 640}).object();
+    AddLabel(panel, "Text", "These icons<br>cannot be shown.<br>Your progress is kept.", 54,
+             {0.5f, 0}, {0, 90}, {820, 300}, {70, 60, 120, 255});
+    auto& back = AddWideButton(panel, "BackButton", "green", "BACK", {0.5f, 0}, {0, 440});
+    ui.Keep(back.on_click.connect(&ui, &GameUI::BackToMain));
+  }
 }
 
 }  // namespace Tintwise::Scenes

@@ -89,6 +89,7 @@ void GameUI::RemoveAdListeners() {
 
 void GameUI::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {
   if (sceneConfig.sceneName != "Game" || !gameManager || leaving) return;
+  gameManager->ForgetSkippedRecords();  // looked at anew: the level file may have been put right
   start_routine(gameManager->GetCurrentLvlDataInfo([this] { StartGame(); }));
 }
 
@@ -107,7 +108,7 @@ void GameUI::StartGame() {
   NextIconProcess();
   // Above icon 1 the whole level display is brought up to date; icon 1 keeps the slider empty
   // but still names the level, which a story started over keeps.
-  if (playerSaveManager->GetIconNumber() > 1)
+  if (ShownIconNumber() > 1)
     RefreshPlayerLevelInfo(LevelRise::NONE);
   else
     ShowPlayerLevel(playerSaveManager->PlayerData().Level);
@@ -138,17 +139,59 @@ std::string GameUI::UnplayableReason(const LevelDataInfo& icon) const {
 bool GameUI::PlayableOrSkipped(const LevelDataInfo& icon) {
   std::string reason = UnplayableReason(icon);
   if (reason.empty()) return true;
-  start_routine(SkipIcon("icon " + std::to_string(playerSaveManager->GetIconNumber()) + " (" +
-                         icon.IconName + ") skipped: " + reason));
+  start_routine(SkipIcon("icon " + std::to_string(ShownIconNumber()) + " (" + icon.IconName +
+                         ") skipped: " + reason));
   return false;
 }
 
+// Only for this visit: the saved icon number stays where it is (see GameManager::SkipRecord).
+// The records after it are looked at without their pictures, up to the first one the screen can
+// show, so a file of unplayable records is passed over at once, with a few lines, not one
+// line and one picture load per record.
 engine::Routine GameUI::SkipIcon(std::string reason) {
+  constexpr int kNamedSkips = 5;
   engine::log::error(kLogPrefix + reason);
   inputAllowed = false;
-  playerSaveManager->SetIconNumber(playerSaveManager->GetIconNumber() + 1);
-  playerSaveManager->UpdatePlayerData();
+  gameManager->SkipRecord();
+  int quiet = 0;
+  const int count = gameManager->CurrentLvlDataLenght();
+  for (int n = ShownIconNumber(); n <= count; n = ShownIconNumber()) {
+    std::shared_ptr<LevelDataInfo> next = gameManager->RecordAt(n);
+    const std::string why = next ? UnplayableReason(*next) : "no such record";
+    if (why.empty()) break;
+    if (gameManager->SkippedRecords() < kNamedSkips)
+      engine::log::error(std::string(kLogPrefix) + "icon " + std::to_string(n) + " (" +
+                         (next ? next->IconName : std::string("?")) + ") skipped: " + why);
+    else
+      ++quiet;
+    gameManager->SkipRecord();
+  }
+  if (quiet > 0)
+    engine::log::error(kLogPrefix + std::to_string(quiet) +
+                       " more icons skipped, for the same kind of reason");
+  if (ShownIconNumber() > count) {
+    ShowNothingPlayable();
+    co_return;
+  }
   co_await gameManager->GetCurrentLvlDataInfo([this] { StartGame(); });
+}
+
+// Every icon from the saved one on is unplayable (a broken level file): said on the screen,
+// with the way back to the menu; the progress is left as it was.
+void GameUI::ShowNothingPlayable() {
+  engine::log::error(std::string(kLogPrefix) + "no icon from " +
+                     std::to_string(playerSaveManager->GetIconNumber()) +
+                     " on can be shown; the saved progress is kept");
+  inputAllowed = false;
+  HideLayers(iconLayers);
+  Show(iconGuessed, false);
+  if (iconNumberText)
+    iconNumberText->set_text("Icon<br>" + std::to_string(playerSaveManager->GetIconNumber()));
+  Show(nothingPlayableCanvas, true);
+}
+
+int GameUI::ShownIconNumber() const {
+  return playerSaveManager->GetIconNumber() + (gameManager ? gameManager->SkippedRecords() : 0);
 }
 
 void GameUI::NextIconProcess() {
@@ -162,7 +205,7 @@ void GameUI::NextIconProcess() {
   StartLifeCheck();
   RefreshPowersInfo();
   if (iconNumberText) {
-    std::string text = "Icon<br>" + std::to_string(playerSaveManager->GetIconNumber());
+    std::string text = "Icon<br>" + std::to_string(ShownIconNumber());
     if (playerSaveManager->testIcons)
       text += "/" + std::to_string(gameManager->CurrentLvlDataLenght());
     iconNumberText->set_text(text);
@@ -235,8 +278,8 @@ void GameUI::ShowPalette(const std::vector<int>& order) {
 
 void GameUI::ResetGameUIInfo() {
   queuedSlotKey = -1;
-  for (auto* overlay :
-       {winScreenCanvas, helpScreenCanvas, rouletteCanvas, noLifesCanvas, congratsCanvas})
+  for (auto* overlay : {winScreenCanvas, helpScreenCanvas, rouletteCanvas, noLifesCanvas,
+                        congratsCanvas, nothingPlayableCanvas})
     Show(overlay, false);
   // The win screen lets go of the icon it showed: an earlier icon's pictures are not kept.
   if (iconGuessedWin) iconGuessedWin->sprite = nullptr;
@@ -318,7 +361,7 @@ bool GameUI::HasLives() const {
 
 bool GameUI::OverlayShown() const {
   for (auto* overlay : {winScreenCanvas, helpScreenCanvas, rouletteCanvas, noLifesCanvas,
-                        congratsCanvas, loseChallengePanel})
+                        congratsCanvas, loseChallengePanel, nothingPlayableCanvas})
     if (overlay && overlay->active_self()) return true;
   return rateUs && rateUs->Shown();
 }
@@ -356,7 +399,7 @@ void GameUI::RiseGameplayEvent(Core::AnalyticsEventTypes type, const char* name,
                                int currencyValue, int previousCurrencyValue, int spinLifes) {
   if (!analyticsManager) return;
   const auto& data = playerSaveManager->PlayerData();
-  const int icon = playerSaveManager->GetIconNumber();
+  const int icon = ShownIconNumber();
   analyticsManager->RiseCustomEvent(type, name, icon, analyticsManager->MissionType(),
                                     analyticsManager->LifesResources(), data.EraserAmount,
                                     data.PaintbrushAmount, icon, powerUp, "", 0, spinLifes,

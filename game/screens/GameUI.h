@@ -97,6 +97,7 @@ class GameUI : public engine::Component {
   engine::Object* rouletteCanvas = nullptr;  // the spin wheel; none until it is built
   engine::Object* noLifesCanvas = nullptr;
   engine::Object* congratsCanvas = nullptr;
+  engine::Object* nothingPlayableCanvas = nullptr;  // no icon from the saved one on can be shown
   engine::Object* loseChallengePanel = nullptr;
   engine::Object* chanceRouletteButton = nullptr;  // the offer; a Button among its children
   engine::ui::Button* videoBonusButton = nullptr;  // on the no-lives overlay, when it has one
@@ -202,6 +203,9 @@ class GameUI : public engine::Component {
   std::string UnplayableReason(const Core::LevelDataInfo& icon) const;
   bool PlayableOrSkipped(const Core::LevelDataInfo& icon);
   engine::Routine SkipIcon(std::string reason);
+  void ShowNothingPlayable();
+  // The saved icon number, plus the records skipped on this visit.
+  int ShownIconNumber() const;
   void RegisterAdListeners();
   void RemoveAdListeners();
   // The advertising notices' work, on the main thread (GameUINavigation.cpp).

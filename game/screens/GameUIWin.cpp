@@ -56,7 +56,7 @@ std::string WrappedName(const std::string& name) {
 // test mode (no win screen follows) at once. Opening the screen on such an icon only shows
 // where the player stands.
 void GameUI::RefreshPlayerLevelInfo(LevelRise rise) {
-  const int n = playerSaveManager->GetIconNumber(playedGameType);
+  const int n = playerSaveManager->GetIconNumber(playedGameType) + gameManager->SkippedRecords();
   const bool levelUp =
       rise != LevelRise::NONE && playedGameType == Core::GameType::DEFAULT && n > 0 && n % 10 == 0;
   if (levelUp && rise == LevelRise::AT_ONCE) {
@@ -95,10 +95,12 @@ engine::Routine GameUI::ShowWinScreen() {
   Show(winNextButton, false);
   Show(iconWinNumberText, true);
   layerCounter = 0;
-  const int n = playerSaveManager->GetIconNumber(playedGameType);
+  const int n = playerSaveManager->GetIconNumber(playedGameType) + gameManager->SkippedRecords();
   ShowCompletedIcon(n);
-  // One write: the advanced icon number and, on a tenth story icon, the new level.
+  // One write: the advanced icon number (past the icon won, and so past the records skipped
+  // before it) and, on a tenth story icon, the new level.
   playerSaveManager->SetIconNumber(playedGameType, n + 1);
+  gameManager->ForgetSkippedRecords();
   if (pendingLevelUp) playerSaveManager->PlayerData().Level += 1;
   pendingLevelUp = false;
   playerSaveManager->UpdatePlayerData();

@@ -133,6 +133,8 @@ const Condition kConditions[] = {
     {"unreadable", Fault::Unreadable, false},
     {"read_only_folder", Fault::ReadOnlyFolder, true},
     {"full_disk", Fault::FullDisk, true},
+    // Opens, but cannot take a write: found at the start, not at the end of the run.
+    {"read_only_file", Fault::ReadOnlyFile, true},
 };
 
 class StoreOpening : public testing_support::WorldTest {

@@ -79,15 +79,17 @@ TEST(LevelFile, BadRecordsAreSkippedWithTheirPosition) {
       {"Frame":"twice","ResultColors":[4,4],"AvailableColors":[4]},
       {"Frame":"nocolors","AvailableColors":[4]},
       "not a record",
+      {"Frame":"nothing","ResultColors":[],"AvailableColors":[4]},
       {"Frame":"last","ResultColors":[2],"AvailableColors":[2]}]})";
   engine::log::Capture capture;
   auto levels = LevelFile::Parse(text, "game_data_test.json");
   ASSERT_EQ(levels.size(), 2u);
   EXPECT_EQ(levels[1].Frame, "last");
   auto errors = capture.errors();
-  ASSERT_EQ(errors.size(), 6u);
-  for (const char* position :
-       {"record 1 ", "record 2 ", "record 3 ", "record 4 ", "record 5 ", "record 6 "}) {
+  ASSERT_EQ(errors.size(), 7u);
+  EXPECT_TRUE(capture.contains_error("\"ResultColors\" is empty"));
+  for (const char* position : {"record 1 ", "record 2 ", "record 3 ", "record 4 ", "record 5 ",
+                               "record 6 ", "record 7 "}) {
     bool found = false;
     for (auto& e : errors)
       found |= e.find(position) != std::string::npos &&

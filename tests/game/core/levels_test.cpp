@@ -283,11 +283,12 @@ TEST_F(LevelsTest, SavedOrdersThatNoLongerFitAreRedrawn) {
     bool kept;
   };
   const std::vector<Case> cases = {
-      {"3_1_2_", true},  {"1_1_2_3_", true},  // a repeated key plays twice
-      {"1_2_", false},                        // the file gained a level
-      {"1_2_9_", false},                      // a key the table lacks
-      {"x_y_", false},   {"1_2_3", true},     // no final separator
+      {"3_1_2_", true},  {"1_1_2_3_", false},  // a repeated key would play an icon twice
+      {"1_2_", false},                         // the file gained a level
+      {"1_2_9_", false},                       // a key the table lacks
+      {"x_y_", false},   {"1_2_3", true},      // no final separator
   };
+  engine::log::Capture capture;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.saved);
     Tintwise::Core::LevelTable table;
@@ -297,6 +298,9 @@ TEST_F(LevelsTest, SavedOrdersThatNoLongerFitAreRedrawn) {
     ASSERT_TRUE(Loaded());
     std::string now = store->get_string("CandiesSortedIcons");
     EXPECT_EQ(now == c.saved, c.kept) << now;
+    if (std::string(c.saved) == "1_1_2_3_") {
+      EXPECT_TRUE(capture.contains_error("CandiesSortedIcons names icon 1 twice"));
+    }
     std::set<std::string> names;
     for (auto& [k, info] : Levels().LevelDatasCandiesGameInfo) names.insert(info->IconName);
     EXPECT_EQ(names.size(), 3u) << "every level stays playable";

@@ -72,6 +72,27 @@ TEST_F(PlayerSaveTest, StoredZerosAndAbsentKeys) {
   EXPECT_EQ(p.PlayerData().RouletteWaitingTime, 300);
 }
 
+// The countdown only shortens the wait it starts from (300 s at level 1, 600 s at level 2 here):
+// a longer stored wait is refused with an error line and starts anew.
+TEST_F(PlayerSaveTest, AStoredWaitLongerThanTheRulesAllowStartsAnew) {
+  struct Case {
+    int level, stored, kept;
+  };
+  for (const Case& c :
+       {Case{0, 300, 300}, Case{0, 301, 300}, Case{1, 550, 550}, Case{1, 2000000000, 600}}) {
+    SCOPED_TRACE(std::to_string(c.stored) + " s at level " + std::to_string(c.level + 1));
+    engine::log::Capture capture;
+    store->set_int(Keys::Level, c.level);
+    store->set_int(Keys::RouletteWaitingTime, c.stored);
+    auto& p = Start();
+    EXPECT_EQ(p.PlayerData().RouletteWaitingTime, c.kept);
+    EXPECT_EQ(store->get_int(Keys::RouletteWaitingTime), c.kept);
+    EXPECT_EQ(capture.contains_error("longer than the rules allow"), c.kept != c.stored);
+    scene->find("Managers")->destroy();
+    world.tick();
+  }
+}
+
 TEST_F(PlayerSaveTest, TestSwitchesOverrideTheStore) {
   store->set_int(Keys::IconNumber, 40);
   store->set_int(Keys::Level, 3);

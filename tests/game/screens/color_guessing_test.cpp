@@ -216,10 +216,58 @@ TEST_F(GameScreenTest, AnIconTheScreenCannotShowIsSkippedWithItsName) {
   Start();
   OpenGame();
   EXPECT_EQ(Game().CurrentLvlDataInfo()->IconName, "fine");
-  EXPECT_EQ(save->GetIconNumber(), 2);
+  EXPECT_EQ(save->GetIconNumber(), 1) << "a skipped record never moves the saved progress";
+  EXPECT_NE(Stored("IconNumber"), 2) << "nor is the skip saved";
+  EXPECT_EQ(UI()->iconNumberText->text(), "Icon<br>2") << "the icon shown is the second";
   EXPECT_TRUE(capture.contains_error("icon \"stray\" has result color 30"))
       << "an icon that cannot be won is refused with its record";
   EXPECT_TRUE(capture.contains_error("icon 1 (crowd) skipped: 11 candidate colors"));
+}
+
+// Winning the icon shown after a skip saves the icon number past both: the skipped record is
+// not offered again, and the next icon is the one after the win.
+TEST_F(GameScreenTest, WinningTheIconAfterASkipSavesPastBoth) {
+  WriteContent({{"crowd", {1}, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}},
+                {"fine", {2}, {2, 3}},
+                {"last", {4}, {4, 5}}});
+  Start();
+  OpenGame();
+  ASSERT_EQ(Game().CurrentLvlDataInfo()->IconName, "fine");
+  Press(2);
+  ASSERT_TRUE(Until([&] { return Shown(UI()->winNextButton); }));
+  EXPECT_EQ(Stored(Core::Keys::IconNumber), 3);
+  EXPECT_EQ(Game().SkippedRecords(), 0);
+  EXPECT_EQ(Game().CurrentLvlDataInfo()->IconName, "last");
+}
+
+// A level file none of whose icons from the saved one on can be shown never moves the saved
+// progress: no skip is saved, and the end of the list is not taken for a finished game (which
+// would start the story over). The screen says so and offers the way back.
+TEST_F(GameScreenTest, WithNothingPlayableTheScreenSaysSoAndTheProgressStays) {
+  engine::log::Capture capture;
+  const std::vector<int> crowd = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
+  WriteContent({{"fine", {2}, {2, 3}}, {"crowd", {1}, crowd}, {"throng", {1}, crowd}});
+  store->set_int(Core::Keys::IconNumber, 2);
+  Start();
+  transitions->start_routine(transitions->LoadScene(&game, game.loadMode, nullptr, false, true));
+  ASSERT_TRUE(Until([&] { return UI() && Shown(UI()->nothingPlayableCanvas); }));
+  frames(3);
+  EXPECT_FALSE(UI()->InputAllowed());
+  EXPECT_FALSE(Shown(UI()->congratsCanvas)) << "not a finished list";
+  EXPECT_EQ(save->GetIconNumber(), 2);
+  EXPECT_EQ(Stored(Core::Keys::IconNumber), 2) << "no skip reached the store";
+  EXPECT_TRUE(capture.contains_error("icon 3 (throng) skipped"));
+  EXPECT_TRUE(capture.contains_error("no icon from 2 on can be shown"));
+
+  auto* back = UI()->nothingPlayableCanvas->find("Panel/BackButton");
+  ASSERT_NE(back, nullptr);
+  auto* button = back->get_component<engine::ui::Button>();
+  ASSERT_TRUE(button && button->is_interactable());
+  scenesLoaded.clear();
+  button->on_pointer_click();
+  ASSERT_TRUE(Until([&] { return !UI(); }));
+  EXPECT_EQ(scenesLoaded, (std::vector<std::string>{"MainMenu"}));
+  EXPECT_EQ(Stored(Core::Keys::IconNumber), 2);
 }
 
 }  // namespace

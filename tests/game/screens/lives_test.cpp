@@ -206,13 +206,13 @@ TEST_F(LivesTest, TheStorysWaitEndingInAChallengeOpensNoWheelThere) {
 // wait is neither cleared nor reset.
 TEST_F(LivesTest, AVideoInAChallengeLeavesTheStorysWaitAlone) {
   WriteContent({kThreeOfFive}, Icons(2, kThreeOfFive));
-  StartTuned(0, 1, /*remaining=*/40);
+  StartTuned(0, 1, /*remaining=*/8);
   SetXmasLifes(2);
   OpenGame(Core::GameType::XMAS);
   WatchVideo();
   ASSERT_TRUE(WheelShown());
   EXPECT_EQ(Stored(Core::Keys::WaitingRoulette), 1);
-  EXPECT_EQ(Stored(Core::Keys::RouletteWaitingTime), 40);
+  EXPECT_EQ(Stored(Core::Keys::RouletteWaitingTime), 8);
   NextSpinLandsOn(4);
   UI()->SpinRouletteAndGetBonus();
   ASSERT_TRUE(Until([&] { return !UI()->RouletteSpinning(); }));
@@ -301,7 +301,7 @@ TEST_F(LivesTest, TheNoLivesVideoButtonFollowsWhetherAVideoIsReady) {
 // refused during the spin; once the wheel has closed, a new video is a new spin.
 TEST_F(LivesTest, OneVideoOrOneWaitGivesOneSpin) {
   WriteContent({kThreeOfFive});
-  StartTuned(0, 1, /*remaining=*/60);
+  StartTuned(0, 1, /*remaining=*/9);
   Load();
   ASSERT_TRUE(Until([&] { return Shown(UI()->noLifesCanvas); }));
   ASSERT_TRUE(Until([&] { return ads->VideoRewardIsLoaded(); }));
