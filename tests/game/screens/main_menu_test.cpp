@@ -172,7 +172,9 @@ TEST_F(MenuTest, ChristmasIsUnlockedByOneVideoAndThenStarts) {
   EXPECT_EQ(Stored("XmasVideosViewed"), 1);
   EXPECT_TRUE(Menu()->xmasButton->is_interactable()) << "even with no video loaded";
 
-  Menu()->PlayVideoToUnlockChristmasChallenge();  // unlocked: it starts the challenge
+  // Unlocked, it starts the challenge once the lists are read (a loaded machine reads them late).
+  ASSERT_TRUE(Until([&] { return Core::LevelsDataManager::Instance()->ChallengesLoaded(); }));
+  Menu()->PlayVideoToUnlockChristmasChallenge();
   ASSERT_TRUE(Until([&] { return UI() && UI()->InputAllowed(); }));
   EXPECT_EQ(Game().CurrentGameType(), GameType::XMAS);
   EXPECT_TRUE(Game().ItIsChallenge());
