@@ -27,7 +27,7 @@ ifneq ($(DATA_FROM),)
   DATA_ARGS := -DTINTWISE_BUILD_CONTENT=OFF -DTINTWISE_DATA_DIR=$(abspath $(DATA_FROM))/data
 endif
 
-.PHONY: setup build content run test asan tsan bench fuzz format format-check clean
+.PHONY: setup build content run test asan tsan bench fuzz format format-check clean web web-serve web-test
 
 setup:
 	@tools/setup.sh $(filter clang,$(COMPILER))
@@ -70,6 +70,29 @@ fuzz:
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
+# The game in a browser (web/README.md): build-web/ is a folder any static web server can serve.
+# Debian's emscripten compiles it; the C libraries are built once from Debian's source packages
+# into a cache of their own (tools/web/libs.sh). Its data folder is the desktop tree's ($(BUILD),
+# baked first when it has none).
+WEB_BUILD ?= build-web
+WEB_PORT  ?= 8080
+web:
+	@tools/setup.sh web
+	$(if $(wildcard $(BUILD)/data/game_data_pretty.json),,$(MAKE) --no-print-directory content)
+	JOBS=$(JOBS) tools/web/libs.sh $(WEB_BUILD)/deps
+	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	  -DTINTWISE_WERROR=$(WERROR) -DTINTWISE_BUILD_CONTENT=OFF -DTINTWISE_DATA_DIR=$(abspath $(BUILD))/data \
+	  -DTINTWISE_WEB_DEPS=$(abspath $(WEB_BUILD))/deps
+	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+
+web-serve: web
+	web/serve.py $(WEB_BUILD) --port $(WEB_PORT)
+
+# The browser test: headless Debian chromium plays the page through its driver.
+web-test: web
+	cd web/test && npm ci --no-audit --no-fund --loglevel=error
+	node web/test/play.mjs $(WEB_BUILD)
+
 # Every tracked C++ file, so new folders are never missed.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
 
@@ -82,4 +105,4 @@ format-check:
 	@clang-format --dry-run --Werror $(FORMAT_FILES)
 
 clean:
-	rm -rf build build-asan build-tsan build-release build-fuzz
+	rm -rf build build-asan build-tsan build-release build-fuzz build-web

@@ -6,6 +6,7 @@
 #   tools/setup.sh clang        ... and clang with its sanitizer runtimes (COMPILER=clang)
 #   tools/setup.sh format       ... and clang-format (make format, make format-check)
 #   tools/setup.sh fuzz         ... and clang with libFuzzer (make fuzz, tools/fuzz.sh)
+#   tools/setup.sh web          ... and emscripten and chromium (make web, make web-test)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,7 +26,10 @@ for extra in "$@"; do
     format) packages+=(clang-format) ;;
     # libFuzzer ships in the same runtime package; only the fuzz targets need it.
     fuzz) packages+=(clang libclang-rt-dev) ;;
-    *) echo "setup: unknown extra '$extra' (known: clang, format, fuzz)" >&2; exit 2 ;;
+    # make web: Debian's emscripten (with the node modules its optimiser loads), the tools that
+    # unpack and build the libraries' Debian source packages, and chromium for the browser test.
+    web) packages+=(emscripten node-acorn dpkg-dev tcl autoconf automake libtool chromium) ;;
+    *) echo "setup: unknown extra '$extra' (known: clang, format, fuzz, web)" >&2; exit 2 ;;
   esac
 done
 # Node may come from elsewhere than Debian (its npm then conflicts with Debian's): only ask apt

@@ -14,6 +14,7 @@
 #include "engine/app/demo_scene.h"
 #include "engine/app/platform.h"
 #include "engine/core/log.h"
+#include "engine/io/data_arrival.h"
 #include "engine/io/folder_lock.h"
 #include "engine/io/prefs_store.h"
 #include "engine/io/worker.h"
@@ -103,6 +104,9 @@ void App::open_data() {
   world_->set_service<Resources>(resources_.get());
   worker_ = std::make_unique<Worker>(*world_, "io");
   world_->set_service<Worker>(worker_.get());
+  // Its first job waits for the data folder where that is still arriving (the web page,
+  // io/data_arrival.h): the asset packages and level files the game opens queue behind it.
+  worker_->post([worker = worker_.get()] { DataArrival::wait(worker->stopping_flag()); });
   // Pictures have a thread of their own: the io worker's packages, level files and web requests
   // never hold back the pictures of the first frame or of a scene about to be built.
   pictures_ = std::make_unique<Worker>(*world_, "pictures");
@@ -252,25 +256,24 @@ void App::pump_events() {
   for (const std::string& name : events.keys) key_pressed_.raise(name);
 }
 
-int App::run() {
-  while (!quit_) {
-    pump_events();
-    if (quit_) break;
-    if (driver_) {
-      ScriptDriver::Step step = driver_->before_frame(*this);
-      if (step == ScriptDriver::Step::Quit) {
-        if (!driver_->error().empty())
-          std::fprintf(stderr, "tintwise: %s\n", driver_->error().c_str());
-        quit(driver_->exit_status());
-        break;
-      }
-      if (step == ScriptDriver::Step::Idle) continue;
+bool App::step() {
+  if (quit_) return false;
+  pump_events();
+  if (quit_) return false;
+  if (driver_) {
+    ScriptDriver::Step step = driver_->before_frame(*this);
+    if (step == ScriptDriver::Step::Quit) {
+      if (!driver_->error().empty())
+        std::fprintf(stderr, "tintwise: %s\n", driver_->error().c_str());
+      quit(driver_->exit_status());
+      return false;
     }
-    if (rest_while_hidden()) continue;
-    frame();
-    pace();
+    if (step == ScriptDriver::Step::Idle) return true;
   }
-  return exit_status_;
+  if (rest_while_hidden()) return true;
+  frame();
+  pace();
+  return true;
 }
 
 bool App::rest_while_hidden() {
@@ -293,7 +296,7 @@ void App::rest() {
   const double since = clock.now();
   if (options_.fixed_step)
     clock.pass(kRestSeconds);
-  else
+  else if (self_paced_)
     platform_->wait_for_events(kRestSeconds);
   if (driver_) driver_->rested(clock.now() - since);
 }
@@ -305,6 +308,7 @@ void App::set_hidden(bool hidden) {
 
 void App::pace() {
   if (options_.fixed_step) return;  // as fast as the machine allows
+  if (!self_paced_) return;         // the host calls step() at its own pace
   // Deadlines a frame apart: with vsync the present has already waited and there is nothing
   // left to wait; without it (a display that does not give it) the loop would spin. A window in
   // the background drops to a low rate; input wakes the wait at once.

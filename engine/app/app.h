@@ -86,8 +86,13 @@ class App final : public ScriptHost {
   // no such scene is registered.
   bool open_start_scene(const std::string& name = {});
 
-  // Runs frames until quit() or the end of the script. Returns the exit status.
+  // Runs frames until quit() or the end of the script. Returns the exit status. On the web
+  // (main_loop_web.cpp) it hands the loop to the browser, one step per animation frame, and
+  // never returns.
   int run();
+  // One turn of the loop: events, the script, a frame and its pacing. False once it is over.
+  bool step();
+  int exit_status() const { return exit_status_; }
   // Ends run() after the current frame.
   void quit(int status = 0);
 
@@ -147,6 +152,9 @@ class App final : public ScriptHost {
   bool script_hidden_ = false;   // the script's hide, not the player, minimised the window
   double longest_frame_ms_ = 0;  // since the last state dump (the app section)
   double next_frame_at_ = 0;     // the paced loop's next deadline, on the clock's now()
+  // False where the host paces the loop (the browser's animation frames): step() then never
+  // sleeps or waits.
+  bool self_paced_ = true;
 };
 
 using AppSetup = std::function<void(App&)>;

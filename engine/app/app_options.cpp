@@ -5,6 +5,8 @@
 #include <functional>
 #include <sstream>
 
+#include "engine/core/compat.h"
+
 namespace engine {
 namespace {
 
@@ -12,14 +14,14 @@ constexpr int kMaxWindowSide = 16384;
 constexpr double kMinFixedStep = 1e-4;
 
 bool parse_double(std::string_view text, double& out) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  auto [end, ec] = compat::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size();
 }
 
 template <class Int>
 bool parse_int(std::string_view text, Int& out) {
   if (text.empty() || text.front() == '+' || text.front() == '-') return false;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  auto [end, ec] = compat::from_chars(text.data(), text.data() + text.size(), out);
   return ec == std::errc() && end == text.data() + text.size();
 }
 

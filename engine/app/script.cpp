@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/core/compat.h"
 #include "engine/core/log.h"
 
 namespace engine {
@@ -30,7 +31,7 @@ std::vector<std::string_view> split_words(std::string_view s) {
 template <class Number>
 bool parse_number(std::string_view text, Number& out) {
   if (text.starts_with('+')) text.remove_prefix(1);
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  auto [end, ec] = compat::from_chars(text.data(), text.data() + text.size(), out);
   if (ec != std::errc() || end != text.data() + text.size()) return false;
   if constexpr (std::is_floating_point_v<Number>) return std::isfinite(out);
   return true;

@@ -26,15 +26,15 @@ Routine::~Routine() {
   if (handle_) handle_.destroy();
 }
 
-std::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
+compat::coroutine_handle<> Routine::FinalAwaiter::await_suspend(Handle h) noexcept {
   auto& p = h.promise();
-  if (p.run && p.run->stop_requested) return std::noop_coroutine();  // the chain ends here
+  if (p.run && p.run->stop_requested) return compat::noop_coroutine();  // the chain ends here
   if (p.continuation) {
     if (p.run) p.run->leaf = p.continuation;
     return p.continuation;
   }
   if (p.run) p.run->finished = true;
-  return std::noop_coroutine();
+  return compat::noop_coroutine();
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -49,7 +49,7 @@ void Routine::promise_type::unhandled_exception() {
   if (run) run->stop_requested = true;
 }
 
-std::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
+compat::coroutine_handle<> Routine::NestedAwaiter::await_suspend(Handle parent) noexcept {
   RoutineRun* run = parent.promise().run;
   child.promise().run = run;
   child.promise().continuation = parent;

@@ -22,13 +22,14 @@
 // the first suspension.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/core/compat.h"
 
 namespace engine {
 
@@ -41,20 +42,20 @@ class RoutineScheduler;
 class [[nodiscard]] Routine {
  public:
   struct promise_type;
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = compat::coroutine_handle<promise_type>;
 
   struct FinalAwaiter {
     bool await_ready() noexcept { return false; }
-    std::coroutine_handle<> await_suspend(Handle h) noexcept;
+    compat::coroutine_handle<> await_suspend(Handle h) noexcept;
     void await_resume() noexcept {}
   };
 
   struct promise_type {
     RoutineRun* run = nullptr;
-    std::coroutine_handle<> continuation;
+    compat::coroutine_handle<> continuation;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    compat::suspend_always initial_suspend() noexcept { return {}; }
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
@@ -74,7 +75,7 @@ class [[nodiscard]] Routine {
   struct NestedAwaiter {
     Handle child;
     bool await_ready() noexcept { return !child || child.done(); }
-    std::coroutine_handle<> await_suspend(Handle parent) noexcept;
+    compat::coroutine_handle<> await_suspend(Handle parent) noexcept;
     void await_resume() noexcept {}
   };
   NestedAwaiter operator co_await() && noexcept { return {handle_}; }
@@ -107,8 +108,8 @@ struct RoutineRun {
   Component* host = nullptr;
   RoutineScheduler* scheduler = nullptr;
   Routine root;
-  std::coroutine_handle<> leaf;  // innermost suspended coroutine of the chain
-  std::function<bool()> ready;   // empty: resume on the next pass
+  compat::coroutine_handle<> leaf;  // innermost suspended coroutine of the chain
+  std::function<bool()> ready;      // empty: resume on the next pass
   bool executing = false;
   bool stop_requested = false;
   bool finished = false;

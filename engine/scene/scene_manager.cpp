@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/log.h"
+#include "engine/io/data_arrival.h"
 #include "engine/io/data_folder.h"
 
 namespace engine {
@@ -175,6 +176,12 @@ void SceneManager::step_load(SceneOperation& op) {
       op.stage_ = 1;
       return;
     case 1: {
+      // A scene may read any of the data folder: where it is still arriving (the web page),
+      // the load waits for it, and its download is the first half of the load's progress.
+      if (const float arrived = DataArrival::share(); arrived < 1) {
+        op.set_progress(0.1f + 0.5f * arrived);
+        return;
+      }
       const std::vector<std::string>& pictures = pictures_of(op.scene_name_);
       if (resources_ && hold_frames_ && !resources_->decoded_ahead(pictures)) return;
       Scene& scene = world_.add_scene(op.scene_name_);

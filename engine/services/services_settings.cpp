@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/compat.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 
@@ -34,7 +35,7 @@ constexpr size_t kMaxTextBytes = 4096;
 
 template <class Num>
 bool parse_number(const std::string& text, Num& out) {
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  auto [end, ec] = compat::from_chars(text.data(), text.data() + text.size(), out);
   return !text.empty() && ec == std::errc() && end == text.data() + text.size();
 }
 

@@ -1,0 +1,57 @@
+// The web's loop: the browser calls one step per animation frame (nothing may block its
+// thread), and the page reaches the app through the functions below (web/shell/loader.js):
+// script lines in, as --script - reads them from standard input, and the state dump out.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/app/app.h"
+
+namespace engine {
+namespace {
+
+App* g_app = nullptr;
+
+void browser_frame(void* arg) {
+  auto* app = static_cast<App*>(arg);
+  if (app->step()) return;
+  emscripten_cancel_main_loop();
+  const int status = app->exit_status();
+  g_app = nullptr;
+  // The page shows the end of the run; nothing is torn down under the browser's feet (its
+  // objects live on the abandoned stack of main, see run()).
+  EM_ASM(
+      {
+        if (Module.onGameExit) Module.onGameExit($0);
+      },
+      status);
+}
+
+}  // namespace
+
+int App::run() {
+  self_paced_ = false;
+  g_app = this;
+  // simulate_infinite_loop: main never returns, so the App and everything above it on main's
+  // stack stay alive while the browser drives the loop.
+  emscripten_set_main_loop_arg(browser_frame, this, 0, 1);
+  return exit_status_;  // not reached
+}
+
+}  // namespace engine
+
+extern "C" {
+
+// The state dump as JSON (the caller frees it); null once the game has ended.
+EMSCRIPTEN_KEEPALIVE char* tintwise_dump() {
+  if (!engine::g_app) return nullptr;
+  const std::string text = engine::g_app->dump().dump();
+  char* out = static_cast<char*>(std::malloc(text.size() + 1));
+  if (out) std::memcpy(out, text.c_str(), text.size() + 1);
+  return out;
+}
+
+}  // extern "C"

@@ -1,0 +1,168 @@
+// Starts the game in the page: checks what the browser must have, makes the page cross-origin
+// isolated where the server did not (isolation.js), fetches the data folder as files beside the
+// page into the game's file system, and runs tintwise.js. window.tintwise is the page's handle on
+// the game for automation: script(lines) plays script lines as --script - reads them, dump()
+// returns the state dump, lines holds what the game printed.
+"use strict";
+(function () {
+  const canvas = document.getElementById("canvas");
+  const say = (text) => {
+    document.getElementById("message").textContent = text;
+    document.body.classList.add("failed");
+  };
+
+  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+    say("Tintwise cannot start: this browser does not run WebAssembly, or it is turned off. " +
+        "A recent Chrome, Firefox, Safari or Edge runs it.");
+    return;
+  }
+  const probe = document.createElement("canvas");
+  if (!(probe.getContext("webgl2") || probe.getContext("webgl"))) {
+    say("Tintwise cannot start: this browser cannot draw with WebGL, or it is turned off " +
+        "(check that hardware acceleration is allowed in its settings).");
+    return;
+  }
+  if (!self.crossOriginIsolated) {
+    // Threads share memory only in an isolated page: once the service worker is in place a
+    // reload gives the page its headers. Tried once, so a refusal never loops.
+    const tried = sessionStorage.getItem("tintwise-isolation");
+    if ("serviceWorker" in navigator && window.isSecureContext && !tried) {
+      sessionStorage.setItem("tintwise-isolation", "1");
+      navigator.serviceWorker.register("isolation.js").then(
+          () => location.reload(),
+          (error) => say("Tintwise cannot start: the page could not be isolated (" + error + ")."));
+      return;
+    }
+    say("Tintwise cannot start: it needs a cross-origin isolated page (the server's " +
+        "Cross-Origin-Opener-Policy and Cross-Origin-Embedder-Policy headers, or a secure " +
+        "address where its service worker can add them).");
+    return;
+  }
+  sessionStorage.removeItem("tintwise-isolation");
+
+  const lines = [];
+  const watchers = [];
+  const handle = {
+    lines,
+    // Plays script lines (a string, one command a line), as --script - would read them.
+    script(text) {
+      const bytes = Module.lengthBytesUTF8(text) + 1;
+      const at = Module._malloc ? Module._malloc(bytes) : 0;
+      if (!at) throw new Error("the game is not running");
+      Module.stringToUTF8(text, at, bytes);
+      Module._tintwise_script(at);
+      Module._free(at);
+    },
+    // The state dump, parsed; null once the game has ended.
+    dump() {
+      const at = Module._tintwise_dump();
+      if (!at) return null;
+      const text = Module.UTF8ToString(at);
+      Module._free(at);
+      return JSON.parse(text);
+    },
+    // Resolves with the first line the game prints that `match` (a function) accepts.
+    waitForLine(match) {
+      return new Promise((resolve) => watchers.push({ match, resolve }));
+    },
+    exitStatus: null,
+    bytes: { data: 0, dataTotal: 0 },
+  };
+  window.tintwise = handle;
+
+  const printed = (line) => {
+    lines.push(line);
+    for (let i = watchers.length - 1; i >= 0; --i) {
+      if (watchers[i].match(line)) {
+        watchers[i].resolve(line);
+        watchers.splice(i, 1);
+      }
+    }
+  };
+
+  // The game's arguments: it always reads script lines from the page; ?args=... adds more
+  // (for instance ?args=--fixed-step%200.0166667%20--seed%201).
+  const args = ["--script", "-"];
+  const extra = new URLSearchParams(location.search).get("args");
+  if (extra) args.push(...extra.split(" ").filter(Boolean));
+
+  // The data folder, file by file into /data: the files the first frames read before the game
+  // starts, the asset packages ("later" in the list) while it shows its loading screen. Each
+  // arrival is reported to the game, whose loading progress counts the bytes.
+  let manifest = null;
+  const made = new Set();
+  function mkdirs(path) {
+    const parts = path.split("/");
+    let dir = "";
+    for (let i = 0; i < parts.length - 1; ++i) {
+      dir += "/" + parts[i];
+      if (made.has(dir)) continue;
+      made.add(dir);
+      try { Module.FS.mkdir(dir); } catch (e) { /* there already */ }
+    }
+  }
+  function report() {
+    if (Module._tintwise_data_arrived && manifest)
+      Module._tintwise_data_arrived(handle.bytes.data, handle.bytes.dataTotal);
+  }
+  async function fetchFiles(files) {
+    const queue = files.slice();
+    const one = async () => {
+      for (let file; (file = queue.shift());) {
+        const reply = await fetch("data/" + file.path);
+        if (!reply.ok) throw new Error("data/" + file.path + ": HTTP " + reply.status);
+        const bytes = new Uint8Array(await reply.arrayBuffer());
+        mkdirs("data/" + file.path);
+        Module.FS.writeFile("/data/" + file.path, bytes);
+        handle.bytes.data += bytes.length;
+        report();
+      }
+    };
+    await Promise.all(Array.from({ length: 6 }, one));
+  }
+  async function fetchFirst() {
+    const response = await fetch("data/manifest.json");
+    if (!response.ok) throw new Error("data/manifest.json: HTTP " + response.status);
+    manifest = await response.json();
+    handle.bytes.dataTotal = manifest.bytes;
+    await fetchFiles(manifest.files.filter((f) => !f.later));
+  }
+  const failed = (error) =>
+    say("Tintwise cannot start: its data did not arrive (" + error.message + ").");
+
+  const Module = {
+    canvas,
+    arguments: args,
+    print(line) {
+      console.log(line);
+      printed(line);
+    },
+    printErr(line) {
+      // The log's error lines and the app's own failures are errors; the rest is its info log.
+      if (/(^|\s)error: |^tintwise: /.test(line)) console.error(line);
+      else console.log(line);
+    },
+    preRun: [() => {
+      Module.addRunDependency("data");
+      fetchFirst().then(() => Module.removeRunDependency("data"), failed);
+    }],
+    onRuntimeInitialized() {
+      report();
+      fetchFiles(manifest.files.filter((f) => f.later)).then(() => {
+        handle.bytes.done = performance.now();
+      }, failed);
+    },
+    onGameExit(status) {
+      handle.exitStatus = status;
+      printed("[exit " + status + "]");
+    },
+    onAbort(what) {
+      say("Tintwise stopped: " + what);
+    },
+  };
+  window.Module = Module;
+  const script = document.createElement("script");
+  script.src = "tintwise.js";
+  script.onerror = () => say("Tintwise cannot start: tintwise.js did not load.");
+  document.body.appendChild(script);
+})();

@@ -1,0 +1,157 @@
+// The browser test: Debian's chromium, headless, opens the page from a local static server and
+// plays it through the page's driver (window.tintwise) as tests/game/app/story_play_test.cpp
+// plays the desktop binary: the tutorial, the menu's Play, three story icons, the dump checked
+// at each step. Saves screenshots of the menu and the game (checked not black) and fails on any
+// error line in the page's console.
+//
+//   node web/test/play.mjs BUILD_WEB [--shots DIR]
+//
+// Prints one "N passed, N failed" line at the end; exits 1 when a check failed.
+import { spawn, execFileSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { chromium } from "playwright-core";
+
+const args = process.argv.slice(2);
+const page_dir = args[0];
+if (!page_dir || !fs.existsSync(path.join(page_dir, "index.html"))) {
+  console.error("usage: node web/test/play.mjs BUILD_WEB [--shots DIR] (a folder make web built)");
+  process.exit(2);
+}
+const shots = args.includes("--shots") ? args[args.indexOf("--shots") + 1] : path.join(page_dir, "test-shots");
+fs.mkdirSync(shots, { recursive: true });
+const here = path.dirname(new URL(import.meta.url).pathname);
+
+let passed = 0, failed = 0;
+function check(ok, what) {
+  if (ok) { ++passed; console.log("ok   " + what); }
+  else { ++failed; console.log("FAIL " + what); }
+  return ok;
+}
+
+// The static server, on a port the system picks.
+function startServer() {
+  return new Promise((resolve, reject) => {
+    const server = spawn("python3", [path.join(here, "..", "serve.py"), page_dir, "--port", "0", "--quiet"],
+                         { stdio: ["ignore", "pipe", "inherit"] });
+    server.on("error", reject);
+    server.stdout.setEncoding("utf8");
+    server.stdout.on("data", (text) => {
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
+      if (m) resolve({ server, url: m[0] });
+    });
+    server.on("exit", (code) => reject(new Error("the server stopped with status " + code)));
+  });
+}
+
+function findChromium() {
+  for (const name of ["chromium", "chromium-browser"]) {
+    try { return execFileSync("sh", ["-c", "command -v " + name]).toString().trim(); } catch { /* next */ }
+  }
+  throw new Error("no chromium on PATH (tools/setup.sh web installs Debian's)");
+}
+
+// Is a PNG mostly black? Counts the bright pixels of the decoded screenshot in the page itself.
+async function brightShare(page, file) {
+  const data = fs.readFileSync(file).toString("base64");
+  return page.evaluate(async (b64) => {
+    const img = new Image();
+    img.src = "data:image/png;base64," + b64;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext("2d");
+    g.drawImage(img, 0, 0);
+    const px = g.getImageData(0, 0, img.width, img.height).data;
+    let bright = 0;
+    for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 90) ++bright;
+    return bright / (px.length / 4);
+  }, data);
+}
+
+const { server, url } = await startServer();
+const browser = await chromium.launch({
+  executablePath: findChromium(),
+  headless: true,
+  chromiumSandbox: process.getuid && process.getuid() !== 0,  // --no-sandbox only as root
+  args: ["--headless", "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
+         "--disable-background-networking", "--disable-component-update", "--disable-sync",
+         "--no-first-run"],
+});
+const consoleErrors = [];
+let status = 1;
+try {
+  const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
+  page.on("console", (msg) => { if (msg.type() === "error") consoleErrors.push(msg.text()); });
+  page.on("pageerror", (error) => consoleErrors.push("page error: " + error.message));
+
+  // The fixed clock and a seed, so the palette's order repeats (as the desktop test's).
+  const started = Date.now();
+  await page.goto(url + "?args=" + encodeURIComponent("--fixed-step 0.0166667 --seed 11"));
+  await page.waitForFunction(() => window.tintwise && window.Module && window.Module.calledRun,
+                             null, { timeout: 60000 });
+  check(true, `the game started in ${Date.now() - started} ms`);
+
+  let mark = 0;
+  // Plays `lines`, then waits for the driver to reach an echo after them; returns the dump.
+  async function play(lines, seconds = 60) {
+    const m = "done-" + ++mark;
+    await page.evaluate(([text, m]) => {
+      window.__done = window.tintwise.waitForLine((line) => line === m || line.startsWith("[exit"));
+      window.tintwise.script(text + "\necho " + m + "\n");
+    }, [lines, m]);
+    const line = await page.waitForFunction(() => window.__done, null, { timeout: seconds * 1000 })
+        .then(() => page.evaluate(() => window.__done));
+    if (line !== m) throw new Error("the game ended during: " + lines.split("\n")[0] + " (" + line + ")");
+    return page.evaluate(() => window.tintwise.dump());
+  }
+  const game = (dump) => dump.sections.game;
+
+  // The tutorial's four steps, as a first start shows them.
+  let dump = await play(
+      "until IntroPhrase/NextStepButton interactable 20\nwait 1\npress NextStepButton\n" +
+      "until Bart/Palette/6 interactable 5\npress Bart/Palette/6\n" +
+      "until LivesTip/NextStepButton interactable 5\nkey Enter\n" +
+      "until PowerUpsTip/NextStepButton interactable 5\nkey Enter\n");
+  check(dump.errors.length === 0, "the tutorial logged no error " + JSON.stringify(dump.errors));
+  check(dump.sections.app.renderer === "window", "the page draws with the window renderer");
+
+  dump = await play("until PlayButton interactable 10\nwait 1");
+  check(dump.scenes.includes("MainMenu"), "the main menu is up after the tutorial");
+  await page.screenshot({ path: path.join(shots, "menu.png") });
+  const menuBright = await brightShare(page, path.join(shots, "menu.png"));
+  check(menuBright > 0.2, `the menu's screenshot is not black (${(menuBright * 100).toFixed(0)} % bright)`);
+
+  dump = await play("press PlayButton\nwait 2.5");
+  check(game(dump).iconNumber === 1, "Play opens the first story icon");
+  await page.screenshot({ path: path.join(shots, "game.png") });
+  const gameBright = await brightShare(page, path.join(shots, "game.png"));
+  check(gameBright > 0.2, `the game's screenshot is not black (${(gameBright * 100).toFixed(0)} % bright)`);
+
+  for (let n = 1; n <= 3; ++n) {
+    const icon = game(dump).icon;
+    if (!check(icon && typeof icon === "object", `icon ${n} is on the screen`)) break;
+    let lines = "";
+    for (const color of icon.resultColors)
+      if (!icon.pressedColors.includes(color)) lines += `press Palette/${color}\nwait 0.6\n`;
+    lines += "wait 0.8\n";
+    dump = await play(lines);
+    if (n === 1) await page.screenshot({ path: path.join(shots, "win.png") });
+    dump = await play("press NextButton\nwait 0.5");
+    check(game(dump).iconNumber === n + 1, `icon ${n} done: the next is icon ${game(dump).iconNumber}`);
+    check(dump.errors.length === 0, `icon ${n} logged no error`);
+  }
+  dump = await play("wait 0.5");
+  check(dump.store.IconNumber === 4, `the store holds icon 4 (${dump.store.IconNumber})`);
+  check(game(dump).lifes === 5, "no life was lost");
+  check(consoleErrors.length === 0, "the console shows no error" +
+        (consoleErrors.length ? ":\n  " + consoleErrors.join("\n  ") : ""));
+  status = failed ? 1 : 0;
+} catch (error) {
+  check(false, "the run: " + error.message);
+  if (consoleErrors.length) console.log("console errors:\n  " + consoleErrors.join("\n  "));
+} finally {
+  await browser.close();
+  server.kill();
+}
+console.log(`web: ${passed} passed, ${failed} failed`);
+process.exit(status);
