@@ -1,7 +1,8 @@
 # The web build's libraries, as the desktop build names them (PkgConfig::SDL and so on), so the
 # engine's and the game's CMake files are the same for both. TINTWISE_WEB_DEPS holds what
 # tools/web/libs.sh made: include/ and lib/ of SDL2, SDL2_image, SDL2_ttf, SDL2_mixer, FreeType,
-# libpng, zlib, SQLite, libzip and libsodium, and the headers of nlohmann/json and libcurl.
+# libpng, libwebp, zlib, SQLite, libzip and libsodium, and the headers of nlohmann/json and
+# libcurl.
 set(TINTWISE_WEB_DEPS "" CACHE PATH "The web libraries' prefix (tools/web/libs.sh)")
 if(NOT EXISTS "${TINTWISE_WEB_DEPS}/lib/libSDL2.a")
   message(FATAL_ERROR "TINTWISE_WEB_DEPS '${TINTWISE_WEB_DEPS}' holds no web libraries: "
@@ -23,8 +24,8 @@ add_link_options(-mtail-call)
 add_library(tintwise_web_sdl INTERFACE)
 target_include_directories(tintwise_web_sdl SYSTEM INTERFACE ${web_inc} ${web_inc}/SDL2)
 target_link_libraries(tintwise_web_sdl INTERFACE ${web_lib}/libSDL2_ttf.a ${web_lib}/libfreetype.a
-  ${web_lib}/libSDL2_image.a ${web_lib}/libpng16.a ${web_lib}/libSDL2_mixer.a ${web_lib}/libSDL2.a
-  ${web_lib}/libz.a)
+  ${web_lib}/libSDL2_image.a ${web_lib}/libpng16.a ${web_lib}/libwebpdemux.a ${web_lib}/libwebp.a
+  ${web_lib}/libSDL2_mixer.a ${web_lib}/libSDL2.a ${web_lib}/libz.a)
 add_library(PkgConfig::SDL ALIAS tintwise_web_sdl)
 
 add_library(tintwise_web_native INTERFACE)

@@ -18,12 +18,6 @@ jobs=${JOBS:-$(nproc)}
 # threads on the web too (docs/engine.md), and wasm-ld links no thread-less object into them.
 export CFLAGS="-O2 -pthread" CXXFLAGS="-O2 -pthread" LDFLAGS="-pthread"
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}  # emscripten's JavaScript optimiser
-# emscripten keeps its own cache (system libraries it builds on first use) in a writable place.
-export EM_CACHE=${EM_CACHE:-$cache/emcache}
-if [[ ! -d $EM_CACHE ]]; then
-  mkdir -p "$(dirname "$EM_CACHE")"
-  cp -r /usr/share/emscripten/cache "$EM_CACHE"
-fi
 
 # ---- apt of our own: the machine's Debian archives, as source lists ----
 apt_root=$cache/apt
@@ -167,12 +161,19 @@ build_freetype() {
 build_sdl2() {
   cmake_lib "$1" "$2" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=ON -DSDL_PTHREADS=ON
 }
+build_webp() {
+  cmake_lib "$1" "$2" -DWEBP_BUILD_ANIM_UTILS=OFF -DWEBP_BUILD_CWEBP=OFF -DWEBP_BUILD_DWEBP=OFF \
+    -DWEBP_BUILD_GIF2WEBP=OFF -DWEBP_BUILD_IMG2WEBP=OFF -DWEBP_BUILD_VWEBP=OFF \
+    -DWEBP_BUILD_WEBPINFO=OFF -DWEBP_BUILD_WEBPMUX=OFF -DWEBP_BUILD_EXTRAS=OFF \
+    -DWEBP_BUILD_WEBP_JS=OFF -DWEBP_ENABLE_SIMD=OFF
+}
 build_sdl2_image() {
+  # PNG for the built-in pictures, WebP for the asset packages' sprites.
   cmake_lib "$1" "$2" -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
     -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF \
     -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF \
     -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF \
-    -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF \
+    -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=ON -DSDL2IMAGE_XCF=OFF \
     -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF -DZLIB_ROOT="${prefixes[0]}"
 }
 build_sdl2_ttf() {
@@ -216,6 +217,7 @@ build zlib zlib zlib1g-dev  # first: the others name it as prefixes[0]
 build png libpng1.6 libpng-dev
 build freetype freetype libfreetype-dev
 build sdl2 libsdl2 libsdl2-dev
+build webp libwebp libwebp-dev
 build sdl2_image libsdl2-image libsdl2-image-dev
 build sdl2_ttf libsdl2-ttf libsdl2-ttf-dev
 build sdl2_mixer libsdl2-mixer libsdl2-mixer-dev

@@ -132,7 +132,7 @@ try {
     if (!check(icon && typeof icon === "object", `icon ${n} is on the screen`)) break;
     let lines = "";
     for (const color of icon.resultColors)
-      if (!icon.pressedColors.includes(color)) lines += `press Palette/${color}\nwait 0.6\n`;
+      if (icon.pressedColors.includes(color)) lines += `press Palette/${color}\nwait 0.6\n`;  // not placed yet
     lines += "wait 0.8\n";
     dump = await play(lines);
     if (n === 1) await page.screenshot({ path: path.join(shots, "win.png") });
