@@ -27,7 +27,7 @@ ifneq ($(DATA_FROM),)
   DATA_ARGS := -DTINTWISE_BUILD_CONTENT=OFF -DTINTWISE_DATA_DIR=$(abspath $(DATA_FROM))/data
 endif
 
-.PHONY: setup build content run test asan tsan bench fuzz format format-check clean web web-serve web-test
+.PHONY: setup build content run test asan tsan bench fuzz format format-check clean web web-serve web-test bench-web
 
 setup:
 	@tools/setup.sh $(filter clang,$(COMPILER))
@@ -70,28 +70,35 @@ fuzz:
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
-# The game in a browser (web/README.md): build-web/ is a folder any static web server can serve.
+# The game in a browser (docs/web.md): build-web/ is a folder any static web server can serve.
 # Debian's emscripten compiles it; the C libraries are built once from Debian's source packages
-# into a cache of their own (tools/web/libs.sh). Its data folder is the desktop tree's ($(BUILD),
-# baked first when it has none).
+# into a cache outside the tree (tools/web/libs.sh). Its data folder is the desktop tree's
+# (WEB_DATA, baked first by `make content` when it is not there).
 WEB_BUILD ?= build-web
 WEB_PORT  ?= 8080
+WEB_DATA  ?= $(BUILD)/data
+WEB_ENV   := NODE_PATH=/usr/share/nodejs
 web:
 	@tools/setup.sh web
-	$(if $(wildcard $(BUILD)/data/game_data_pretty.json),,$(MAKE) --no-print-directory content)
+	$(if $(wildcard $(WEB_DATA)/game_data_pretty.json),,$(MAKE) --no-print-directory content)
 	JOBS=$(JOBS) tools/web/libs.sh $(WEB_BUILD)/deps
-	NODE_PATH=/usr/share/nodejs emcmake cmake -S . -B $(WEB_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
-	  -DTINTWISE_WERROR=$(WERROR) -DTINTWISE_BUILD_CONTENT=OFF -DTINTWISE_DATA_DIR=$(abspath $(BUILD))/data \
+	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
+	  -DTINTWISE_WERROR=$(WERROR) -DTINTWISE_BUILD_CONTENT=OFF -DTINTWISE_DATA_DIR=$(abspath $(WEB_DATA)) \
 	  -DTINTWISE_WEB_DEPS=$(abspath $(WEB_BUILD))/deps
-	NODE_PATH=/usr/share/nodejs cmake --build $(WEB_BUILD) -j $(JOBS)
+	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
 	web/serve.py $(WEB_BUILD) --port $(WEB_PORT)
 
-# The browser test: headless Debian chromium plays the page through its driver.
+# The browser test (web/test/play.mjs): Debian's chromium, headless, plays the page.
 web-test: web
 	cd web/test && npm ci --no-audit --no-fund --loglevel=error
-	node web/test/play.mjs $(WEB_BUILD)
+	ctest --test-dir $(WEB_BUILD) --output-on-failure
+
+# The page beside the desktop binary: bytes, start-up times and frame times (bench/web_page.mjs).
+bench-web: web build
+	cd web/test && npm ci --no-audit --no-fund --loglevel=error
+	node bench/web_page.mjs $(WEB_BUILD) $(BUILD)/tintwise $(abspath $(WEB_DATA))
 
 # Every tracked C++ file, so new folders are never missed.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')

@@ -66,12 +66,14 @@
       return new Promise((resolve) => watchers.push({ match, resolve }));
     },
     exitStatus: null,
+    printedAt: {},
     bytes: { data: 0, dataTotal: 0 },
   };
   window.tintwise = handle;
 
   const printed = (line) => {
     lines.push(line);
+    handle.printedAt[line] = performance.now();  // an echo's time, for benchmarks
     for (let i = watchers.length - 1; i >= 0; --i) {
       if (watchers[i].match(line)) {
         watchers[i].resolve(line);
