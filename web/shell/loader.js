@@ -29,6 +29,7 @@
     if ("serviceWorker" in navigator && window.isSecureContext && !tried) {
       sessionStorage.setItem("tintwise-isolation", "1");
       navigator.serviceWorker.register("isolation.js").then(
+          () => navigator.serviceWorker.ready).then(
           () => location.reload(),
           (error) => say("Tintwise cannot start: the page could not be isolated (" + error + ")."));
       return;

@@ -30,9 +30,9 @@ function check(ok, what) {
 }
 
 // The static server, on a port the system picks.
-function startServer() {
+function startServer(extra = []) {
   return new Promise((resolve, reject) => {
-    const server = spawn("python3", [path.join(here, "..", "serve.py"), page_dir, "--port", "0", "--quiet"],
+    const server = spawn("python3", [path.join(here, "..", "serve.py"), page_dir, "--port", "0", "--quiet", ...extra],
                          { stdio: ["ignore", "pipe", "inherit"] });
     server.on("error", reject);
     server.stdout.setEncoding("utf8");
@@ -69,14 +69,15 @@ async function brightShare(page, file) {
 }
 
 const { server, url } = await startServer();
-const browser = await chromium.launch({
+const launchOptions = {
   executablePath: findChromium(),
   headless: true,
   chromiumSandbox: process.getuid && process.getuid() !== 0,  // --no-sandbox only as root
   args: ["--headless", "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
          "--disable-background-networking", "--disable-component-update", "--disable-sync",
          "--no-first-run"],
-});
+};
+const browser = await chromium.launch(launchOptions);
 const consoleErrors = [];
 let status = 1;
 try {
@@ -145,6 +146,36 @@ try {
   check(game(dump).lifes === 5, "no life was lost");
   check(consoleErrors.length === 0, "the console shows no error" +
         (consoleErrors.length ? ":\n  " + consoleErrors.join("\n  ") : ""));
+  await page.close();
+
+  // A static host that sends no isolation headers: the page's service worker adds them, after
+  // one reload, and the game starts all the same.
+  const plain = await startServer(["--plain"]);
+  try {
+    const other = await browser.newPage({ viewport: { width: 540, height: 960 } });
+    await other.goto(plain.url);
+    await other.waitForFunction(() => window.Module && window.Module.calledRun, null, { timeout: 60000 });
+    await other.evaluate(() => window.tintwise.script(
+        "until IntroPhrase/NextStepButton interactable 30\necho plain-ready\n"));
+    await other.waitForFunction(() => window.tintwise.printedAt["plain-ready"], null, { timeout: 60000 });
+    check(await other.evaluate(() => self.crossOriginIsolated),
+          "from a plain static host the page isolates itself and the tutorial opens");
+    await other.close();
+  } finally {
+    plain.server.kill();
+  }
+
+  // A browser without WebGL gets a message in plain words instead of a blank page.
+  const noGl = await chromium.launch({ ...launchOptions, args: [...launchOptions.args, "--disable-3d-apis"] });
+  try {
+    const bare = await noGl.newPage();
+    await bare.goto(url);
+    const text = await bare.locator("#message").textContent({ timeout: 10000 });
+    check(/WebGL/.test(text) && await bare.locator("#message").isVisible(),
+          "without WebGL the page says so: " + JSON.stringify(text));
+  } finally {
+    await noGl.close();
+  }
   status = failed ? 1 : 0;
 } catch (error) {
   check(false, "the run: " + error.message);
