@@ -70,7 +70,7 @@ fuzz:
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
 
-# The game in a browser (docs/web.md): build-web/ is a folder any static web server can serve.
+# The game in a browser (docs/engine.md, The web build): build-web/ is a folder any static web server can serve.
 # Debian's emscripten compiles it; the C libraries are built once from Debian's source packages
 # into a cache outside the tree (tools/web/libs.sh). Its data folder is the desktop tree's
 # (WEB_DATA, baked first by `make content` when it is not there).
