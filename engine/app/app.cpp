@@ -258,6 +258,11 @@ void App::pump_events() {
 
 bool App::step() {
   if (quit_) return false;
+  // Where the host paces the loop, frames go on (the page stays responsive) until the start
+  // scene's pictures are in; a fixed step keeps the run repeatable and builds it at once.
+  if (!pending_start_.empty() &&
+      (resources_->decoded_ahead(options_.startup_pictures) || options_.fixed_step))
+    scenes_->load_startup(std::exchange(pending_start_, {}));
   pump_events();
   if (quit_) return false;
   if (driver_) {
@@ -296,7 +301,7 @@ void App::rest() {
   const double since = clock.now();
   if (options_.fixed_step)
     clock.pass(kRestSeconds);
-  else if (self_paced_)
+  else if (!host_paces())
     platform_->wait_for_events(kRestSeconds);
   if (driver_) driver_->rested(clock.now() - since);
 }
@@ -308,7 +313,7 @@ void App::set_hidden(bool hidden) {
 
 void App::pace() {
   if (options_.fixed_step) return;  // as fast as the machine allows
-  if (!self_paced_) return;         // the host calls step() at its own pace
+  if (host_paces()) return;         // the host calls step() at its own pace
   // Deadlines a frame apart: with vsync the present has already waited and there is nothing
   // left to wait; without it (a display that does not give it) the loop would spin. A window in
   // the background drops to a low rate; input wakes the wait at once.
@@ -336,6 +341,10 @@ bool App::open_start_scene(const std::string& name) {
     std::fprintf(stderr, "tintwise: --scene: no scene '%s' is registered (scenes: %s)\n",
                  scene.c_str(), names.empty() ? "none" : names.c_str());
     return false;
+  }
+  if (host_paces()) {
+    pending_start_ = scene;  // step() builds it without waiting on the pictures worker
+    return true;
   }
   scenes_->load_startup(scene);
   return true;

@@ -92,6 +92,10 @@ class App final : public ScriptHost {
   int run();
   // One turn of the loop: events, the script, a frame and its pacing. False once it is over.
   bool step();
+  // True where the host calls step() at its own pace (the browser's animation frames, see
+  // main_loop_web.cpp): the loop then never sleeps or waits, and the start scene is built on
+  // the first frame its pictures are decoded for, not by waiting for them.
+  static bool host_paces();
   int exit_status() const { return exit_status_; }
   // Ends run() after the current frame.
   void quit(int status = 0);
@@ -152,9 +156,9 @@ class App final : public ScriptHost {
   bool script_hidden_ = false;   // the script's hide, not the player, minimised the window
   double longest_frame_ms_ = 0;  // since the last state dump (the app section)
   double next_frame_at_ = 0;     // the paced loop's next deadline, on the clock's now()
-  // False where the host paces the loop (the browser's animation frames): step() then never
-  // sleeps or waits.
-  bool self_paced_ = true;
+  // The start scene open_start_scene() named, built by step() once its pictures are decoded
+  // where the host paces the loop.
+  std::string pending_start_;
 };
 
 using AppSetup = std::function<void(App&)>;

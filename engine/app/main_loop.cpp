@@ -4,6 +4,10 @@
 
 namespace engine {
 
+bool App::host_paces() {
+  return false;
+}
+
 int App::run() {
   while (step()) {
   }

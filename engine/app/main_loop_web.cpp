@@ -32,8 +32,11 @@ void browser_frame(void* arg) {
 
 }  // namespace
 
+bool App::host_paces() {
+  return true;
+}
+
 int App::run() {
-  self_paced_ = false;
   g_app = this;
   // simulate_infinite_loop: main never returns, so the App and everything above it on main's
   // stack stay alive while the browser drives the loop.
