@@ -115,6 +115,7 @@ try {
       "until PowerUpsTip/NextStepButton interactable 5\nkey Enter\n");
   check(dump.errors.length === 0, "the tutorial logged no error " + JSON.stringify(dump.errors));
   check(dump.sections.app.renderer === "window", "the page draws with the window renderer");
+  check(dump.sections.app.audio === "device", "the sound device is open (Web Audio)");
 
   dump = await play("until PlayButton interactable 10\nwait 1");
   check(dump.scenes.includes("MainMenu"), "the main menu is up after the tutorial");
@@ -143,6 +144,10 @@ try {
   }
   dump = await play("wait 0.5");
   check(dump.store.IconNumber === 4, `the store holds icon 4 (${dump.store.IconNumber})`);
+  check(game(dump).soundsPlayed.includes("COLOR_RIGHT"), "a right color was heard");
+  check(dump.sections.app.pictures_decoded_in_place.length === 0,
+        "no picture was decoded on the page's thread " +
+        JSON.stringify(dump.sections.app.pictures_decoded_in_place));
   check(game(dump).lifes === 5, "no life was lost");
   check(consoleErrors.length === 0, "the console shows no error" +
         (consoleErrors.length ? ":\n  " + consoleErrors.join("\n  ") : ""));
