@@ -100,6 +100,13 @@ build() {
   ver=$(dpkg-query -W -f='${source:Version}' "$bin" 2>/dev/null || true)
   prefix=$cache/lib/$name-${ver//[:~]/_}-$recipe
   if [[ -z $ver || ! -f $prefix/.built ]]; then
+    # A version the archive had when it was built, the installed one being gone from it.
+    local cached
+    cached=$(ls -d "$cache/lib/$name"-*-"$recipe" 2>/dev/null | tail -1)
+    if [[ -n $cached && -f $cached/.built ]]; then
+      prefixes+=("$cached")
+      return
+    fi
     ver=$(version_of "$src" "$bin")
     [[ -n $ver ]] || { echo "web libs: apt knows no source of $src" >&2; exit 1; }
     prefix=$cache/lib/$name-${ver//[:~]/_}-$recipe
