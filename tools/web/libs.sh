@@ -102,7 +102,7 @@ build() {
   if [[ -z $ver || ! -f $prefix/.built ]]; then
     # A version the archive had when it was built, the installed one being gone from it.
     local cached
-    cached=$(ls -d "$cache/lib/$name"-*-"$recipe" 2>/dev/null | tail -1)
+    cached=$(ls -d "$cache/lib/$name"-*-"$recipe" 2>/dev/null | tail -1 || true)
     if [[ -n $cached && -f $cached/.built ]]; then
       prefixes+=("$cached")
       return
