@@ -119,6 +119,9 @@
         Module.FS.writeFile("/data/" + file.path, bytes);
         handle.bytes.data += bytes.length;
         report();
+        const shown = document.getElementById("starting-progress");
+        if (shown && handle.bytes.dataTotal)
+          shown.textContent = "Loading " + Math.floor(100 * handle.bytes.data / handle.bytes.dataTotal) + " %";
       }
     };
     await Promise.all(Array.from({ length: 6 }, one));
@@ -155,6 +158,10 @@
         handle.bytes.done = performance.now();
       }, failed);
     },
+    // main has returned to the browser: the game's first frame comes with the next animation
+    // frame, and its own loading screen takes over from the page's.
+    postRun: [() => requestAnimationFrame(() => requestAnimationFrame(() =>
+      document.getElementById("starting").classList.add("gone")))],
     onGameExit(status) {
       handle.exitStatus = status;
       printed("[exit " + status + "]");
