@@ -47,7 +47,7 @@ std::optional<WindowPlacement> load_window_placement(const std::filesystem::path
     return std::nullopt;
   };
   std::string error;
-  std::optional<std::string> text = read_file(file, &error);
+  std::optional<std::string> text = read_file(file, &error, 64 * 1024);
   if (!text) return bad(error);
   const nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
   if (!json.is_object()) return bad("not a JSON object");

@@ -12,6 +12,9 @@ namespace engine::log {
 namespace {
 
 constexpr size_t kMaxRecentErrors = 200;
+// The log file moves to <log>.1 past this size, so it never fills the disk; a run's lines are
+// thousands of bytes, so the latest runs stay readable.
+constexpr uint64_t kRotateFileAt = 8 * 1024 * 1024;
 
 struct Sinks {
   std::mutex mutex;
@@ -115,7 +118,7 @@ bool open_file(const std::filesystem::path& path) {
   std::lock_guard lock(s.mutex);
   s.file_failed = false;
   std::string error;
-  if (!s.file.open(path, &error)) {
+  if (!s.file.open(path, &error, kRotateFileAt)) {
     std::fprintf(stderr, "error: cannot open the log file: %s; logging to standard error only\n",
                  error.c_str());
     return false;

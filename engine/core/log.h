@@ -26,8 +26,9 @@ struct Line {
 void info(std::string_view text);
 void error(std::string_view text);
 
-// Appends every later line to `path` (created with its folders). Returns false, with an error
-// line on standard error, when the file cannot be opened.
+// Appends every later line to `path` (created with its folders, private to the user), which
+// moves to <path>.1 once it passes 8 MB. Returns false, with an error line on standard error,
+// when the file cannot be opened.
 bool open_file(const std::filesystem::path& path);
 void close_file();
 

@@ -1,5 +1,6 @@
 #include "engine/io/asset_package.h"
 
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/log.h"
+#include "engine/io/file_read.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -23,9 +25,13 @@ struct AssetPackage::Archive {
 
   // On the worker. Fills `error` and returns false when the archive cannot be used.
   bool open(std::string* error) {
+    // Through the engine's reader: a FIFO or a device in the package's place is refused at once.
+    int fd = open_regular_file(file, error);
+    if (fd < 0) return false;
     int code = 0;
-    zip = zip_open(file.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip = zip_fdopen(fd, ZIP_CHECKCONS, &code);  // takes the descriptor on success
     if (!zip) {
+      ::close(fd);
       zip_error_t ze;
       zip_error_init_with_code(&ze, code);
       *error = zip_error_strerror(&ze);

@@ -62,7 +62,7 @@ std::optional<Key> read_key(const fs::path& file, bool* missing) {
   std::error_code ec;
   *missing = !fs::exists(file, ec);
   if (*missing || !key_file_is_private(file)) return std::nullopt;
-  std::optional<std::string> bytes = read_file(file);
+  std::optional<std::string> bytes = read_file(file, nullptr, 4096);
   if (!bytes || bytes->size() != crypto_secretbox_KEYBYTES) {
     log::error("credential store: the key file " + file.string() +
                " is unreadable or damaged; stored secrets cannot be read");
@@ -110,7 +110,7 @@ std::string CredentialStore::get(const std::string& name) const {
   if (!fs::exists(file, ec)) return {};
   bool key_missing = false;
   std::optional<Key> key = read_key(folder_ / "key", &key_missing);
-  std::optional<std::string> sealed = read_file(file);
+  std::optional<std::string> sealed = read_file(file, nullptr, 1 << 20);
   const size_t header = kMagicSize + crypto_secretbox_NONCEBYTES;
   if (key_missing) log::error("credential store: the key file is missing; " + name + " is lost");
   if (!key || !sealed || sealed->size() < header + crypto_secretbox_MACBYTES ||

@@ -82,24 +82,10 @@ bool DataFolders::create_user_folders() const {
                  " (set --data-dir to a writable folder)");
       return false;
     }
+    // The progress, the account and the logs are the player's own: no one else may list them.
+    fs::permissions(folder, fs::perms::owner_all, ec);
   }
   return true;
-}
-
-std::optional<std::string> read_file(const fs::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  std::error_code ec;
-  if (!in || fs::is_directory(path, ec)) {
-    if (error) *error = "cannot open " + path.string();
-    return std::nullopt;
-  }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    if (error) *error = "cannot read " + path.string();
-    return std::nullopt;
-  }
-  return std::move(text).str();
 }
 
 // ---- Resources ---------------------------------------------------------------------------------
@@ -202,7 +188,7 @@ std::optional<std::string> Resources::read_text(const std::string& path) const {
   static const char* const kText[] = {".txt", ".json", nullptr};
   fs::path file = find_with(path, kText);
   std::string error = "not found under " + root_.string();
-  std::optional<std::string> text = file.empty() ? std::nullopt : read_file(file, &error);
+  std::optional<std::string> text = file.empty() ? std::nullopt : read_file(file, &error, 1 << 20);
   if (!text) log::error("built-in text resource " + path + ": " + error);
   return text;
 }

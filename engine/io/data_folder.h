@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/file_read.h"
 #include "engine/media/texture.h"
 
 namespace engine {
@@ -40,18 +41,14 @@ struct DataFolders {
   // User data in `dir`, logs in `dir`/logs; the app data folder keeps its default.
   static DataFolders with_data_dir(const std::filesystem::path& dir);
 
-  // Creates the user data and log folders. False, with an error line, when one cannot be made
-  // (or there is none).
+  // Creates the user data and log folders, private to the user (0700). False, with an error line,
+  // when one cannot be made (or there is none).
   bool create_user_folders() const;
 };
 
 std::filesystem::path default_app_data_folder();
 std::filesystem::path default_user_data_folder();
 std::filesystem::path default_log_folder();
-
-// Reads a whole file as bytes. Empty optional, and `error` filled, when it cannot be read.
-std::optional<std::string> read_file(const std::filesystem::path& path,
-                                     std::string* error = nullptr);
 
 class Resources {
  public:

@@ -109,13 +109,44 @@ std::optional<fs::path> set_aside(const fs::path& file, std::string* error,
   return aside;
 }
 
-bool AppendFile::open(const fs::path& file, std::string* error) {
+bool AppendFile::open(const fs::path& file, std::string* error, uint64_t rotate_at) {
   close();
   path_ = file;
+  rotate_at_ = rotate_at;
+  if (!open_fd(error)) return false;
+  return rotate_at_ == 0 || size_ < rotate_at_ || rotate(error);
+}
+
+bool AppendFile::rotate(std::string* error) {
+  close();
+  const fs::path older = path_.string() + ".1";
+  if (failure(Op::Rename, path_) || ::rename(path_.c_str(), older.c_str()) != 0) {
+    *error = why("rotate", path_);
+    return false;
+  }
+  return open_fd(error);
+}
+
+bool AppendFile::open_fd(std::string* error) {
+  const fs::path& file = path_;
+  // O_NONBLOCK: a FIFO in the file's place must not hold the start until a reader comes.
   if (!failure(Op::Open, file))
-    fd_ = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd_ < 0) *error = why("open", file);
-  return fd_ >= 0;
+    fd_ = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
+                 0600);
+  if (fd_ < 0) {
+    *error = errno == ENXIO ? "cannot open " + file.string() + ": it is a FIFO, not a regular file"
+                            : why("open", file);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0 || !S_ISREG(info.st_mode)) {
+    *error = "cannot open " + file.string() + ": it is not a regular file";
+    close();
+    return false;
+  }
+  ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  size_ = uint64_t(info.st_size);
+  return true;
 }
 
 bool AppendFile::append(std::string_view bytes, std::string* error) {
@@ -123,7 +154,11 @@ bool AppendFile::append(std::string_view bytes, std::string* error) {
     *error = path_.string() + " is not open";
     return false;
   }
-  if (write_all(fd_, path_, bytes)) return true;
+  if (rotate_at_ && size_ > 0 && size_ + bytes.size() > rotate_at_ && !rotate(error)) return false;
+  if (write_all(fd_, path_, bytes)) {
+    size_ += bytes.size();
+    return true;
+  }
   *error = why("write", path_);
   return false;
 }

@@ -11,6 +11,7 @@
 //   if (!write_file_atomically(folder / "account.json", text, &error)) log::error(error);
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
@@ -19,10 +20,11 @@
 
 namespace engine {
 
-// `mode` is the new file's permissions (0600 for secrets). False, with `error` saying which
+// `mode` is the new file's permissions: private to the user by default, as everything in the
+// user data folder is. False, with `error` saying which
 // step failed and why, when the file could not be replaced; the old one is then untouched.
 bool write_file_atomically(const std::filesystem::path& file, std::string_view bytes,
-                           std::string* error, unsigned mode = 0644);
+                           std::string* error, unsigned mode = 0600);
 
 // Moves a damaged `file` out of the way as <file>.<label>-<n> (the first free n), with each
 // <file><suffix> in `companions` moved to match, so it is kept for inspection and never read
@@ -40,8 +42,12 @@ class AppendFile {
   AppendFile(const AppendFile&) = delete;
   AppendFile& operator=(const AppendFile&) = delete;
 
-  // Opens (creating) `file` for appending; a link in its place is not followed.
-  bool open(const std::filesystem::path& file, std::string* error);
+  // Opens (creating, private to the user: 0600) `file` for appending; a link in its place is not
+  // followed, and anything but a regular file there (a FIFO, a device) is refused at once.
+  // With `rotate_at`, a file that has reached that many bytes (now, or by a later append) is
+  // renamed to <file>.1, replacing the one before, and a new file started, so a log never grows
+  // without end.
+  bool open(const std::filesystem::path& file, std::string* error, uint64_t rotate_at = 0);
   // Writes all of `bytes` at the end, or returns false with `error` (a full disk, a lost mount).
   bool append(std::string_view bytes, std::string* error);
   bool is_open() const { return fd_ >= 0; }
@@ -49,8 +55,12 @@ class AppendFile {
   void close();
 
  private:
+  bool open_fd(std::string* error);
+  bool rotate(std::string* error);
+
   int fd_ = -1;
   std::filesystem::path path_;
+  uint64_t size_ = 0, rotate_at_ = 0;
 };
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/core/shared_library.h"
 #include "engine/core/world.h"
+#include "engine/io/file_read.h"
 
 namespace engine {
 namespace {
@@ -24,7 +25,7 @@ struct Mixer {
   decltype(&::Mix_Quit) Quit = nullptr;
   decltype(&::Mix_QuerySpec) QuerySpec = nullptr;
   decltype(&::Mix_AllocateChannels) AllocateChannels = nullptr;
-  decltype(&::Mix_LoadWAV) LoadWAV = nullptr;
+  decltype(&::Mix_LoadWAV_RW) LoadWAV_RW = nullptr;
   decltype(&::Mix_FreeChunk) FreeChunk = nullptr;
   decltype(&::Mix_PlayChannel) PlayChannel = nullptr;
   decltype(&::Mix_HaltChannel) HaltChannel = nullptr;
@@ -47,7 +48,7 @@ const Mixer* load_mixer(std::string& why) {
     lib.bind(m.Quit, "Mix_Quit");
     lib.bind(m.QuerySpec, "Mix_QuerySpec");
     lib.bind(m.AllocateChannels, "Mix_AllocateChannels");
-    lib.bind(m.LoadWAV, "Mix_LoadWAV");
+    lib.bind(m.LoadWAV_RW, "Mix_LoadWAV_RW");
     lib.bind(m.FreeChunk, "Mix_FreeChunk");
     lib.bind(m.PlayChannel, "Mix_PlayChannel");
     lib.bind(m.HaltChannel, "Mix_HaltChannel");
@@ -67,6 +68,26 @@ const Mixer* load_mixer(std::string& why) {
 
 int mixer_volume(float v) {
   return int(std::clamp(v, 0.f, 1.f) * MIX_MAX_VOLUME + 0.5f);
+}
+
+// The sound in `bytes`; null with `error` naming `path` when the mixer cannot decode it.
+Mix_Chunk* decode_sound(const std::string& bytes, const std::filesystem::path& path,
+                        std::string* error) {
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  Mix_Chunk* chunk = rw ? g_mixer->LoadWAV_RW(rw, /*freesrc=*/1) : nullptr;
+  if (!chunk && error) *error = "cannot decode " + path.string() + ": " + Mix_GetError();
+  return chunk;
+}
+
+// "" for the start of a WAV (RIFF/WAVE) or Ogg file, else what is wrong, naming the file.
+std::string format_problem(const std::string& bytes, const std::filesystem::path& path) {
+  const bool wav =
+      bytes.size() >= 12 && bytes.compare(0, 4, "RIFF") == 0 && bytes.compare(8, 4, "WAVE") == 0;
+  const bool ogg = bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0;
+  if (wav || ogg) return "";
+  return path.string() + " is not a WAV or Ogg sound (" +
+         (bytes.empty() ? std::string("it is empty") : "its header is neither RIFF/WAVE nor OggS") +
+         ")";
 }
 
 bool mixer_open() {
@@ -175,25 +196,27 @@ AudioClip::~AudioClip() {
 Mix_Chunk* AudioClip::chunk() const {
   if (tried_ || !mixer_open()) return chunk_;
   tried_ = true;
-  chunk_ = g_mixer->LoadWAV(path_.string().c_str());
-  if (!chunk_) log::error("cannot decode " + path_.string() + ": " + Mix_GetError());
+  std::string error;
+  chunk_ = decode_sound(bytes_, path_, &error);
+  if (!chunk_) log::error(error + "; it stays silent");
+  std::string().swap(bytes_);
   return chunk_;
 }
 
 std::shared_ptr<AudioClip> AudioClip::load(const std::filesystem::path& path, std::string* error) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    if (error) *error = "no sound file at " + path.string();
+  std::string why;
+  std::optional<std::string> bytes = read_file(path, &why, kMaxSoundBytes);
+  if (bytes && why.empty()) why = format_problem(*bytes, path);
+  if (!bytes || !why.empty()) {
+    if (error) *error = why;
     return nullptr;
   }
   std::string name = path.stem().string();
-  if (!mixer_open()) return std::shared_ptr<AudioClip>(new AudioClip(name, path, nullptr));
-  Mix_Chunk* chunk = g_mixer->LoadWAV(path.string().c_str());
-  if (!chunk) {
-    if (error) *error = "cannot decode " + path.string() + ": " + Mix_GetError();
-    return nullptr;
-  }
-  return std::shared_ptr<AudioClip>(new AudioClip(name, path, chunk));
+  if (!mixer_open())
+    return std::shared_ptr<AudioClip>(new AudioClip(name, path, nullptr, std::move(*bytes)));
+  Mix_Chunk* chunk = decode_sound(*bytes, path, error);
+  if (!chunk) return nullptr;
+  return std::shared_ptr<AudioClip>(new AudioClip(name, path, chunk, {}));
 }
 
 AudioDevice* AudioSource::device() const {

@@ -79,8 +79,10 @@ class AudioClip {
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
-  // WAV or OGG. Null (and `error`) when the file is missing or cannot be decoded; a silent
-  // clip when there is no audio device.
+  // WAV or OGG. Null (and `error`, naming the file) when the file is missing, not a regular
+  // file, larger than kMaxSoundBytes, not a WAV or Ogg file or cannot be decoded; a silent clip
+  // when there is no audio device (its bytes are kept and decoded once one opens).
+  static constexpr size_t kMaxSoundBytes = 16 * 1024 * 1024;
   static std::shared_ptr<AudioClip> load(const std::filesystem::path& path,
                                          std::string* error = nullptr);
 
@@ -90,10 +92,15 @@ class AudioClip {
   Mix_Chunk* chunk() const;
 
  private:
-  AudioClip(std::string name, std::filesystem::path path, Mix_Chunk* chunk)
-      : name_(std::move(name)), path_(std::move(path)), chunk_(chunk), tried_(chunk != nullptr) {}
+  AudioClip(std::string name, std::filesystem::path path, Mix_Chunk* chunk, std::string bytes)
+      : name_(std::move(name)),
+        path_(std::move(path)),
+        bytes_(std::move(bytes)),
+        chunk_(chunk),
+        tried_(chunk != nullptr) {}
   std::string name_;
   std::filesystem::path path_;
+  mutable std::string bytes_;  // the file, until it is decoded
   mutable Mix_Chunk* chunk_;
   mutable bool tried_;
 };

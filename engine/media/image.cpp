@@ -9,6 +9,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/io/file_read.h"
+
 namespace engine {
 namespace {
 
@@ -61,14 +63,12 @@ Image decode_image(const void* data, size_t size, std::string* error, int max_si
   return image;
 }
 
-Image load_image(const std::filesystem::path& path, std::string* error) {
-  SDL_Surface* surface = IMG_Load(path.c_str());
-  if (!surface) {
-    if (error) *error = "cannot read image " + path.string() + ": " + IMG_GetError();
-    return {};
-  }
-  Image image = from_surface(surface, error);
-  SDL_FreeSurface(surface);
+Image load_image(const std::filesystem::path& path, std::string* error, int max_side) {
+  std::optional<std::string> bytes = read_file(path, error, kMaxImageFileBytes);
+  if (!bytes) return {};
+  std::string why;
+  Image image = decode_image(bytes->data(), bytes->size(), &why, max_side);
+  if (image.empty() && error) *error = path.string() + ": " + why;
   return image;
 }
 

@@ -32,7 +32,8 @@ struct Image {
 bool read_image_size(const void* data, size_t size, int& width, int& height,
                      std::string* error = nullptr);
 
-// Sides of images read from packages and the network: a decoded 4096x4096 picture takes 64 MB.
+// Sides of every picture decoded (packages, the network, built-in art): a decoded 4096x4096
+// picture takes 64 MB.
 constexpr int kMaxImageSide = 4096;
 
 // PNG, JPEG or WebP from memory. The header's size is read first: a picture wider or taller than
@@ -41,7 +42,11 @@ constexpr int kMaxImageSide = 4096;
 // empty image and fills `error`.
 Image decode_image(const void* data, size_t size, std::string* error = nullptr,
                    int max_side = kMaxImageSide);
-Image load_image(const std::filesystem::path& path, std::string* error = nullptr);
+// A picture file, read through read_file (a regular file of at most kMaxImageFileBytes) and
+// decoded as decode_image does.
+constexpr size_t kMaxImageFileBytes = 32 * 1024 * 1024;
+Image load_image(const std::filesystem::path& path, std::string* error = nullptr,
+                 int max_side = kMaxImageSide);
 // `image` made `width` x `height` (no larger than it): each pixel the average of the area it
 // covers, weighted by alpha, so edges keep their color. The image itself when the size is its.
 Image shrink_image(const Image& image, int width, int height);

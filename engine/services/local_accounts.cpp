@@ -2,12 +2,14 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <optional>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/io/data_folder.h"
 #include "engine/io/file_write.h"
@@ -69,49 +71,48 @@ namespace {
 constexpr size_t kMaxAccountFile = 1 << 20;
 constexpr int kMaxAccountDepth = 4;
 
-// Why `doc` is not an account file, or "" when every field it has is of the right type.
-std::string account_problem(const nlohmann::json& doc) {
+bool is_token_hash(const JsonDocument& value) {
+  if (!value.is_string()) return false;
+  const std::string& text = value.get_ref<const std::string&>();
+  return text.size() == 64 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// Why `doc` is not an account file, or "" when it has only the fields this class writes, each of
+// its type: a file of another shape is not ours, however it parsed.
+std::string account_problem(const JsonDocument& doc) {
   if (!doc.is_object()) return "it is not a JSON object";
-  using Check = bool (nlohmann::json::*)() const noexcept;
-  static const std::pair<const char*, Check> kFields[] = {
-      {"user_id", &nlohmann::json::is_string},
-      {"display_name", &nlohmann::json::is_string},
-      {"anonymous_id", &nlohmann::json::is_string},
-      {"signed_in", &nlohmann::json::is_boolean},
-      {"auth_user", &nlohmann::json::is_string},
-      {"last_sign_in_ms", &nlohmann::json::is_number_unsigned},
-      {"token_hashes", &nlohmann::json::is_array},
+  using Check = bool (JsonDocument::*)() const noexcept;
+  static const std::pair<std::string_view, Check> kFields[] = {
+      {"user_id", &JsonDocument::is_string},
+      {"display_name", &JsonDocument::is_string},
+      {"anonymous_id", &JsonDocument::is_string},
+      {"signed_in", &JsonDocument::is_boolean},
+      {"auth_user", &JsonDocument::is_string},
+      {"last_sign_in_ms", &JsonDocument::is_number_unsigned},
+      {"token_hashes", &JsonDocument::is_array},
   };
-  for (const auto& [name, is_right_type] : kFields) {
-    auto it = doc.find(name);
-    if (it != doc.end() && !((*it).*is_right_type)())
-      return std::string("its field ") + name + " is a " + it->type_name();
+  for (const auto& [key, value] : doc.items()) {
+    auto field = std::find_if(std::begin(kFields), std::end(kFields),
+                              [&](const auto& f) { return f.first == key; });
+    if (field == std::end(kFields)) return "it has a field no account has";
+    if (!(value.*(field->second))()) return "its field " + key + " is a " + value.type_name();
   }
-  for (const auto& hash : doc.value("token_hashes", nlohmann::json::array()))
-    if (!hash.is_string()) return "its token_hashes are not all text";
+  for (const auto& hash : doc.value("token_hashes", JsonDocument::array()))
+    if (!is_token_hash(hash)) return "its token_hashes are not all token hashes";
   return "";
 }
 
-// The parsed file, or a short reason it cannot be used (never the file's contents).
-nlohmann::json parse_account(const std::string& text, std::string* problem) {
+// The parsed file (through the linear reader, whatever its shape), or a short reason it cannot
+// be used (never the file's contents).
+JsonDocument parse_account(const std::string& text, std::string* problem) {
   if (text.size() > kMaxAccountFile) {
     *problem = "it is " + std::to_string(text.size()) + " bytes long";
     return {};
   }
-  bool too_deep = false;
-  // The parser builds nothing past the depth limit, so a deeply nested file costs no stack.
-  auto limit = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {
-    if (depth > kMaxAccountDepth) too_deep = true;
-    return depth <= kMaxAccountDepth;
-  };
-  nlohmann::json doc = nlohmann::json::parse(text, limit, false);
-  if (too_deep)
-    *problem = "it is nested too deeply";
-  else if (doc.is_discarded())
-    *problem = "it is not valid JSON (or not UTF-8)";
-  else
-    *problem = account_problem(doc);
-  return problem->empty() ? doc : nlohmann::json();
+  std::string why;
+  std::optional<JsonDocument> doc = parse_json(text, &why, {}, kMaxAccountDepth);
+  *problem = doc ? account_problem(*doc) : "it " + why;
+  return problem->empty() ? std::move(*doc) : JsonDocument();
 }
 
 }  // namespace
@@ -129,15 +130,19 @@ void LocalAccount::load() {
 
 void LocalAccount::read_account(const std::filesystem::path& file) {
   std::string why;
-  std::optional<std::string> text = read_file(file, &why);
-  if (!text) {
+  std::optional<std::string> text = read_file(file, &why, kMaxAccountFile);
+  std::error_code ec;
+  const bool too_large = !text && std::filesystem::is_regular_file(file, ec) &&
+                         std::filesystem::file_size(file, ec) > kMaxAccountFile;
+  if (!text && !too_large) {
     // Not known to be bad: left alone, and not replaced this run.
     log::error("Local account: " + why + "; this run uses a new account it does not save");
     can_save_ = false;
     return;
   }
-  std::string problem;
-  nlohmann::json doc = parse_account(*text, &problem);
+  std::string problem =
+      too_large ? "it is larger than " + std::to_string(kMaxAccountFile) + " bytes" : "";
+  JsonDocument doc = too_large ? JsonDocument() : parse_account(*text, &problem);
   if (!problem.empty()) {
     std::string error;
     std::optional<std::filesystem::path> aside = set_aside(file, &error);
@@ -157,7 +162,7 @@ void LocalAccount::read_account(const std::filesystem::path& file) {
   signed_in_ = doc.value("signed_in", false);
   auth_user_ = doc.value("auth_user", "");
   last_sign_in_ms_ = doc.value("last_sign_in_ms", uint64_t(0));
-  for (const auto& h : doc.value("token_hashes", nlohmann::json::array()))
+  for (const auto& h : doc.value("token_hashes", JsonDocument::array()))
     token_hashes_.insert(h.get<std::string>());
 }
 

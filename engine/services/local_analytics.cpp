@@ -45,7 +45,7 @@ LocalAnalytics::LocalAnalytics(World& world, LocalAnalyticsOptions options, Work
   }
   if (options_.file.empty()) return;
   std::string error;
-  if (!file_.open(options_.file, &error)) {
+  if (!file_.open(options_.file, &error, kRotateFileAt)) {
     file_failed_ = true;
     log::error("Analytics: " + error +
                "; events are kept in memory only (check the user data folder's permissions)");

@@ -53,6 +53,8 @@ class LocalAnalytics final : public Analytics {
   // The run's latest records, at most kKeptRecords: the file has them all, and memory stays flat
   // however long a session lasts.
   static constexpr size_t kKeptRecords = 2000;
+  // The file moves to <file>.1 past this size.
+  static constexpr uint64_t kRotateFileAt = 16 * 1024 * 1024;
   const std::deque<AnalyticsRecord>& records() const { return records_; }
   // The events among them, for the state dump.
   nlohmann::json dump() const;

@@ -102,7 +102,8 @@ std::shared_ptr<AsyncOperation> LocalRemoteConfig::fetch(double cache_expiry_sec
   worker_.run(
       op,
       [source, optional = options_.missing_file_is_empty] {
-        if (!std::filesystem::exists(source)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(source, ec))) {
           if (optional) return read(source, "{}");
           return Fetched{{},
                          "remote configuration " + source +
@@ -110,7 +111,7 @@ std::shared_ptr<AsyncOperation> LocalRemoteConfig::fetch(double cache_expiry_sec
                              "address)"};
         }
         std::string error;
-        std::optional<std::string> text = read_file(source, &error);
+        std::optional<std::string> text = read_file(source, &error, WebOptions().max_bytes);
         if (!text) return Fetched{{}, "remote configuration " + source + ": " + error};
         return read(source, *text);
       },

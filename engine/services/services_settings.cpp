@@ -9,6 +9,7 @@
 #include "engine/core/compat.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
+#include "engine/io/file_read.h"
 
 namespace engine::services {
 namespace {
@@ -172,12 +173,19 @@ std::string apply_value(ServicesSettings& settings, const std::string& key,
                               value.is_string() ? value.get<std::string>() : dump_json(value));
 }
 
+// A settings file is a few dozen keys; anything far larger is not one.
+constexpr size_t kMaxSettingsFileBytes = 1 << 20;
+
 void apply_file(ServicesSettings& settings, const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return;  // optional
   std::string why = "it is not an object";
-  std::optional<JsonDocument> doc = parse_json(text, &why);
+  std::optional<std::string> text = read_file(path, &why, kMaxSettingsFileBytes);
+  if (!text) {
+    log::error("Service settings: " + why + "; they are ignored");
+    return;
+  }
+  std::optional<JsonDocument> doc = parse_json(*text, &why);
   if (!doc || !doc->is_object()) {
     log::error("Service settings " + path.string() + " are not a JSON object (" + why +
                "); they are ignored");

@@ -8,6 +8,7 @@
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/io/file_read.h"
 
 namespace engine::ui {
 namespace {
@@ -28,8 +29,7 @@ class FontCache {
     auto key = std::make_pair(path.string(), pixels);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(path.string().c_str(), pixels);
-    if (!font) report(path, TTF_GetError());
+    TTF_Font* font = open(path, pixels);
     fonts_[key] = font;
     return font;
   }
@@ -41,6 +41,28 @@ class FontCache {
                "); the label draws nothing. Check the font file in the data folder.");
   }
 
+  // The font file is read once through the engine's reader (a FIFO or a huge file in its place is
+  // refused) and kept: SDL_ttf reads glyphs from these bytes for as long as the font is open.
+  TTF_Font* open(const std::filesystem::path& path, int pixels) {
+    auto bytes = files_.find(path.string());
+    if (bytes == files_.end()) {
+      std::string why;
+      std::optional<std::string> read = read_file(path, &why, kMaxFontBytes);
+      if (!read) {
+        report(path, why);
+        return nullptr;
+      }
+      bytes = files_.emplace(path.string(), std::move(*read)).first;
+    }
+    const std::string& data = bytes->second;
+    SDL_RWops* rw = SDL_RWFromConstMem(data.data(), int(data.size()));
+    TTF_Font* font = rw ? TTF_OpenFontRW(rw, /*freesrc=*/1, pixels) : nullptr;
+    if (!font) report(path, TTF_GetError());
+    return font;
+  }
+
+  static constexpr size_t kMaxFontBytes = 32 * 1024 * 1024;
+  std::map<std::string, std::string> files_;
   std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
   std::set<std::string> reported_;
 };

@@ -119,12 +119,7 @@ namespace {
 
 // A file over the cap is refused before it is read, not after.
 std::optional<std::string> ReadLevelText(const std::string& path, std::string* error) {
-  std::error_code ec;
-  if (auto size = std::filesystem::file_size(path, ec); !ec && size > LevelFile::kMaxFileBytes) {
-    *error = "it is larger than " + std::to_string(LevelFile::kMaxFileBytes) + " bytes";
-    return std::nullopt;
-  }
-  return engine::read_file(path, error);
+  return engine::read_file(path, error, LevelFile::kMaxFileBytes);
 }
 
 }  // namespace

@@ -122,9 +122,11 @@ namespace {
 // The credit of the icon art, as shipped beside the art; its own words if the file is missing.
 std::string ArtCredit(engine::World& world) {
   const auto* resources = world.service<engine::Resources>();
-  std::ifstream file(resources ? resources->find("credits.txt") : std::filesystem::path());
-  std::string first;
-  if (file && std::getline(file, first) && !first.empty()) {
+  const auto path = resources ? resources->find("credits.txt") : std::filesystem::path();
+  const std::optional<std::string> text =
+      path.empty() ? std::nullopt : engine::read_file(path, nullptr, 64 * 1024);
+  std::string first = text ? text->substr(0, text->find('\n')) : std::string();
+  if (!first.empty()) {
     // One line in the file; the label does not wrap, so it is broken where it reads well.
     for (const std::string& breakAfter : {std::string(" –"), std::string(".")}) {
       const auto at = first.find(breakAfter + " ");

@@ -40,7 +40,7 @@ PracticeRecord ReadPracticeRecord(engine::World& world) {
   const auto* resources = world.service<engine::Resources>();
   const auto path = resources ? resources->find("practice_icon.json") : std::filesystem::path();
   const std::optional<std::string> text =
-      path.empty() ? std::nullopt : engine::read_file(path, nullptr);
+      path.empty() ? std::nullopt : engine::read_file(path, nullptr, 1 << 20);
   const std::optional<engine::JsonDocument> parsed =
       text ? engine::parse_json(*text, nullptr) : std::nullopt;
   const engine::JsonDocument json = parsed.value_or(engine::JsonDocument());

@@ -71,7 +71,7 @@ TEST_F(AudioTest, OneShotsOverlapAtTheirVolumeAndMuteSilencesThem) {
   std::ofstream(broken) << "not a sound";
   std::string error;
   EXPECT_FALSE(AudioClip::load(broken, &error));
-  EXPECT_NE(error.find("cannot decode"), std::string::npos);
+  EXPECT_NE(error.find(broken.string() + " is not a WAV or Ogg sound"), std::string::npos) << error;
 
   auto& source = scene->create_object("Sound").add_component<AudioSource>();
   source.volume = 0.5f;

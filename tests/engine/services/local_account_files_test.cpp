@@ -25,6 +25,12 @@ struct BadFile {
   std::string text;
 };
 
+std::string repeated(const std::string& text, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 std::vector<BadFile> bad_files() {
   const std::string good_start = "{\"user_id\": \"" + kKeptId + "\", ";
   return {
@@ -37,6 +43,10 @@ std::vector<BadFile> bad_files() {
       {"last_sign_in_negative", good_start + "\"last_sign_in_ms\": -5}"},
       {"token_hashes_text", good_start + "\"token_hashes\": \"abc\"}"},
       {"token_hash_number", good_start + "\"token_hashes\": [1]}"},
+      {"token_hash_not_a_hash", good_start + "\"token_hashes\": [\"\"]}"},
+      {"unknown_field", good_start + "\"extra\": 1}"},
+      // Under the size cap, and once parsed in quadratic time on every start.
+      {"empty_objects", good_start + "\"x\": [" + repeated("{},", 330000) + "{}]}"},
       {"invalid_utf8", good_start + "\"display_name\": \"\xff\xfe\"}"},
       {"not_an_object", "[1, 2]"},
       {"deep_nesting", std::string(100000, '[') + std::string(100000, ']')},
@@ -64,7 +74,8 @@ TEST_F(AccountFiles, AMalformedFileIsSetAsideAndANewAccountMade) {
     const std::string line = capture.errors()[0];
     EXPECT_LT(line.size(), 400u) << "a short message, not the file";
     EXPECT_NE(line.find("kept as"), std::string::npos) << line;
-    EXPECT_EQ(engine::read_file(dir / "account.json.corrupt-1"), bad.text) << "set aside as it was";
+    EXPECT_EQ(engine::read_file(dir / "account.json.corrupt-1", nullptr, SIZE_MAX), bad.text)
+        << "set aside as it was";
     auto saved = nlohmann::json::parse(*engine::read_file(file));
     EXPECT_EQ(saved["user_id"], account.user_id()) << "the new account is saved";
   }

@@ -1,0 +1,168 @@
+// Every file the game reads, replaced by what a broken machine or a hostile user can leave in its
+// place: a directory, a FIFO no one writes, a device that never ends, a link to such a FIFO, and a
+// sparse file of a gigabyte. Each start must end on its own, quickly, with an error line naming
+// the file, and never hang, abort or read the gigabyte.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum class Kind { Directory, Fifo, DevZero, LinkToFifo, Huge };
+
+const char* kind_name(Kind kind) {
+  switch (kind) {
+    case Kind::Directory:
+      return "directory";
+    case Kind::Fifo:
+      return "FIFO";
+    case Kind::DevZero:
+      return "/dev/zero";
+    case Kind::LinkToFifo:
+      return "link to a FIFO";
+    case Kind::Huge:
+      return "1 GB sparse file";
+  }
+  return "?";
+}
+
+void plant(Kind kind, const fs::path& file, const fs::path& spare) {
+  fs::create_directories(file.parent_path());
+  fs::remove(file);
+  switch (kind) {
+    case Kind::Directory:
+      fs::create_directory(file);
+      break;
+    case Kind::Fifo:
+      ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+      break;
+    case Kind::DevZero:
+      fs::create_symlink("/dev/zero", file);
+      break;
+    case Kind::LinkToFifo:
+      ASSERT_EQ(::mkfifo(spare.c_str(), 0600), 0);
+      fs::create_symlink(spare, file);
+      break;
+    case Kind::Huge: {
+      int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(::ftruncate(fd, off_t(1) << 30), 0);
+      ::close(fd);
+      break;
+    }
+  }
+}
+
+// Where a file lives: the user data folder (with its logs) or the read-only data folder.
+enum class Folder { User, App };
+
+struct Target {
+  Folder folder;
+  const char* file;
+  // What an error line about it contains; null for the log, whose failure goes to standard error.
+  const char* named;
+  // Appended to, not read: a huge one is moved to <file>.1 and a new one started.
+  bool appended = false;
+};
+
+const Target kTargets[] = {
+    {Folder::User, "services.json", "services.json"},
+    {Folder::User, "account.json", "account.json"},
+    {Folder::User, "remote_config.json", "remote_config.json"},
+    {Folder::User, "analytics.jsonl", "analytics.jsonl", true},
+    {Folder::User, "logs/tintwise.log", nullptr, true},
+    {Folder::App, "services.json", "services.json"},
+    {Folder::App, "game_data_pretty.json", "game_data_pretty.json"},
+    {Folder::App, "Resources/Fonts/Comfortaa-Bold.ttf", "Comfortaa-Bold.ttf"},
+    {Folder::App, "Resources/Sounds/BUTTON.wav", "BUTTON"},
+    {Folder::App, "Resources/Sprites/ui/backgrounds/gradient.png", "gradient"},
+    {Folder::App, "AssetBundles/bn_icons", "bn_icons"},
+};
+
+// The shipped data folder as links, one real folder per folder, so one file can be replaced.
+void mirror(const fs::path& from, const fs::path& to) {
+  for (const auto& entry : fs::recursive_directory_iterator(from)) {
+    const fs::path there = to / fs::relative(entry.path(), from);
+    if (entry.is_directory())
+      fs::create_directories(there);
+    else
+      fs::create_symlink(entry.path(), there);
+  }
+}
+
+struct Start {
+  std::string label;
+  Kind kind;
+  const Target* target;
+  app_test::TempDir user, app, spare;
+  std::unique_ptr<app_test::Child> child;
+};
+
+TEST(SpecialFiles, NoFileInPlaceOfOneTheGameReadsHangsOrAbortsAStart) {
+  if (!TINTWISE_HAS_CONTENT) GTEST_SKIP() << "this build does not make the data folder";
+  const fs::path shipped = TINTWISE_DATA_DIR;
+  std::vector<std::unique_ptr<Start>> runs;
+  for (const Target& target : kTargets) {
+    for (Kind kind : {Kind::Directory, Kind::Fifo, Kind::DevZero, Kind::LinkToFifo, Kind::Huge}) {
+      auto run = std::make_unique<Start>();
+      run->label = std::string(target.file) + " as a " + kind_name(kind);
+      run->kind = kind;
+      run->target = &target;
+      mirror(shipped, run->app.path());
+      const fs::path root = target.folder == Folder::User ? run->user.path() : run->app.path();
+      plant(kind, root / target.file, run->spare.path() / "fifo");
+      runs.push_back(std::move(run));
+    }
+  }
+  // Six games at a time, each for a few seconds of play on the fixed clock.
+  for (size_t first = 0; first < runs.size(); first += 6) {
+    const size_t end = std::min(runs.size(), first + 6);
+    for (size_t i = first; i < end; ++i) {
+      Start& run = *runs[i];
+      run.child = std::make_unique<app_test::Child>(std::vector<std::string>{
+          "--headless", "--fixed-step", "0.0166667", "--seed", "1", "--data-dir",
+          run.user.path().string(), "--app-data", run.app.path().string(), "--script", "-"});
+      run.child->send("wait 4\ndump -\nquit\n");
+      run.child->close_input();
+    }
+    for (size_t i = first; i < end; ++i) {
+      Start& run = *runs[i];
+      const std::string out = run.child->read_rest(30000);
+      const int status = run.child->wait(5000);
+      EXPECT_EQ(status, 0) << run.label << ": " << run.child->err().substr(0, 2000);
+      const auto dump = nlohmann::json::parse(out, nullptr, false);
+      ASSERT_TRUE(dump.is_object()) << run.label << ": no dump";
+      if (run.target->appended && run.kind == Kind::Huge) {
+        const fs::path file = run.user.path() / run.target->file;
+        EXPECT_EQ(fs::file_size(fs::path(file.string() + ".1")), uint64_t(1) << 30) << run.label;
+        EXPECT_LT(fs::file_size(file), uint64_t(1) << 20) << run.label;
+        continue;
+      }
+      if (!run.target->named) {
+        EXPECT_NE(run.child->err().find("tintwise.log"), std::string::npos) << run.label;
+        continue;
+      }
+      bool named = false;
+      for (const auto& line : dump["errors"])
+        named = named || line.get<std::string>().find(run.target->named) != std::string::npos;
+      EXPECT_TRUE(named) << run.label << ": no error line names it; errors: "
+                         << dump["errors"].dump().substr(0, 2000);
+    }
+  }
+}
+
+}  // namespace
