@@ -146,6 +146,16 @@ std::string excerpt(std::string_view text, size_t max) {
          " more bytes)";
 }
 
+FileErrors::~FileErrors() {
+  if (count_ > max_)
+    engine::log::error(file_ + ": " + std::to_string(count_ - max_) + " more error" +
+                       (count_ - max_ == 1 ? "" : "s") + " like these left out of the log");
+}
+
+void FileErrors::error(std::string_view text) {
+  if (count_++ < max_) engine::log::error(text);
+}
+
 std::vector<std::string> recent_errors() {
   Sinks& s = sinks();
   std::lock_guard lock(s.mutex);

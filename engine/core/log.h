@@ -40,6 +40,29 @@ void set_info_to_stderr(bool on);
 // 100 MB log line.
 std::string excerpt(std::string_view text, size_t max = 80);
 
+// The error lines about one file (a level file's records, a settings file's keys): the first
+// `max` are written, the rest only counted, and one line at the end says how many were left out,
+// so a bad file cannot write megabytes of log on every start.
+//
+//   log::FileErrors errors("Level file game_data.json");
+//   for (...) errors.error("Level file game_data.json: record 7 skipped: ...");
+class FileErrors {
+ public:
+  static constexpr size_t kDefaultMax = 20;
+  explicit FileErrors(std::string file, size_t max = kDefaultMax)
+      : file_(std::move(file)), max_(max) {}
+  ~FileErrors();
+  FileErrors(const FileErrors&) = delete;
+  FileErrors& operator=(const FileErrors&) = delete;
+
+  void error(std::string_view text);
+  size_t count() const { return count_; }
+
+ private:
+  std::string file_;
+  size_t max_, count_ = 0;
+};
+
 // The error lines of this run, oldest first (kept for the state dump; capped in length).
 std::vector<std::string> recent_errors();
 

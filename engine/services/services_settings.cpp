@@ -191,9 +191,10 @@ void apply_file(ServicesSettings& settings, const std::filesystem::path& path) {
                "); they are ignored");
     return;
   }
+  log::FileErrors errors("Service settings " + path.string());
   for (auto& [key, value] : doc->items()) {
     std::string why = apply_value(settings, key, value);
-    if (!why.empty()) log::error("Service settings " + path.string() + ": " + why);
+    if (!why.empty()) errors.error("Service settings " + path.string() + ": " + why);
   }
 }
 

@@ -146,11 +146,11 @@ std::vector<Pocos::LevelData> LevelFile::Parse(std::string_view text, const std:
     return out;
   }
   size_t position = 0;
+  engine::log::FileErrors errors("Level file " + fileName);
   for (const Member& member : *members) {
     if (!member.value.is_array()) {
-      engine::log::error("Level file " + fileName + ": member \"" +
-                         engine::log::excerpt(member.name) +
-                         "\" is not an array of levels; skipped.");
+      errors.error("Level file " + fileName + ": member \"" + engine::log::excerpt(member.name) +
+                   "\" is not an array of levels; skipped.");
       continue;
     }
     for (const json& record : member.value) {
@@ -162,8 +162,8 @@ std::vector<Pocos::LevelData> LevelFile::Parse(std::string_view text, const std:
       if (auto level = Record(record, why))
         out.push_back(std::move(*level));
       else
-        engine::log::error("Level file " + fileName + ": record " + std::to_string(position) +
-                           " skipped: " + why + ".");
+        errors.error("Level file " + fileName + ": record " + std::to_string(position) +
+                     " skipped: " + why + ".");
       ++position;
     }
   }

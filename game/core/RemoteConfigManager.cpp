@@ -17,11 +17,15 @@ namespace {
 
 // The remotely configurable tuning fields, in key order: each key is its field's name. A number
 // outside its range is a broken or hostile server's, never a tuning choice: it is refused.
+// Developer switches (the test modes, which rewrite the saved progress at start) are registered
+// as defaults like the rest but only ever come from the local settings: a server that sends one
+// is logged and ignored, so no server can wipe every player's progress.
 struct TuningKey {
   const char* name;
   bool PlayerSaveManager::*flag;
   int PlayerSaveManager::*number;
   int min = 0, max = 0;
+  bool developer = false;
 };
 
 using P = PlayerSaveManager;
@@ -30,20 +34,20 @@ constexpr int kMaxLives = 100;              // lives a player starts with
 constexpr int kMaxPowerUps = 1000;          // hammers, paintbrushes
 constexpr int kMaxWaitSeconds = 7 * 86400;  // a week of waiting for the wheel
 const TuningKey kTuningKeys[] = {
-    {"testIconNumbers", &P::testIconNumbers, nullptr},
+    {"testIconNumbers", &P::testIconNumbers, nullptr, 0, 0, true},
     {"mainGameStartingIcon", nullptr, &P::mainGameStartingIcon, 1, kMaxIcon},
     {"xmasStartingIcon", nullptr, &P::xmasStartingIcon, 1, kMaxIcon},
     {"motorStartingIcon", nullptr, &P::motorStartingIcon, 1, kMaxIcon},
     {"usaSportsStartingIcon", nullptr, &P::usaSportsStartingIcon, 1, kMaxIcon},
     {"candiesStartingIcon", nullptr, &P::candiesStartingIcon, 1, kMaxIcon},
-    {"testLifes", &P::testLifes, nullptr},
+    {"testLifes", &P::testLifes, nullptr, 0, 0, true},
     {"testInitLifes", nullptr, &P::testInitLifes, 0, kMaxLives},
-    {"testPowerUps", &P::testPowerUps, nullptr},
+    {"testPowerUps", &P::testPowerUps, nullptr, 0, 0, true},
     {"testHammerAmount", nullptr, &P::testHammerAmount, 0, kMaxPowerUps},
     {"testPaintbrushAmount", nullptr, &P::testPaintbrushAmount, 0, kMaxPowerUps},
-    {"testChallenges", &P::testChallenges, nullptr},
-    {"testTutorial", &P::testTutorial, nullptr},
-    {"testIcons", &P::testIcons, nullptr},
+    {"testChallenges", &P::testChallenges, nullptr, 0, 0, true},
+    {"testTutorial", &P::testTutorial, nullptr, 0, 0, true},
+    {"testIcons", &P::testIcons, nullptr, 0, 0, true},
     {"startingChallengeLifes", nullptr, &P::startingChallengeLifes, 1, kMaxLives},
     {"rouletteInitialWaitingTime", nullptr, &P::rouletteInitialWaitingTime, 0, kMaxWaitSeconds},
     {"useWaitPerLevel", &P::useWaitPerLevel, nullptr},
@@ -127,8 +131,18 @@ bool RemoteConfigManager::ParseInt32(const std::string& text, int& out) {
 // A bad value leaves its field as it was (the default the service was given), so a broken
 // server can never start a player with 0 lives.
 void RemoteConfigManager::ApplyFetchedValues(engine::services::RemoteConfig& config) {
+  engine::log::FileErrors errors("Remote configuration");
   for (const TuningKey& key : kTuningKeys) {
     engine::services::ConfigValue value = config.get_value(key.name);
+    if (key.developer) {
+      if (value.source == engine::services::ConfigValue::Source::Remote)
+        engine::log::error(std::string("Remote configuration: the server sends the developer "
+                                       "switch ") +
+                           key.name + " ('" + engine::log::excerpt(value.text) +
+                           "'); developer switches come from the local settings only, it keeps "
+                           "its value");
+      continue;
+    }
     std::string why;
     if (key.flag) {
       if (std::optional<bool> on = value.read_bool())
@@ -141,8 +155,8 @@ void RemoteConfigManager::ApplyFetchedValues(engine::services::RemoteConfig& con
       if (why.empty()) playerSaveManager->*key.number = number;
     }
     if (!why.empty())
-      engine::log::error(std::string("Remote configuration: ") + key.name + " " + why + " ('" +
-                         engine::log::excerpt(value.text) + "'); it keeps its value");
+      errors.error(std::string("Remote configuration: ") + key.name + " " + why + " ('" +
+                   engine::log::excerpt(value.text) + "'); it keeps its value");
   }
 }
 
@@ -202,6 +216,7 @@ std::optional<RemoteConfigManager::Catalogue> RemoteConfigManager::ParseCatalogu
 
 void RemoteConfigManager::BuildCatalogue(Catalogue& catalogue) {
   engine::log::info("--");
+  engine::log::FileErrors errors("Cross-promotion catalogue");
   for (std::vector<CrossPromotionData>& entries : catalogue) {
     engine::log::info(kRule);
     int i = 0;
@@ -211,7 +226,7 @@ void RemoteConfigManager::BuildCatalogue(Catalogue& catalogue) {
       engine::log::info(prefix + ".imageURL: " + engine::log::excerpt(data.imageURL));
       engine::log::info(prefix + ".appURL: " + engine::log::excerpt(data.appURL));
       if (!engine::UrlOpener::is_web_address(data.appURL))
-        engine::log::error(prefix + ".appURL is not an http(s) address; it will not be opened");
+        errors.error(prefix + ".appURL is not an http(s) address; it will not be opened");
       allCrossPromotiondata.push_back({std::move(data), nullptr});
     }
     engine::log::info(kRule);

@@ -16,9 +16,9 @@ namespace {
 void StartServices(engine::App& app, std::vector<std::string> args) {
   namespace svc = engine::services;
   const auto& folders = app.folders();
+  // The environment is read (and a bad value reported) once, by load_services_settings.
   svc::ServicesSettings settings = svc::load_services_settings(
       {folders.app_data / "services.json", folders.user_data / "services.json"});
-  svc::apply_services_environment(settings, [](const char* name) { return std::getenv(name); });
   svc::take_services_options(args, settings);  // already checked by main()
   auto* worker = app.world().service<engine::Worker>();
   if (!worker) {

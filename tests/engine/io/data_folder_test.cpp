@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/worker.h"
+#include "support/image_bytes.h"
 #include "support/scoped_env.h"
 #include "support/temp_folder.h"
 #include "support/world_fixture.h"
@@ -103,6 +104,21 @@ TEST_F(ResourcesTest, PicturesDecodedAheadAreNoLargerThanTheScreenShowsThem) {
   EXPECT_EQ(half->texture->image().at(39, 19), (engine::Rgba{9, 9, 9, 255}));
   EXPECT_EQ(nearly->width, 80);
   EXPECT_TRUE(resources.decoded_in_place().empty());
+}
+
+// Built-in art goes through the header check of packages and downloads: a small file claiming
+// 20000x20000 pixels once took gigabytes and seconds to decode, on the worker and in place.
+TEST_F(ResourcesTest, AHugePictureAmongTheArtIsRefusedBeforeItIsDecoded) {
+  const std::string png = testing_support::png_bytes(engine::Image(2, 2, {1, 2, 3, 255}));
+  std::ofstream(tmp / "Resources/Sprites/colors/huge.png", std::ios::binary)
+      << testing_support::with_claimed_png_size(png, 20000, 20000);
+  engine::Worker worker(world, "pictures");
+  resources.decode_ahead(worker, {"Sprites/colors/huge"});
+  for (int pass = 0; pass < 2; ++pass) {  // decoded ahead, then again in place
+    engine::log::Capture capture;
+    EXPECT_EQ(resources.load_sprite("Sprites/colors/huge"), nullptr);
+    EXPECT_TRUE(capture.contains_error("20000x20000 pixels, larger than 4096")) << pass;
+  }
 }
 
 TEST_F(ResourcesTest, ReadsTextResources) {

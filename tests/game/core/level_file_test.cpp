@@ -98,6 +98,22 @@ TEST(LevelFile, BadRecordsAreSkippedWithTheirPosition) {
   }
 }
 
+// A file of a thousand bad records writes the first twenty and a count, not a thousand lines on
+// every start.
+TEST(LevelFile, ErrorLinesAboutOneFileAreCapped) {
+  std::string text = "{\"l\":[";
+  for (int i = 0; i < 1000; ++i)
+    text += R"({"Frame":"x","ResultColors":[36],"AvailableColors":[1]},)";
+  text += R"({"Frame":"fine","ResultColors":[1],"AvailableColors":[1]}]})";
+  engine::log::Capture capture;
+  EXPECT_EQ(LevelFile::Parse(text, "game_data_bad.json").size(), 1u);
+  const auto errors = capture.errors();
+  ASSERT_EQ(errors.size(), engine::log::FileErrors::kDefaultMax + 1);
+  EXPECT_NE(errors[19].find("record 19 "), std::string::npos) << errors[19];
+  EXPECT_NE(errors.back().find("game_data_bad.json: 980 more errors"), std::string::npos)
+      << errors.back();
+}
+
 TEST(LevelFile, AnIconThatCannotBeWonIsRefusedByName) {
   const char* text = R"({"l":[{"Frame":"unwinnable","ResultColors":[5,2],"AvailableColors":[1,2]},
                               {"Frame":"fine","ResultColors":[2],"AvailableColors":[1,2]}]})";

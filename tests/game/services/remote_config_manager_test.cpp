@@ -138,10 +138,12 @@ TEST_F(RemoteConfigManagerTest, DeveloperModeIsHandedToTheServiceOnlyWhenSet) {
 }
 
 TEST_F(RemoteConfigManagerTest, EveryRemoteKeyLandsInItsField) {
+  // The developer switches are on or off in the local settings; the server's contrary values
+  // are refused, each with a line.
   start_with(R"({
-    "testIconNumbers": true, "mainGameStartingIcon": 11, "xmasStartingIcon": 12,
+    "testIconNumbers": false, "mainGameStartingIcon": 11, "xmasStartingIcon": 12,
     "motorStartingIcon": 13, "usaSportsStartingIcon": "14", "candiesStartingIcon": 15,
-    "testLifes": true, "testInitLifes": 3, "testPowerUps": "true", "testHammerAmount": 9,
+    "testLifes": false, "testInitLifes": 3, "testPowerUps": "false", "testHammerAmount": 9,
     "testPaintbrushAmount": 8, "testChallenges": true, "testTutorial": true, "testIcons": false,
     "startingChallengeLifes": 6, "rouletteInitialWaitingTime": 45, "useWaitPerLevel": true,
     "iconAmountToShowAd": 5,
@@ -149,6 +151,8 @@ TEST_F(RemoteConfigManagerTest, EveryRemoteKeyLandsInItsField) {
   })",
              [](PlayerSaveManager& p) {
                p.rouletteWaitingTimeLevels = {10, 20};
+               p.testIconNumbers = p.testLifes = p.testPowerUps = p.testIcons = true;
+               p.testChallenges = p.testTutorial = false;
              });
   const int livesBefore = save->PlayerData().DefaultGameLifes;
   ASSERT_NE(livesBefore, 3);
@@ -162,12 +166,16 @@ TEST_F(RemoteConfigManagerTest, EveryRemoteKeyLandsInItsField) {
       {"testIconNumbers", &PlayerSaveManager::testIconNumbers, true},
       {"testLifes", &PlayerSaveManager::testLifes, true},
       {"testPowerUps", &PlayerSaveManager::testPowerUps, true},
-      {"testChallenges", &PlayerSaveManager::testChallenges, true},
-      {"testTutorial", &PlayerSaveManager::testTutorial, true},
-      {"testIcons", &PlayerSaveManager::testIcons, false},
+      {"testChallenges", &PlayerSaveManager::testChallenges, false},
+      {"testTutorial", &PlayerSaveManager::testTutorial, false},
+      {"testIcons", &PlayerSaveManager::testIcons, true},
       {"useWaitPerLevel", &PlayerSaveManager::useWaitPerLevel, true},
   };
-  for (const Flag& f : flags) EXPECT_EQ(save->*f.field, f.value) << f.key;
+  for (const Flag& f : flags) {
+    EXPECT_EQ(save->*f.field, f.value) << f.key;
+    const bool developer = std::string(f.key).starts_with("test");
+    EXPECT_EQ(capture.contains_error(std::string("developer switch ") + f.key), developer) << f.key;
+  }
   struct Number {
     const char* key;
     int PlayerSaveManager::*field;
@@ -197,15 +205,16 @@ TEST_F(RemoteConfigManagerTest, EveryRemoteKeyLandsInItsField) {
 }
 
 TEST_F(RemoteConfigManagerTest, ValuesAreAppliedOnTheMainThreadInALaterFrame) {
-  start_with(R"({"testLifes": true, "testInitLifes": 3})");
+  start_with(R"({"useWaitPerLevel": true, "testInitLifes": 3})",
+             [](PlayerSaveManager& p) { p.testLifes = true; });
   // Nothing is applied inside the start-up call itself.
-  EXPECT_FALSE(save->testLifes);
+  EXPECT_FALSE(save->useWaitPerLevel);
   ASSERT_TRUE(tick_until(world, [&] { return requested("/rc.json") && worker->busy() == 0; }));
   // The fetch's result reaches the main thread through its queue: the record changes during a
   // frame (the thread sanitizer run sees any write from elsewhere).
   ASSERT_TRUE(tick_until(
       world, [&] { return save->PlayerData().DefaultGameLifes == 3; }, 10));
-  EXPECT_TRUE(save->testLifes);
+  EXPECT_TRUE(save->useWaitPerLevel);
 }
 
 // A broken or hostile server must not start a player with 0 (or -2147483648) lives: a bad
@@ -240,11 +249,11 @@ TEST_F(RemoteConfigManagerTest, ABadValueKeepsTheDefault) {
       {"rouletteInitialWaitingTime", "-1", 300, true},
       {"rouletteInitialWaitingTime", "604801", 300, true},
       {"rouletteInitialWaitingTime", "604800", 604800, false},
-      {"testLifes", "5", 1, true},
-      {"testLifes", R"("maybe")", 1, true},
-      {"testLifes", "[false]", 1, true},
-      {"testLifes", "false", 0, false},
-      {"testLifes", R"("off")", 0, false},
+      {"useWaitPerLevel", "5", 1, true},
+      {"useWaitPerLevel", R"("maybe")", 1, true},
+      {"useWaitPerLevel", "[false]", 1, true},
+      {"useWaitPerLevel", "false", 0, false},
+      {"useWaitPerLevel", R"("off")", 0, false},
   };
   using P = PlayerSaveManager;
   const std::map<std::string, int P::*> numbers = {
@@ -260,11 +269,11 @@ TEST_F(RemoteConfigManagerTest, ABadValueKeepsTheDefault) {
     start_with(std::string("{\"") + c.key + "\": " + c.remote + "}", [](PlayerSaveManager& p) {
       p.testInitLifes = 5;
       p.rouletteInitialWaitingTime = 300;
-      p.testLifes = true;
+      p.useWaitPerLevel = true;
     });
     wait_fetch();
-    const int value =
-        std::string(c.key) == "testLifes" ? int(save->testLifes) : save->*numbers.at(c.key);
+    const int value = std::string(c.key) == "useWaitPerLevel" ? int(save->useWaitPerLevel)
+                                                              : save->*numbers.at(c.key);
     EXPECT_EQ(value, c.expected);
     EXPECT_EQ(save->testPaintbrushAmount, 2) << "a key without a remote value keeps its default";
     EXPECT_EQ(capture.contains_error(c.key), c.error);
