@@ -6,12 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <thread>
 #include <utility>
 
 #include "engine/app/demo_scene.h"
+#include "engine/app/interrupt.h"
 #include "engine/app/platform.h"
 #include "engine/core/log.h"
 #include "engine/io/data_arrival.h"
@@ -25,12 +25,6 @@ namespace {
 constexpr double kHeadlessRate = 60;   // frames a second of a headless run on the real clock
 constexpr double kUnfocusedRate = 10;  // a window in the background still animates, slowly
 constexpr double kRestSeconds = 0.25;  // the longest sleep behind a hidden window
-
-std::sig_atomic_t volatile g_interrupted = 0;
-
-void on_interrupt(int) {
-  g_interrupted = 1;
-}
 
 std::unique_ptr<Clock> make_clock(const AppOptions& options) {
   if (options.fixed_step) return std::make_unique<FixedStepClock>(*options.fixed_step);
@@ -46,8 +40,9 @@ DataFolders choose_folders(const AppOptions& options) {
 
 }  // namespace
 
+// Before anything else: a signal during the start (a slow disk, a hung mount) still ends the run.
 App::App(AppOptions options)
-    : options_(std::move(options)),
+    : options_((interrupt::install(), std::move(options))),
       folders_(choose_folders(options_)),
       world_(std::make_unique<World>(make_clock(options_))) {
   world_->set_service<App>(this);
@@ -72,11 +67,11 @@ App::App(AppOptions options)
   }
   make_driver();
   add_app_section();
-  std::signal(SIGINT, on_interrupt);
-  std::signal(SIGTERM, on_interrupt);
 }
 
 App::~App() {
+  // Saved first: joining a worker stuck on the network must not hold back the last frame's writes.
+  if (store_) store_->commit();
   world_->shutdown();  // final store commit, workers joined
   // Components may reach the services as they go, and the services hook into the world: the
   // scenes' objects go first, then the services, the world last.
@@ -87,6 +82,7 @@ App::~App() {
   scenes_.reset();
   worker_.reset();
   pictures_.reset();
+  web_.reset();
   resources_.reset();
   platform_->keep_placement();
   renderer_.reset();
@@ -97,8 +93,8 @@ App::~App() {
 }
 
 void App::open_data() {
-  // The folders, the built-in resources and a worker for packages and web requests are world
-  // services: the game reaches them through world().service<T>().
+  // The folders, the built-in resources, a worker for packages and files and one for web
+  // requests are world services: the game reaches them through world().service<T>().
   world_->set_service<DataFolders>(&folders_);
   resources_ = std::make_unique<Resources>(folders_.app_data);
   world_->set_service<Resources>(resources_.get());
@@ -110,6 +106,8 @@ void App::open_data() {
   // Pictures have a thread of their own: the io worker's packages, level files and web requests
   // never hold back the pictures of the first frame or of a scene about to be built.
   pictures_ = std::make_unique<Worker>(*world_, "pictures");
+  web_ = std::make_unique<WebWorker>(*world_);
+  world_->set_service<WebWorker>(web_.get());
   if (folders_.create_user_folders()) {
     std::string unlocked;
     if (!lock_user_data(&unlocked)) {
@@ -251,7 +249,7 @@ void App::key(const std::string& name) {
 
 void App::pump_events() {
   Platform::Events events = platform_->pump(*renderer_);
-  if (events.quit || g_interrupted) quit(0);
+  if (events.quit || interrupt::requested()) quit(0);
   for (int i = 0; i < events.back; ++i) back_pressed_.raise();
   for (const std::string& name : events.keys) key_pressed_.raise(name);
 }

@@ -45,6 +45,7 @@ class PrefsStore;
 class Platform;
 class Resources;
 class Worker;
+class WebWorker;
 
 class App final : public ScriptHost {
  public:
@@ -136,8 +137,9 @@ class App final : public ScriptHost {
   std::string refused_;
   std::unique_ptr<PrefsStore> store_;
   std::unique_ptr<Resources> resources_;
-  std::unique_ptr<Worker> worker_;    // the world's Worker service: packages, files, the web
+  std::unique_ptr<Worker> worker_;    // the world's Worker service: packages, files
   std::unique_ptr<Worker> pictures_;  // decodes built-in pictures ahead of the main thread
+  std::unique_ptr<WebWorker> web_;    // the world's WebWorker service: web requests
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::shared_ptr<void>> adopted_;
   std::unique_ptr<Renderer> renderer_;

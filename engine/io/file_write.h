@@ -51,6 +51,8 @@ class AppendFile {
   // Writes all of `bytes` at the end, or returns false with `error` (a full disk, a lost mount).
   bool append(std::string_view bytes, std::string* error);
   bool is_open() const { return fd_ >= 0; }
+  // The bytes in the file now (it starts again from 0 when it rotates).
+  uint64_t size() const { return size_; }
   const std::filesystem::path& path() const { return path_; }
   void close();
 

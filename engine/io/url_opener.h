@@ -23,6 +23,12 @@ class UrlOpener {
   // so a value cannot add keys, a fragment or a path to the address it goes into.
   static std::string encode_query_value(std::string_view value);
 
+  // `url` as it may be logged: without the user info of its authority (user:password@), with
+  // each query value and the fragment replaced by "...", and no longer than a log line should
+  // quote. Text that is not an address (a file path) is only shortened. The log may be read by
+  // others; a token in an address must not reach it.
+  static std::string for_log(std::string_view url);
+
   // True when the address was accepted and handed to the handler (or the system).
   bool open(const std::string& url);
   // Replaces SDL_OpenURL; an empty handler restores it.

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/curl_api.h"
+#include "engine/io/url_opener.h"
 #include "engine/media/image.h"
 
 namespace engine {
@@ -39,12 +40,12 @@ std::string WebRequest::fetch(const std::string& url, const WebOptions& options,
   std::string why;
   const CurlApi* api = curl_api(&why);
   if (!api) {
-    error = url + ": cannot start a web request (" + why + ")";
+    error = UrlOpener::for_log(url) + ": cannot start a web request (" + why + ")";
     return body;
   }
   CURL* curl = api->easy_init();
   if (!curl) {
-    error = url + ": cannot start a web request";
+    error = UrlOpener::for_log(url) + ": cannot start a web request";
     return body;
   }
   Transfer transfer{&body, options.max_bytes, false, &stop};
@@ -67,22 +68,27 @@ std::string WebRequest::fetch(const std::string& url, const WebOptions& options,
   api->easy_setopt(curl, CURLOPT_USERAGENT, "Tintwise");
   api->easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
 
-  CURLcode rc = api->easy_perform(curl);
+  CURLcode rc = perform_until_stopped(*api, curl, &stop);
   long status = 0;
   api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   api->easy_cleanup(curl);
 
+  const std::string address = UrlOpener::for_log(url);
   if (transfer.too_large || rc == CURLE_FILESIZE_EXCEEDED) {
-    error = url + ": response larger than " + std::to_string(options.max_bytes) + " bytes";
+    error = address + ": response larger than " + std::to_string(options.max_bytes) + " bytes";
   } else if (rc == CURLE_OPERATION_TIMEDOUT) {
-    error = url + ": timed out (" + (detail[0] ? detail : api->easy_strerror(rc)) + ")";
+    error = address + ": timed out (" + (detail[0] ? detail : api->easy_strerror(rc)) + ")";
   } else if (rc != CURLE_OK) {
-    error = url + ": " + api->easy_strerror(rc) + (detail[0] ? std::string(": ") + detail : "");
+    error = address + ": " + api->easy_strerror(rc) + (detail[0] ? std::string(": ") + detail : "");
   } else if (status >= 400) {
-    error = url + ": HTTP error " + std::to_string(status);
+    error = address + ": HTTP error " + std::to_string(status);
   }
   if (!error.empty()) body.clear();
   return body;
+}
+
+std::string WebRequest::loggable(const std::string& url) {
+  return UrlOpener::for_log(url);
 }
 
 const char* WebRequest::not_sent() {
@@ -111,7 +117,7 @@ std::shared_ptr<WebRequest::ImageResult> WebRequest::get_image(Worker& worker, s
         if (out.error.empty()) {
           std::string why;
           out.image = decode_image(body.data(), body.size(), &why, options.max_image_side);
-          if (out.image.empty()) out.error = url + ": " + why;
+          if (out.image.empty()) out.error = UrlOpener::for_log(url) + ": " + why;
         }
         return out;
       },
@@ -119,7 +125,7 @@ std::shared_ptr<WebRequest::ImageResult> WebRequest::get_image(Worker& worker, s
         if (!decoded.error.empty()) return op->fail(decoded.error);
         op->complete_with(Sprite::from_image(url, std::move(decoded.image)));
       });
-  if (!queued) op->fail(url + not_sent());
+  if (!queued) op->fail(UrlOpener::for_log(url) + not_sent());
   return op;
 }
 

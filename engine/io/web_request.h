@@ -74,7 +74,7 @@ class WebRequest {
           if (!decoded.error.empty()) return op->fail(std::move(decoded.error));
           op->complete_with(std::move(decoded.value));
         });
-    if (!queued) op->fail(url + not_sent());
+    if (!queued) op->fail(loggable(url) + not_sent());
     return op;
   }
 
@@ -83,6 +83,7 @@ class WebRequest {
   static std::string fetch(const std::string& url, const WebOptions& options,
                            const std::atomic<bool>& stop, std::string& error);
   static const char* not_sent();
+  static std::string loggable(const std::string& url);
 };
 
 }  // namespace engine

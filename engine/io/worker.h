@@ -88,4 +88,18 @@ class Worker {
   std::thread thread_;
 };
 
+// The worker for web requests (analytics posts, the remote configuration, downloads), a world
+// service of its own: a request waiting on a slow or silent server never delays a package, a
+// level file or a picture on the "io" worker. Web jobs give up within a tenth of a second of
+// stop(), so quitting never waits on the network.
+class WebWorker : public Worker {
+ public:
+  explicit WebWorker(World& world) : Worker(world, "web") {}
+  // The world's web worker; a world with only an io worker (tests, tools) uses that one.
+  static Worker* of(World& world) {
+    if (Worker* web = world.service<WebWorker>()) return web;
+    return world.service<Worker>();
+  }
+};
+
 }  // namespace engine

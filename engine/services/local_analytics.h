@@ -8,10 +8,17 @@
 //
 // "time" is engine time (unscaled seconds), so a fixed-step run writes the same values each time.
 // A file that cannot be written is reported once; the game goes on and the records stay in memory.
+//
+// With a collector, <file>.posted holds how many bytes of the file have reached it. Batches are
+// posted on the web worker and the mark moves on only once the collector has taken one, so what
+// a silent collector, a lost network or a quit left unsent is posted by the next run. (A file
+// that rotates meanwhile starts its mark again from 0; what was unsent in <file>.1 is not sent.)
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +71,9 @@ class LocalAnalytics final : public Analytics {
  private:
   void record(AnalyticsRecord record);
   void write_line(const std::string& line);
+  // The lines of earlier runs that never reached the collector, queued to be posted first.
+  void take_unsent_of_earlier_runs();
+  std::filesystem::path posted_mark() const;
 
   World& world_;
   LocalAnalyticsOptions options_;
@@ -72,9 +82,14 @@ class LocalAnalytics final : public Analytics {
   bool file_failed_ = false;
   std::deque<AnalyticsRecord> records_;
   std::vector<std::string> unsent_;
+  uint64_t unsent_end_ = 0;  // where the last unsent line ends in the file (0: not in it)
+  // Set by the first batch of the run that did not get through: the mark stays before it.
+  std::shared_ptr<std::atomic<bool>> post_failed_ = std::make_shared<std::atomic<bool>>(false);
 };
 
-// Posts `body` (a JSON array) to an http(s) address with libcurl; "" or the error text.
-std::string post_json(const std::string& url, const std::string& body, double timeout_seconds);
+// Posts `body` (a JSON array) to an http(s) address with libcurl; "" or the error text (with the
+// address as log_address() gives it). Given up at once when `stop` is set.
+std::string post_json(const std::string& url, const std::string& body, double timeout_seconds,
+                      const std::atomic<bool>* stop = nullptr);
 
 }  // namespace engine::services

@@ -95,7 +95,7 @@ std::shared_ptr<AsyncOperation> LocalRemoteConfig::fetch(double cache_expiry_sec
                           ? "is not a valid address"
                           : "the scheme '" + log::excerpt(name, 16) +
                                 "' is not supported (use a file path or an http(s) address)";
-    std::string error = "remote configuration " + log::excerpt(source) + ": " + why;
+    std::string error = "remote configuration " + UrlOpener::for_log(source) + ": " + why;
     world_.main_queue().post([op, error] { op->fail(error); });
     return op;
   }
@@ -128,7 +128,7 @@ LocalRemoteConfig::Fetched LocalRemoteConfig::read(const std::string& source,
   Fetched fetched;
   auto values = std::make_shared<Values>();
   if (std::string why = parse(text, *values); !why.empty())
-    fetched.error = "remote configuration " + source + ": " + why;
+    fetched.error = "remote configuration " + UrlOpener::for_log(source) + ": " + why;
   else
     fetched.values = std::move(values);
   return fetched;

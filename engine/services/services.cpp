@@ -37,7 +37,7 @@ void Services::provide(T* service) {
   unregister_.push_back([this] { world_.set_service<T>(nullptr); });
 }
 
-Services::Services(World& world, const DataFolders& folders, Worker& worker,
+Services::Services(World& world, const DataFolders& folders, Worker& worker, Worker& web,
                    ServicesSettings settings)
     : world_(world), settings_(std::move(settings)) {
   ads_ = std::make_unique<HouseAds>(world, ads_options(world, folders, settings_));
@@ -45,9 +45,9 @@ Services::Services(World& world, const DataFolders& folders, Worker& worker,
   if (!settings_.analytics_file.empty()) a.file = folders.user_data / settings_.analytics_file;
   a.collector = settings_.analytics_collector;
   a.batch = settings_.analytics_batch;
-  analytics_ = std::make_unique<LocalAnalytics>(world, a, &worker);
+  analytics_ = std::make_unique<LocalAnalytics>(world, a, &web);
   remote_config_ =
-      std::make_unique<LocalRemoteConfig>(world, worker, config_options(folders, settings_));
+      std::make_unique<LocalRemoteConfig>(world, web, config_options(folders, settings_));
   account_ = std::make_unique<LocalAccount>(
       world,
       LocalAccountOptions{folders.user_data, settings_.account_name, settings_.signin_accepts});

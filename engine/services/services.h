@@ -29,7 +29,10 @@ namespace engine::services {
 
 class Services {
  public:
-  Services(World& world, const DataFolders& folders, Worker& worker, ServicesSettings settings);
+  // `worker` reads files (the services' dependency check); `web` makes the web requests: the
+  // remote configuration and the analytics posts.
+  Services(World& world, const DataFolders& folders, Worker& worker, Worker& web,
+           ServicesSettings settings);
   ~Services();
   Services(const Services&) = delete;
   Services& operator=(const Services&) = delete;

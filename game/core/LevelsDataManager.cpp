@@ -139,7 +139,7 @@ engine::Routine LevelsDataManager::ReadLevelFile(std::string fileName,
   std::string error;
   if (path.find("://") != std::string::npos) {
     // A data folder behind an address (a platform that serves its data that way).
-    auto request = engine::WebRequest::get_text(*worker, path);
+    auto request = engine::WebRequest::get_text(*engine::WebWorker::of(world()), path);
     co_await engine::wait_for(request);
     if (request->failed())
       error = request->error();

@@ -223,8 +223,8 @@ void RemoteConfigManager::BuildCatalogue(Catalogue& catalogue) {
     for (CrossPromotionData& data : entries) {
       std::string prefix = "allCrossPromotionData[" + std::to_string(i++) + "]";
       engine::log::info(prefix + ".name: " + engine::log::excerpt(data.name));
-      engine::log::info(prefix + ".imageURL: " + engine::log::excerpt(data.imageURL));
-      engine::log::info(prefix + ".appURL: " + engine::log::excerpt(data.appURL));
+      engine::log::info(prefix + ".imageURL: " + engine::UrlOpener::for_log(data.imageURL));
+      engine::log::info(prefix + ".appURL: " + engine::UrlOpener::for_log(data.appURL));
       if (!engine::UrlOpener::is_web_address(data.appURL))
         errors.error(prefix + ".appURL is not an http(s) address; it will not be opened");
       allCrossPromotiondata.push_back({std::move(data), nullptr});
@@ -240,13 +240,13 @@ engine::Routine RemoteConfigManager::DownloadImages() {
   engine::WebOptions options;
   options.max_bytes = size_t(settings->catalogue_image_max_bytes);
   options.max_image_side = settings->catalogue_image_max_side;  // checked before decoding
-  engine::Worker* worker = world().service<engine::Worker>();
+  engine::Worker* worker = engine::WebWorker::of(world());
   for (size_t i = 0; i < allCrossPromotiondata.size(); ++i) {
     std::string url = allCrossPromotiondata[i].data.imageURL;
     if (url.empty()) continue;
     // The address comes from remote configuration: never let it read this device's files.
     if (!engine::UrlOpener::is_web_address(url)) {
-      engine::log::error("Cross-promotion image " + engine::log::excerpt(url) +
+      engine::log::error("Cross-promotion image " + engine::UrlOpener::for_log(url) +
                          " is not an http(s) address; not downloaded");
       continue;
     }
@@ -266,8 +266,8 @@ engine::Routine RemoteConfigManager::DownloadImages() {
 
 bool RemoteConfigManager::OpenAppURL(engine::World& world, const CrossPromotionData& entry) {
   if (!engine::UrlOpener::is_web_address(entry.appURL)) {
-    engine::log::error("Cross-promotion: refusing to open '" + engine::log::excerpt(entry.appURL) +
-                       "', not an http(s) address");
+    engine::log::error("Cross-promotion: refusing to open '" +
+                       engine::UrlOpener::for_log(entry.appURL) + "', not an http(s) address");
     return false;
   }
   engine::UrlOpener* opener = world.service<engine::UrlOpener>();

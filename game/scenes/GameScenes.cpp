@@ -25,7 +25,8 @@ void StartServices(engine::App& app, std::vector<std::string> args) {
     engine::log::error("The online services need the app's worker thread; they stay off.");
     return;
   }
-  auto services = std::make_shared<svc::Services>(app.world(), folders, *worker, settings);
+  auto services = std::make_shared<svc::Services>(app.world(), folders, *worker,
+                                                  *engine::WebWorker::of(app.world()), settings);
   svc::Services* online = services.get();
   app.add_dump_section("analytics", [online] { return online->analytics().dump(); });
   app.adopt(std::move(services));

@@ -66,3 +66,16 @@ TEST(UrlOpenerTest, SecureAddressesAndEncodedQueryValues) {
 }
 
 }  // namespace
+
+// The log may be read by others: a password or a token in an address never reaches it.
+TEST(UrlOpenerTest, AddressesAreLoggedWithoutUserInfoQueryValuesOrFragment) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"https://user:secret@example.org:8443/config.json?token=abc&v=2#frag",
+       "https://example.org:8443/config.json?token=...&v=...#..."},
+      {"http://me@example.org?key", "http://example.org?..."},
+      {"https://example.org/a@b?x=1", "https://example.org/a@b?x=..."},
+      {"https://example.org/", "https://example.org/"},
+      {"/home/player/remote_config.json", "/home/player/remote_config.json"},
+  };
+  for (const auto& [url, logged] : cases) EXPECT_EQ(engine::UrlOpener::for_log(url), logged);
+}

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "engine/io/file_read.h"
 #include "engine/services/local_accounts.h"
 #include "engine/services/local_analytics.h"
 #include "engine/services/local_remote_config.h"
@@ -193,6 +194,36 @@ TEST(LocalAnalytics, PostsBatchesToTheCollector) {
   analytics.log_event("b", {});
   EXPECT_TRUE(tick_until(world, [&] { return worker.busy() == 0 && !server.requested().empty(); }));
   EXPECT_EQ(server.requested(), std::vector<std::string>{"/collect"});
+}
+
+// A collector that refuses a batch: the error line names it without its password or token, and
+// the batch stays in the file as unsent, posted by the next run once the collector takes it.
+TEST(LocalAnalytics, AFailedPostIsLoggedWithoutSecretsAndPostedByTheNextRun) {
+  testing_support::LoopbackHttpServer server;
+  server.route("/collect?token=s3cret", {500, "no"});
+  const std::string collector =
+      "http://user:pa55word@" + server.url("/collect?token=s3cret").substr(7);
+  testing_support::TempFolder dir;
+  engine::World world(std::make_unique<engine::FixedStepClock>(0.1));
+  engine::Worker worker(world);
+  engine::log::Capture capture;
+  {
+    LocalAnalytics analytics(world, {dir / "a.jsonl", collector, 1}, &worker);
+    analytics.log_event("a", {});
+    ASSERT_TRUE(tick_until(world, [&] { return worker.busy() == 0 && !capture.errors().empty(); }));
+  }
+  const std::string line = capture.errors().at(0);
+  EXPECT_NE(line.find("HTTP status 500"), std::string::npos) << line;
+  EXPECT_EQ(line.find("pa55word"), std::string::npos) << line;
+  EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
+  EXPECT_EQ(engine::read_file(dir / "a.jsonl.posted"), "0");
+
+  server.route("/collect?token=s3cret", {200, "ok"});
+  LocalAnalytics next(world, {dir / "a.jsonl", collector, 5}, &worker);
+  ASSERT_TRUE(tick_until(world, [&] { return server.requested().size() == 2; }));
+  ASSERT_TRUE(tick_until(world, [&] { return worker.busy() == 0; }));
+  EXPECT_EQ(engine::read_file(dir / "a.jsonl.posted"),
+            std::to_string(std::filesystem::file_size(dir / "a.jsonl")));
 }
 
 class AccountTest : public testing_support::WorldTest {

@@ -91,7 +91,8 @@ class GameScreenTest : public testing_support::GameTest {
   // Starts the managers with a release's switches and `lifes` story lives.
   void Start(int lifes = 5, const std::function<void(Core::PlayerSaveManager&)>& tune = {}) {
     settings.analytics_file = "";
-    services = std::make_unique<engine::services::Services>(world, folders, *worker, settings);
+    services =
+        std::make_unique<engine::services::Services>(world, folders, *worker, *worker, settings);
     start([&](engine::Object& root) {
       transitions = &root.add_component<Utils::ScenesTransitionsManager>();
       transitions->scenesLoadingConfig = {&menu, &game, &shop};

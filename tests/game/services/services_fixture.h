@@ -26,7 +26,8 @@ class ServicesTest : public GameTest {
   // Makes the services from `settings`, then starts the managers (tuned by `tune`).
   void start_game(const std::function<void(Tintwise::Core::PlayerSaveManager&)>& tune = {}) {
     settings.analytics_file = "analytics.jsonl";
-    services = std::make_unique<engine::services::Services>(world, folders, *worker, settings);
+    services =
+        std::make_unique<engine::services::Services>(world, folders, *worker, *worker, settings);
     using namespace Tintwise::Core;
     start([&](engine::Object& root) {
       root.add_component<GameManager>();

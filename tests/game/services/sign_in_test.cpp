@@ -172,7 +172,8 @@ TEST_F(SignInTest, ThePanelTogglesBetweenSignInAndSignOut) {
 
 TEST_F(SignInTest, NoServerCodeOrARefusedCodeEndsTheSignInWithAnError) {
   // Without the manager nobody asked for server codes: the sign-in gives none.
-  services = std::make_unique<engine::services::Services>(world, folders, *worker, settings);
+  services =
+      std::make_unique<engine::services::Services>(world, folders, *worker, *worker, settings);
   add_panel("Sign Out");
   frames(1);
   panel->SignInWithGameServices();
@@ -296,7 +297,8 @@ TEST_F(SignInTest, AStaleStoredTokenFallsBackToAnAnonymousSignIn) {
 class ServicesStartTest : public testing_support::GameTest {
  protected:
   ServicesStartTest() {
-    services = std::make_unique<engine::services::Services>(world, folders, *worker, settings);
+    services =
+        std::make_unique<engine::services::Services>(world, folders, *worker, *worker, settings);
     listening =
         ServicesDependencyCheck::OnServicesDependenciesCheckedAndFixed().subscribe(world, [this] {
           ++checked;
