@@ -49,6 +49,20 @@ Rule text(std::string ServicesSettings::*field) {
           }};
 }
 
+// A file the game writes in the user data folder: a relative path that stays inside it, so a
+// setting (or a variable set by someone else) cannot make the game write anywhere else.
+Rule user_file(std::string ServicesSettings::*field) {
+  return {Kind::Text, [field](ServicesSettings& s, const std::string& v) {
+            const std::filesystem::path path = std::filesystem::path(v).lexically_normal();
+            if (v.size() > kMaxTextBytes || path.is_absolute() ||
+                (!path.empty() && *path.begin() == "..") || v.find('\0') != std::string::npos)
+              return std::string(
+                  "expects a file name inside the user data folder (no absolute path, no ..)");
+            s.*field = v;
+            return std::string();
+          }};
+}
+
 Rule number(double ServicesSettings::*field, double min, double max) {
   return {Kind::Number, [=](ServicesSettings& s, const std::string& v) {
             double d = 0;
@@ -105,7 +119,7 @@ const std::vector<Entry>& table() {
       {"store_page_language", "language of the store page (its hl key)",
        text(&S::store_page_language)},
       {"analytics_file", "analytics log in the user data folder (empty: none)",
-       text(&S::analytics_file)},
+       user_file(&S::analytics_file)},
       {"analytics_collector", "http(s) address analytics batches are posted to (empty: none)",
        text(&S::analytics_collector)},
       {"analytics_batch", "events per posted analytics batch",

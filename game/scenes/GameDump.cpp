@@ -8,12 +8,11 @@
 
 namespace Tintwise::Scenes {
 
-namespace {
-
 nlohmann::json IconSection(const Core::LevelDataInfo& icon) {
   nlohmann::json layers = nlohmann::json::object();
+  // A layer missing from its package is null: a std::string made from nullptr would throw.
   for (const auto& [color, sprite] : icon.ResultColors)
-    layers[std::to_string(color)] = sprite ? sprite->name : nullptr;
+    layers[std::to_string(color)] = sprite ? nlohmann::json(sprite->name) : nlohmann::json(nullptr);
   return {{"name", icon.IconName},
           {"picture", icon.Bn_Icon ? nlohmann::json(icon.Bn_Icon->name) : nlohmann::json(nullptr)},
           {"resultColors", icon.ResultColors.Keys()},
@@ -21,8 +20,6 @@ nlohmann::json IconSection(const Core::LevelDataInfo& icon) {
           {"candidates", icon.AvailableColors ? *icon.AvailableColors : std::vector<int>{}},
           {"pressedColors", icon.PressedColors}};
 }
-
-}  // namespace
 
 nlohmann::json GameDumpSection() {
   nlohmann::json out = nlohmann::json::object();

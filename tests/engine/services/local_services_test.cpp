@@ -52,12 +52,16 @@ TEST(ServicesSettings, BadValuesAreRefusedWithTheReason) {
   for (const Case& c :
        {Case{{"--ad-fill-rate", "2"}, "from 0"}, Case{{"--ad-fill-rate", "x"}, "number"},
         Case{{"--ad-load-seconds"}, "needs a value"},
-        Case{{"--signin-accepts", "maybe"}, "true or false"}}) {
+        Case{{"--signin-accepts", "maybe"}, "true or false"},
+        Case{{"--analytics-file", "../outside.jsonl"}, "inside the user data folder"},
+        Case{{"--analytics-file", "logs/../../outside.jsonl"}, "inside the user data folder"},
+        Case{{"--analytics-file", "/tmp/outside.jsonl"}, "inside the user data folder"}}) {
     ServicesSettings s;
     std::vector<std::string> args = c.args;
     std::string why = take_services_options(args, s);
     EXPECT_NE(why.find(c.fragment), std::string::npos) << why;
     EXPECT_EQ(s.ad_fill_rate, ServicesSettings{}.ad_fill_rate);
+    EXPECT_EQ(s.analytics_file, ServicesSettings{}.analytics_file);
   }
   engine::log::Capture capture;
   testing_support::TempFolder dir;

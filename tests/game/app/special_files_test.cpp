@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "support/process.h"
+#include "support/scoped_env.h"
 
 namespace fs = std::filesystem;
 
@@ -162,6 +163,34 @@ TEST(SpecialFiles, NoFileInPlaceOfOneTheGameReadsHangsOrAbortsAStart) {
       EXPECT_TRUE(named) << run.label << ": no error line names it; errors: "
                          << dump["errors"].dump().substr(0, 2000);
     }
+  }
+}
+
+// A variable that would move the analytics log out of the user folder is refused, in one line.
+TEST(SpecialFiles, AnAnalyticsFileOutsideTheUserFolderIsRefusedOnce) {
+  if (!TINTWISE_HAS_CONTENT) GTEST_SKIP() << "this build does not make the data folder";
+  app_test::TempDir parent;
+  const fs::path user = parent.path() / "user";
+  testing_support::ScopedEnv file("TINTWISE_ANALYTICS_FILE", "../escaped.jsonl");
+  auto run = app_test::run_game(
+      {"--headless", "--fixed-step", "0.0166667", "--data-dir", user.string(), "--script", "-"},
+      "wait 1\ndump -\nquit\n");
+  const auto dump = nlohmann::json::parse(run.out, nullptr, false);
+  ASSERT_TRUE(dump.is_object()) << run.err;
+  int lines = 0;
+  for (const auto& line : dump["errors"])
+    lines += line.get<std::string>().find("TINTWISE_ANALYTICS_FILE") != std::string::npos;
+  EXPECT_EQ(lines, 1) << dump["errors"].dump();
+  EXPECT_FALSE(fs::exists(parent.path() / "escaped.jsonl"));
+  EXPECT_TRUE(fs::exists(user / "analytics.jsonl")) << "the default name is kept";
+  // Everything the game made in the user folder is the player's alone (the store's own files are
+  // the store's to open; the folder keeps them private).
+  EXPECT_EQ(fs::status(user).permissions(), fs::perms::owner_all);
+  for (const auto& entry : fs::recursive_directory_iterator(user)) {
+    if (entry.path().filename().string().starts_with("prefs.sqlite")) continue;
+    EXPECT_EQ(entry.status().permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none)
+        << entry.path();
   }
 }
 
