@@ -1,5 +1,7 @@
 #include "engine/app/app.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <SDL.h>
@@ -90,6 +92,7 @@ App::~App() {
   store_.reset();
   world_.reset();
   log::close_file();
+  if (script_fd_ >= 0) ::close(script_fd_);
 }
 
 void App::open_data() {
@@ -160,6 +163,17 @@ void App::make_driver() {
     stdin_reader_ = std::make_unique<LineReader>(STDIN_FILENO);
     driver_ = std::make_unique<ScriptDriver>(*stdin_reader_, options_.fixed_step.has_value());
     return;
+  }
+  // A pipe (--script <(another program)) is read as standard input is: line by line, never
+  // blocking a frame. Any other file goes through the file reader.
+  struct stat info {};
+  if (::stat(options_.script->c_str(), &info) == 0 && S_ISFIFO(info.st_mode)) {
+    script_fd_ = ::open(options_.script->c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (script_fd_ >= 0) {
+      stdin_reader_ = std::make_unique<LineReader>(script_fd_);
+      driver_ = std::make_unique<ScriptDriver>(*stdin_reader_, options_.fixed_step.has_value());
+      return;
+    }
   }
   std::string why;
   std::optional<std::string> text = read_file(*options_.script, &why);

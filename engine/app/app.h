@@ -148,7 +148,8 @@ class App final : public ScriptHost {
   Event<App> back_pressed_;
   Event<App, const std::string&> key_pressed_;
 
-  std::unique_ptr<LineReader> stdin_reader_;
+  std::unique_ptr<LineReader> stdin_reader_;  // standard input, or a script that is a pipe
+  int script_fd_ = -1;
   std::unique_ptr<ScriptDriver> driver_;
   std::string start_scene_;
   bool quit_ = false;

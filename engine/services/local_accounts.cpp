@@ -91,11 +91,13 @@ std::string account_problem(const JsonDocument& doc) {
       {"last_sign_in_ms", &JsonDocument::is_number_unsigned},
       {"token_hashes", &JsonDocument::is_array},
   };
-  for (const auto& [key, value] : doc.items()) {
+  for (const auto& item : doc.items()) {
+    const std::string& key = item.key();
     auto field = std::find_if(std::begin(kFields), std::end(kFields),
                               [&](const auto& f) { return f.first == key; });
     if (field == std::end(kFields)) return "it has a field no account has";
-    if (!(value.*(field->second))()) return "its field " + key + " is a " + value.type_name();
+    if (!(item.value().*(field->second))())
+      return "its field " + key + " is a " + item.value().type_name();
   }
   for (const auto& hash : doc.value("token_hashes", JsonDocument::array()))
     if (!is_token_hash(hash)) return "its token_hashes are not all token hashes";
