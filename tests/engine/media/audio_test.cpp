@@ -57,6 +57,17 @@ TEST_F(AudioTest, MissingOrBrokenFilesAreErrorsEvenWithoutADevice) {
   std::string error;
   EXPECT_FALSE(AudioClip::load("no/such/sound.wav", &error));
   EXPECT_NE(error.find("no/such/sound.wav"), std::string::npos);
+  // A corrupt file is known as one before any device could decode it, by its name.
+  auto corrupt = std::filesystem::temp_directory_path() /
+                 ("tintwise_audio_" + std::to_string(::getpid()) + "_corrupt.wav");
+  for (const char* bytes : {"", "garbage that is no sound", "RIFF....AVI LIST"}) {
+    std::ofstream(corrupt, std::ios::binary) << bytes;
+    error.clear();
+    EXPECT_FALSE(AudioClip::load(corrupt, &error)) << bytes;
+    EXPECT_NE(error.find(corrupt.string() + " is not a WAV or Ogg sound"), std::string::npos)
+        << error;
+  }
+  std::filesystem::remove(corrupt);
 }
 
 TEST_F(AudioTest, OneShotsOverlapAtTheirVolumeAndMuteSilencesThem) {
