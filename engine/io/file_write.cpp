@@ -145,6 +145,7 @@ bool AppendFile::open_fd(std::string* error) {
     return false;
   }
   ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
+  ::fchmod(fd_, 0600);  // a log an older version made readable to all is made private
   size_ = uint64_t(info.st_size);
   return true;
 }

@@ -115,16 +115,13 @@ void LocalAnalytics::record(AnalyticsRecord r) {
   nlohmann::json line = r.to_json();
   line["utc"] = utc_now();
   std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-  const uint64_t before = file_.size();
   write_line(text);
-  // Where the line ends in the file; a file that just rotated starts the count again.
-  if (file_.size() < before) unsent_end_ = 0;
   const bool in_file = file_.is_open() && !file_failed_;
   records_.push_back(std::move(r));
   if (records_.size() > kKeptRecords) records_.pop_front();
   if (options_.collector.empty() || !worker_) return;
   unsent_.push_back(std::move(text));
-  unsent_end_ = in_file ? file_.size() : 0;
+  unsent_end_ = in_file ? file_.size() : 0;  // where the line ends in the file
   if (int(unsent_.size()) >= options_.batch) flush();
 }
 
