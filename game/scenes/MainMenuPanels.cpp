@@ -1,7 +1,5 @@
 // The main menu's panels: the settings (switches, tutorial replay, reset with its confirmation,
 // disclaimer), the disclaimer with the art's credit, the more-games panel and the challenges menu.
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
