@@ -89,7 +89,7 @@ const Target kTargets[] = {
     {Folder::App, "services.json", "services.json"},
     {Folder::App, "game_data_pretty.json", "game_data_pretty.json"},
     {Folder::App, "Resources/Fonts/Comfortaa-Bold.ttf", "Comfortaa-Bold.ttf"},
-    {Folder::App, "Resources/Sounds/BUTTON.wav", "BUTTON"},
+    {Folder::App, "Resources/Sounds/COIN.wav", "COIN"},
     {Folder::App, "Resources/Sprites/ui/backgrounds/gradient.png", "gradient"},
     {Folder::App, "AssetBundles/bn_icons", "bn_icons"},
 };
