@@ -61,6 +61,10 @@ int decode_status(int raw) {
 
 }  // namespace
 
+std::chrono::milliseconds slowed(int ms) {
+  return Slowed(ms);
+}
+
 std::filesystem::path game_binary() {
   return std::filesystem::path(TINTWISE_BINARY_DIR) / "tintwise";
 }

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -13,6 +14,10 @@ namespace app_test {
 
 // <build>/tintwise
 std::filesystem::path game_binary();
+
+// `ms` stretched for a sanitizer build, which runs the binary several times slower (its exit
+// alone can take a second): a bound on wall time in such a build means "hung", not "slow".
+std::chrono::milliseconds slowed(int ms);
 
 struct Finished {
   int status = -1;  // exit status, or -1 when killed by a signal

@@ -32,7 +32,7 @@ TEST(Signals, SigtermAndSigintEndTheGameWithinASecondWithEverythingSaved) {
     const auto sent = std::chrono::steady_clock::now();
     ::kill(game.pid(), signal);
     EXPECT_EQ(game.wait(10000), 0) << game.err();
-    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, app_test::slowed(1000));
     EXPECT_EQ(StoreAfterARestart(user), before["store"]);
   }
 }

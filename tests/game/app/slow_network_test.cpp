@@ -56,7 +56,7 @@ TEST(SlowNetwork, ACollectorThatNeverAnswersDelaysNothingAndItsRecordsWaitForThe
     ASSERT_TRUE(dump.is_object());
     // The level files were read while the post hung (they once queued behind it).
     EXPECT_GE(dump["sections"]["game"]["levelsLoaded"]["story"].get<int>(), 500);
-    EXPECT_LT(quit.count(), 1000) << "quitting waited on the network";
+    EXPECT_LT(quit, app_test::slowed(1000)) << "quitting waited on the network";
     EXPECT_GE(quit.count(), 0);
     EXPECT_FALSE(silent.requested().empty()) << "a post was under way";
     first_run_bytes = std::filesystem::file_size(user.path() / "analytics.jsonl");

@@ -1,7 +1,7 @@
 // Every file the game reads, replaced by what a broken machine or a hostile user can leave in its
 // place: a directory, a FIFO no one writes, a device that never ends, a link to such a FIFO, and a
 // sparse file of a gigabyte. Each start must end on its own, quickly, with an error line naming
-// the file, and never hang, abort or read the gigabyte.
+// each file, and never hang, abort or read the gigabyte.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,12 +81,12 @@ struct Target {
 };
 
 const Target kTargets[] = {
-    {Folder::User, "services.json", "services.json"},
+    {Folder::User, "services.json", "user/services.json"},
     {Folder::User, "account.json", "account.json"},
     {Folder::User, "remote_config.json", "remote_config.json"},
     {Folder::User, "analytics.jsonl", "analytics.jsonl", true},
     {Folder::User, "logs/tintwise.log", nullptr, true},
-    {Folder::App, "services.json", "services.json"},
+    {Folder::App, "services.json", "app/services.json"},
     {Folder::App, "game_data_pretty.json", "game_data_pretty.json"},
     {Folder::App, "Resources/Fonts/Comfortaa-Bold.ttf", "Comfortaa-Bold.ttf"},
     {Folder::App, "Resources/Sounds/COIN.wav", "COIN"},
@@ -96,6 +96,7 @@ const Target kTargets[] = {
 
 // The shipped data folder as links, one real folder per folder, so one file can be replaced.
 void mirror(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to);
   for (const auto& entry : fs::recursive_directory_iterator(from)) {
     const fs::path there = to / fs::relative(entry.path(), from);
     if (entry.is_directory())
@@ -105,63 +106,56 @@ void mirror(const fs::path& from, const fs::path& to) {
   }
 }
 
+// One start per kind, with every file the game reads replaced by it at once.
 struct Start {
-  std::string label;
   Kind kind;
-  const Target* target;
-  app_test::TempDir user, app, spare;
+  app_test::TempDir folder;
+  fs::path user = folder.path() / "user", app = folder.path() / "app";
   std::unique_ptr<app_test::Child> child;
 };
 
 TEST(SpecialFiles, NoFileInPlaceOfOneTheGameReadsHangsOrAbortsAStart) {
   if (!TINTWISE_HAS_CONTENT) GTEST_SKIP() << "this build does not make the data folder";
-  const fs::path shipped = TINTWISE_DATA_DIR;
-  std::vector<std::unique_ptr<Start>> runs;
-  for (const Target& target : kTargets) {
-    for (Kind kind : {Kind::Directory, Kind::Fifo, Kind::DevZero, Kind::LinkToFifo, Kind::Huge}) {
-      auto run = std::make_unique<Start>();
-      run->label = std::string(target.file) + " as a " + kind_name(kind);
-      run->kind = kind;
-      run->target = &target;
-      mirror(shipped, run->app.path());
-      const fs::path root = target.folder == Folder::User ? run->user.path() : run->app.path();
-      plant(kind, root / target.file, run->spare.path() / "fifo");
-      runs.push_back(std::move(run));
+  std::vector<std::unique_ptr<Start>> starts;
+  for (Kind kind : {Kind::Directory, Kind::Fifo, Kind::DevZero, Kind::LinkToFifo, Kind::Huge}) {
+    auto start = std::make_unique<Start>();
+    start->kind = kind;
+    mirror(TINTWISE_DATA_DIR, start->app);
+    int n = 0;
+    for (const Target& target : kTargets) {
+      const fs::path root = target.folder == Folder::User ? start->user : start->app;
+      plant(kind, root / target.file, start->folder.path() / ("fifo" + std::to_string(n++)));
     }
+    start->child = std::make_unique<app_test::Child>(std::vector<std::string>{
+        "--headless", "--fixed-step", "0.0166667", "--seed", "1", "--data-dir",
+        start->user.string(), "--app-data", start->app.string(), "--script", "-"});
+    start->child->send("wait 4\ndump -\nquit\n");
+    start->child->close_input();
+    starts.push_back(std::move(start));
   }
-  // Six games at a time, each for a few seconds of play on the fixed clock.
-  for (size_t first = 0; first < runs.size(); first += 6) {
-    const size_t end = std::min(runs.size(), first + 6);
-    for (size_t i = first; i < end; ++i) {
-      Start& run = *runs[i];
-      run.child = std::make_unique<app_test::Child>(std::vector<std::string>{
-          "--headless", "--fixed-step", "0.0166667", "--seed", "1", "--data-dir",
-          run.user.path().string(), "--app-data", run.app.path().string(), "--script", "-"});
-      run.child->send("wait 4\ndump -\nquit\n");
-      run.child->close_input();
-    }
-    for (size_t i = first; i < end; ++i) {
-      Start& run = *runs[i];
-      const std::string out = run.child->read_rest(30000);
-      const int status = run.child->wait(5000);
-      EXPECT_EQ(status, 0) << run.label << ": " << run.child->err().substr(0, 2000);
-      const auto dump = nlohmann::json::parse(out, nullptr, false);
-      ASSERT_TRUE(dump.is_object()) << run.label << ": no dump";
-      if (run.target->appended && run.kind == Kind::Huge) {
-        const fs::path file = run.user.path() / run.target->file;
-        EXPECT_EQ(fs::file_size(fs::path(file.string() + ".1")), uint64_t(1) << 30) << run.label;
-        EXPECT_LT(fs::file_size(file), uint64_t(1) << 20) << run.label;
+  for (const auto& start : starts) {
+    const std::string kind = kind_name(start->kind);
+    const std::string out = start->child->read_rest(30000);
+    EXPECT_EQ(start->child->wait(5000), 0) << kind << ": " << start->child->err().substr(0, 2000);
+    const auto dump = nlohmann::json::parse(out, nullptr, false);
+    ASSERT_TRUE(dump.is_object()) << kind << ": no dump";
+    for (const Target& target : kTargets) {
+      const std::string label = std::string(target.file) + " as a " + kind;
+      if (target.appended && start->kind == Kind::Huge) {
+        const fs::path file = start->user / target.file;
+        EXPECT_EQ(fs::file_size(fs::path(file.string() + ".1")), uint64_t(1) << 30) << label;
+        EXPECT_LT(fs::file_size(file), uint64_t(1) << 20) << label;
         continue;
       }
-      if (!run.target->named) {
-        EXPECT_NE(run.child->err().find("tintwise.log"), std::string::npos) << run.label;
+      if (!target.named) {
+        EXPECT_NE(start->child->err().find("tintwise.log"), std::string::npos) << label;
         continue;
       }
       bool named = false;
       for (const auto& line : dump["errors"])
-        named = named || line.get<std::string>().find(run.target->named) != std::string::npos;
-      EXPECT_TRUE(named) << run.label << ": no error line names it; errors: "
-                         << dump["errors"].dump().substr(0, 2000);
+        named = named || line.get<std::string>().find(target.named) != std::string::npos;
+      EXPECT_TRUE(named) << label << ": no error line names it; errors: "
+                         << dump["errors"].dump().substr(0, 3000);
     }
   }
 }
