@@ -192,6 +192,13 @@ void slist_free_all(curl_slist* list) {
 
 }  // namespace
 
+// The browser's fetch runs to its end (or its time-out) once started: the stop flag is seen
+// before it begins, and the page's own close ends the rest.
+CURLcode perform_until_stopped(const CurlApi& api, CURL* curl, const std::atomic<bool>* stop) {
+  if (stop && stop->load(std::memory_order_relaxed)) return CURLE_ABORTED_BY_CALLBACK;
+  return api.easy_perform(curl);
+}
+
 const CurlApi* curl_api(std::string*) {
   static const CurlApi api = {
       .easy_init = easy_init,
