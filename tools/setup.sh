@@ -7,6 +7,7 @@
 #   tools/setup.sh format       ... and clang-format (make format, make format-check)
 #   tools/setup.sh fuzz         ... and clang with libFuzzer (make fuzz, tools/fuzz.sh)
 #   tools/setup.sh web          ... and emscripten and chromium (make web, make web-test)
+#   tools/setup.sh package      ... and the Debian packaging and checking tools (make package)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,7 +17,7 @@ packages=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev libicu-dev libzip-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev librsvg2-dev libwebp-dev libxml2-dev libpng-dev fonts-comfortaa libfreetype-dev
-  xvfb xauth x11-utils openbox python3 locales
+  xvfb xauth x11-utils openbox python3 locales help2man
 )
 for extra in "$@"; do
   case $extra in
@@ -29,7 +30,10 @@ for extra in "$@"; do
     # make web: Debian's emscripten (with the node modules its optimiser loads), the tools that
     # unpack and build the libraries' Debian source packages, and chromium for the browser test.
     web) packages+=(emscripten node-acorn dpkg-dev tcl autoconf automake libtool chromium) ;;
-    *) echo "setup: unknown extra '$extra' (known: clang, format, fuzz, web)" >&2; exit 2 ;;
+    # CPack's .deb takes its dependencies from dpkg-shlibdeps (dpkg-dev), which needs `file`;
+    # the other three check the package, its desktop entry and its metadata.
+    package) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
+    *) echo "setup: unknown extra '$extra' (known: clang, format, fuzz, web, package)" >&2; exit 2 ;;
   esac
 done
 # Node may come from elsewhere than Debian (its npm then conflicts with Debian's): only ask apt

@@ -100,6 +100,10 @@ void App::open_data() {
   // The folders, the built-in resources, a worker for packages and files and one for web
   // requests are world services: the game reaches them through world().service<T>().
   world_->set_service<DataFolders>(&folders_);
+  if (std::error_code ec; !std::filesystem::is_directory(folders_.app_data, ec))
+    log::error("no data folder at '" + folders_.app_data.string() +
+               "': the game's levels, pictures and sounds are missing (reinstall the game, or "
+               "give the folder with --app-data DIR)");
   resources_ = std::make_unique<Resources>(folders_.app_data);
   world_->set_service<Resources>(resources_.get());
   worker_ = std::make_unique<Worker>(*world_, "io");
@@ -388,13 +392,17 @@ int run_app(const AppOptions& options, const AppSetup& setup) {
 int app_main(int argc, char** argv, const AppOptions& defaults, const AppSetup& setup) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   ParsedOptions parsed = parse_app_options(args, defaults);
-  const char* program = argc > 0 ? argv[0] : "tintwise";
+  const std::string program = program_name(argc > 0 ? argv[0] : "");
   if (!parsed.ok()) {
-    std::fprintf(stderr, "%s: %s\n", program, parsed.error.c_str());
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), parsed.error.c_str());
     return kExitUsage;
   }
   if (parsed.help) {
     std::fputs(app_options_help(program).c_str(), stdout);
+    return 0;
+  }
+  if (parsed.version) {
+    std::printf("%s %s\n", program.c_str(), parsed.options.version.c_str());
     return 0;
   }
   return run_app(parsed.options, setup);

@@ -135,6 +135,10 @@ ParsedOptions parse_app_options(const std::vector<std::string>& args, AppOptions
       result.help = true;
       continue;
     }
+    if (arg == "--version") {
+      result.version = true;
+      continue;
+    }
     std::string_view name = arg;
     std::optional<std::string_view> inline_value;
     if (size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
@@ -178,12 +182,18 @@ std::string app_options_help(std::string_view program) {
     row(left, def.help);
   }
   row("--help", "print this list and exit");
+  row("--version", "print the version and exit");
   out << "\nScript commands (one per line, '#' starts a comment):\n"
          "  wait SECONDS, frames N, tap X Y, down X Y, up X Y, move X Y, key NAME,\n"
          "  press NAME (or A/B), back, until NAME visible|interactable SECONDS,\n"
          "  screenshot FILE, dump FILE, dump -, echo TEXT, hide, show, quit\n"
          "Coordinates are logical: 0..1080 across, 0..1920 down.\n";
   return out.str();
+}
+
+std::string program_name(std::string_view argv0) {
+  std::string name = std::filesystem::path(argv0).filename().string();
+  return name.empty() ? "tintwise" : name;
 }
 
 }  // namespace engine

@@ -41,12 +41,20 @@ struct AppOptions {
   // must be drawn no larger than its own size in logical units: it is decoded no larger than
   // the largest screen can show it.
   std::vector<std::string> startup_pictures;
+  // What --version prints after the program's name (set by the game, not the command line).
+  std::string version;
+  // The window's icon, an image file's bytes (PNG, SVG, ...); empty: the window system's own.
+  std::string window_icon;
+  // The window's class (X11 WM_CLASS, Wayland app id): the name of the game's desktop entry, so
+  // a desktop matches the window to its menu entry and icon. Empty: SDL's (the program's name).
+  std::string window_class;
 };
 
 struct ParsedOptions {
   AppOptions options;
-  bool help = false;  // --help was given: print app_options_help() and exit 0
-  std::string error;  // non-empty: the command line was malformed; exit with kExitUsage
+  bool help = false;     // --help was given: print app_options_help() and exit 0
+  bool version = false;  // --version was given: print the program's name and version, exit 0
+  std::string error;     // non-empty: the command line was malformed; exit with kExitUsage
   bool ok() const { return error.empty(); }
 };
 
@@ -55,5 +63,9 @@ ParsedOptions parse_app_options(const std::vector<std::string>& args, AppOptions
 
 // Lists every option with a line of explanation.
 std::string app_options_help(std::string_view program);
+
+// The name a program goes by in its --help and --version lines: the file name of argv[0], without
+// the folder it was started from (which would put a build or install path into a manual page).
+std::string program_name(std::string_view argv0);
 
 }  // namespace engine

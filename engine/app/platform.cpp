@@ -25,6 +25,7 @@ Platform::Platform(const AppOptions& options, World& world)
   // The event queue works without a display, so headless runs see quit and key events too.
   events_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
   if (!events_) log::error(std::string("SDL events unavailable: ") + SDL_GetError());
+  if (!options_.headless) set_window_class(options_.window_class);
 }
 
 Platform::~Platform() {
@@ -70,6 +71,12 @@ std::unique_ptr<Renderer> Platform::make_renderer(std::string* error) {
   if (!options_.window_given) restore_placement(window);
   window.vsync = !options_.fixed_step;    // fixed steps run as fast as the machine allows
   window.release_uploaded_pixels = true;  // the window is the run's only renderer
+  if (!options_.window_icon.empty()) {
+    std::string why;
+    window.icon = decode_image(options_.window_icon.data(), options_.window_icon.size(), &why,
+                               /*max_side=*/0);
+    if (window.icon.empty()) log::error("the window's icon is not a readable image: " + why);
+  }
   std::unique_ptr<WindowRenderer> renderer = WindowRenderer::create(window, error);
   window_ = renderer.get();
   // The window's own libraries are in: the sound's can load while the first frame is drawn.

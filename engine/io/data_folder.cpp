@@ -10,19 +10,15 @@
 #include "engine/core/log.h"
 #include "engine/io/worker.h"
 
-#ifndef TINTWISE_BUILT_DATA_DIR
-#define TINTWISE_BUILT_DATA_DIR ""
-#endif
-
 namespace engine {
 namespace fs = std::filesystem;
 
 namespace {
 
 fs::path executable_folder() {
-  char* base = SDL_GetBasePath();  // works without SDL_Init
+  char* base = SDL_GetBasePath();  // works without SDL_Init; ends in a '/'
   if (!base) return {};
-  fs::path folder(base);
+  fs::path folder = fs::path(base).parent_path();
   SDL_free(base);
   return folder;
 }
@@ -42,11 +38,18 @@ fs::path xdg_folder(const char* variable, const char* fallback) {
 
 }  // namespace
 
-fs::path default_app_data_folder() {
+fs::path app_data_folder_of(const fs::path& executable_folder) {
+  if (executable_folder.empty()) return {};
+  const fs::path build = executable_folder / "data";
+  const fs::path installed = executable_folder.parent_path() / "share" / "tintwise";
   std::error_code ec;
-  fs::path beside = executable_folder() / "data";
-  if (!executable_folder().empty() && fs::is_directory(beside, ec)) return beside;
-  return fs::path(TINTWISE_BUILT_DATA_DIR);
+  if (fs::is_directory(build, ec)) return build;
+  if (fs::is_directory(installed, ec)) return installed;
+  return build;
+}
+
+fs::path default_app_data_folder() {
+  return app_data_folder_of(executable_folder());
 }
 
 fs::path default_user_data_folder() {

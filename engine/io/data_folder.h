@@ -1,7 +1,8 @@
 // Where the game reads and writes files.
 //
 // - The app data folder is read-only: level files, AssetBundles/, Resources/, sounds, the font.
-//   Default: the folder "data" next to the executable, else the one the build made.
+//   Default: the folder "data" beside the executable (a build tree), else ../share/tintwise
+//   from the executable's folder (an installed tree, wherever it was moved).
 // - The user data folder holds what the game writes: the preferences store, the credential
 //   store, and the lock that keeps a second copy of the game out (folder_lock.h).
 //   Default: $XDG_DATA_HOME/tintwise (~/.local/share/tintwise).
@@ -47,6 +48,9 @@ struct DataFolders {
 };
 
 std::filesystem::path default_app_data_folder();
+// The app data folder of an executable in `executable_folder`: its data/ when there is one, else
+// ../share/tintwise when there is one, else data/ (which the game then reports missing).
+std::filesystem::path app_data_folder_of(const std::filesystem::path& executable_folder);
 std::filesystem::path default_user_data_folder();
 std::filesystem::path default_log_folder();
 

@@ -1,6 +1,7 @@
 #include "engine/media/window_renderer.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -32,7 +33,27 @@ SDL_Rect canvas_rect(const Viewport& v) {
           int(std::lround(v.y + kLogicalHeight * v.scale)) - y0};
 }
 
+// Hands the icon to SDL, which copies it.
+void set_icon(SDL_Window* window, const Image& icon) {
+  if (icon.empty()) return;
+  SDL_Surface* surface =
+      SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Rgba*>(icon.pixels.data()), icon.width,
+                                         icon.height, 32, icon.width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!surface) {
+    log::error(std::string("cannot set the window's icon: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window, surface);
+  SDL_FreeSurface(surface);
+}
+
 }  // namespace
+
+void set_window_class(const std::string& name) {
+  if (name.empty()) return;
+  setenv("SDL_VIDEO_X11_WMCLASS", name.c_str(), /*overwrite=*/0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", name.c_str(), /*overwrite=*/0);
+}
 
 std::unique_ptr<WindowRenderer> WindowRenderer::create(const WindowOptions& o, std::string* error) {
   auto fail = [&](const std::string& what) {
@@ -48,6 +69,7 @@ std::unique_ptr<WindowRenderer> WindowRenderer::create(const WindowOptions& o, s
   r->window_ = SDL_CreateWindow(o.title.c_str(), o.x.value_or(SDL_WINDOWPOS_CENTERED),
                                 o.y.value_or(SDL_WINDOWPOS_CENTERED), o.width, o.height, flags);
   if (!r->window_) return fail("cannot open the window");
+  set_icon(r->window_, o.icon);
   const char* driver = SDL_GetCurrentVideoDriver();
   r->frame_positioned_ = driver && std::string_view(driver) == "x11";
   r->windowed_ = {o.width, o.height, 0, 0, false};

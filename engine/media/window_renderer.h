@@ -38,7 +38,13 @@ struct WindowOptions {
   // Free each texture's pixels once uploaded (Texture::release_pixels). Only for a window that
   // is the run's one renderer: another backend drawing the same textures needs their pixels.
   bool release_uploaded_pixels = false;
+  Image icon;  // empty: the window system's default icon
 };
+
+// Names the windows SDL opens from now on (X11 WM_CLASS, Wayland app id), for desktops that match
+// a window to its desktop entry. Before SDL's video starts, which reads it once; a name the user
+// set in SDL's own environment variables is kept.
+void set_window_class(const std::string& name);
 
 class WindowRenderer final : public Renderer {
  public:

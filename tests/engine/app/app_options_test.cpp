@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "engine/app/app_options.h"
 
 using engine::AppOptions;
@@ -77,9 +80,28 @@ TEST(AppOptions, HelpIsReportedAndListsEveryOption) {
   EXPECT_TRUE(parse_app_options({"--help"}).help);
   EXPECT_TRUE(parse_app_options({"--headless", "-h"}).help);
   std::string help = engine::app_options_help("tintwise");
-  for (const char* option : {"--headless", "--fixed-step", "--seed", "--data-dir", "--app-data",
-                             "--script", "--window", "--fullscreen", "--scene", "--demo", "--help"})
+  for (const char* option :
+       {"--headless", "--fixed-step", "--seed", "--data-dir", "--app-data", "--script", "--window",
+        "--fullscreen", "--scene", "--demo", "--help", "--version"})
     EXPECT_NE(help.find(option), std::string::npos) << option;
+}
+
+TEST(AppOptions, VersionIsReportedAndTheProgramGoesByItsFileName) {
+  EXPECT_TRUE(parse_app_options({"--version"}).version);
+  EXPECT_TRUE(parse_app_options({"--headless", "--version"}).version);
+  EXPECT_FALSE(parse_app_options({"--headless"}).version);
+  EXPECT_FALSE(parse_app_options({"--version=1"}).ok()) << "a flag takes no value";
+  // A manual page made from --help must not show the folder the binary was built or run in.
+  const std::pair<const char*, const char*> names[] = {
+      {"/home/dev/tintwise/build/tintwise", "tintwise"},
+      {"./tintwise", "tintwise"},
+      {"tintwise", "tintwise"},
+      {"", "tintwise"},
+      {"/usr/games/", "tintwise"},
+  };
+  for (const auto& [argv0, name] : names) EXPECT_EQ(engine::program_name(argv0), name) << argv0;
+  EXPECT_EQ(engine::app_options_help(engine::program_name("/opt/x/tintwise")).find("/opt"),
+            std::string::npos);
 }
 
 struct BadCase {

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/log.h"
 #include "engine/io/worker.h"
@@ -50,8 +52,43 @@ TEST(DataFoldersTest, DataDirHoldsUserDataAndLogsAndIsCreated) {
   EXPECT_TRUE(capture.contains_error("cannot create the folder"));
 }
 
-TEST(DataFoldersTest, AppDataDefaultsToTheBuiltDataFolderWhenNoneIsBesideTheExecutable) {
-  EXPECT_EQ(engine::default_app_data_folder(), fs::path(TINTWISE_DATA_DIR));
+// A build tree has data/ beside the binary; an installed tree has bin/ and share/tintwise/ under
+// one prefix, wherever that was moved.
+TEST(DataFoldersTest, AppDataIsFoundFromTheExecutablesFolder) {
+  testing_support::TempFolder tmp;
+  struct Case {
+    const char* what;
+    std::vector<std::string> folders;  // made under tmp
+    std::string executable_folder;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"a build tree", {"build/data"}, "build", "build/data"},
+      {"an installed tree", {"usr/bin", "usr/share/tintwise"}, "usr/bin", "usr/share/tintwise"},
+      {"a tree installed and moved",
+       {"moved/bin", "moved/share/tintwise"},
+       "moved/bin",
+       "moved/share/tintwise"},
+      {"both: the build's data wins",
+       {"both/bin/data", "both/share/tintwise"},
+       "both/bin",
+       "both/bin/data"},
+      {"neither: where a build tree has it, for the error line",
+       {"none/bin"},
+       "none/bin",
+       "none/bin/data"},
+      {"another game's share folder is not ours",
+       {"other/bin", "other/share/othergame"},
+       "other/bin",
+       "other/bin/data"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& folder : c.folders) fs::create_directories(tmp / folder);
+    EXPECT_EQ(engine::app_data_folder_of(tmp / c.executable_folder), tmp / c.expected) << c.what;
+  }
+  EXPECT_EQ(engine::app_data_folder_of({}), fs::path()) << "no executable folder known";
+  // The test binary's own folder has neither: its default is the data/ beside it.
+  EXPECT_EQ(engine::default_app_data_folder().filename(), "data");
 }
 
 class ResourcesTest : public testing_support::WorldTest {
