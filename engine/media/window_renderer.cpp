@@ -69,7 +69,6 @@ std::unique_ptr<WindowRenderer> WindowRenderer::create(const WindowOptions& o, s
   r->window_ = SDL_CreateWindow(o.title.c_str(), o.x.value_or(SDL_WINDOWPOS_CENTERED),
                                 o.y.value_or(SDL_WINDOWPOS_CENTERED), o.width, o.height, flags);
   if (!r->window_) return fail("cannot open the window");
-  set_icon(r->window_, o.icon);
   const char* driver = SDL_GetCurrentVideoDriver();
   r->frame_positioned_ = driver && std::string_view(driver) == "x11";
   r->windowed_ = {o.width, o.height, 0, 0, false};
@@ -85,6 +84,8 @@ std::unique_ptr<WindowRenderer> WindowRenderer::create(const WindowOptions& o, s
   if (!r->renderer_)
     r->renderer_ = SDL_CreateRenderer(r->window_, -1, rflags | SDL_RENDERER_SOFTWARE);
   if (!r->renderer_) return fail("cannot make a renderer for the window");
+  // After the renderer: an OpenGL renderer makes the window again, without its icon.
+  set_icon(r->window_, o.icon);
   r->release_pixels_ = o.release_uploaded_pixels;
   return r;
 }
