@@ -27,7 +27,7 @@ ifneq ($(DATA_FROM),)
   DATA_ARGS := -DTINTWISE_BUILD_CONTENT=OFF -DTINTWISE_DATA_DIR=$(abspath $(DATA_FROM))/data
 endif
 
-.PHONY: setup build content run test asan tsan bench fuzz format format-check clean web web-serve web-test bench-web
+.PHONY: setup build content run test package asan tsan bench fuzz format format-check clean web web-serve web-test bench-web
 
 setup:
 	@tools/setup.sh $(filter clang,$(COMPILER))
@@ -50,6 +50,11 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS) $(CTEST_ARGS)
+
+# The Debian package of the tree (CPack): $(BUILD)/package/tintwise_<version>_<arch>.deb.
+package: build
+	@tools/setup.sh package
+	cmake --build $(BUILD) --target package
 
 # Sanitizer builds live in their own build trees, run the whole suite and share the main tree's
 # data folder. COMPILER=clang works here too. The address tree is a Debug build (so a Debug build
