@@ -34,6 +34,12 @@ std::unique_ptr<Clock> make_clock(const AppOptions& options) {
   return std::make_unique<RealClock>();
 }
 
+nlohmann::json window_identity_json(const Platform& platform) {
+  const std::optional<window_system::Identity> identity = platform.window_identity();
+  if (!identity) return nullptr;
+  return {{"class", identity->class_name}, {"icon", {identity->icon.width, identity->icon.height}}};
+}
+
 DataFolders choose_folders(const AppOptions& options) {
   DataFolders folders = options.data_dir.empty() ? DataFolders::defaults()
                                                  : DataFolders::with_data_dir(options.data_dir);
@@ -204,6 +210,8 @@ void App::add_app_section() {
         {"audio", platform_->audio_is_null() ? "null" : "device"},
         {"output", {renderer_->output_width(), renderer_->output_height()}},
         {"fullscreen", platform_->fullscreen()},
+        // What a task bar shows for the window: its class and its icon's size.
+        {"window", window_identity_json(*platform_)},
         {"fixed_step", options_.fixed_step ? nlohmann::json(*options_.fixed_step) : nullptr},
         {"seed", world_->random().seed()},
         // The main thread's longest frame (update, draw, end) since the last dump, wall clock.

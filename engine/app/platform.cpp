@@ -210,6 +210,11 @@ bool Platform::fullscreen() const {
   return window_ && window_->placement().fullscreen;
 }
 
+std::optional<window_system::Identity> Platform::window_identity() const {
+  if (!window_) return std::nullopt;
+  return window_system::identity(window_->window());
+}
+
 void Platform::set_minimised(bool minimised) {
   minimised_ = minimised;
   if (!window_) return;

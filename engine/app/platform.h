@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/app/app_options.h"
 #include "engine/core/world.h"
 #include "engine/media/renderer.h"
+#include "engine/media/window_system.h"
 
 namespace engine {
 
@@ -50,6 +52,9 @@ class Platform {
   bool window_key(const std::string& name);
   // The window is fullscreen, as the window system granted it (false headless).
   bool fullscreen() const;
+  // The window's class and icon size as the window system has them; null when headless or
+  // when it cannot tell.
+  std::optional<window_system::Identity> window_identity() const;
   bool minimised() const { return minimised_; }
   // Minimises the window or shows it again (the script's hide and show); headless, where no
   // window sends the events, the state changes at once.

@@ -58,25 +58,40 @@ std::optional<XWindow> x_window(SDL_Window* window) {
   return XWindow{info.info.x11.display, info.info.x11.window};
 }
 
-// The root window's property `name` as a list of 32-bit items (atoms, windows), or empty.
-std::vector<unsigned long> root_list(const XWindow& x, const char* name, Atom type) {
+// Property `name` of `window` when it has type `type` and 8- or 32-bit items: 32-bit items (atoms,
+// windows, cardinals) in `longs`, bytes in `bytes`; both empty otherwise. At most `max_items`.
+struct Property {
+  std::vector<unsigned long> longs;
+  std::string bytes;
+};
+Property read_property(Display* display, Window window, const char* name, Atom type,
+                       long max_items = 4096) {
   const XApi& api = x_api();
-  XWindowAttributes attributes{};
-  if (!api.get_window_attributes(x.display, x.window, &attributes)) return {};
   Atom actual = 0;
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  const Atom property = api.intern_atom(x.display, name, False);
-  std::vector<unsigned long> out;
-  if (api.get_window_property(x.display, attributes.root, property, 0, 4096, False, type, &actual,
+  const Atom property = api.intern_atom(display, name, False);
+  Property out;
+  if (api.get_window_property(display, window, property, 0, max_items, False, type, &actual,
                               &format, &count, &after, &data) == Success &&
-      data && actual == type && format == 32) {
-    const auto* items = reinterpret_cast<const unsigned long*>(data);  // format 32: longs
-    out.assign(items, items + count);
+      data && actual == type) {
+    if (format == 32) {
+      const auto* items = reinterpret_cast<const unsigned long*>(data);  // format 32: longs
+      out.longs.assign(items, items + count);
+    } else if (format == 8) {
+      out.bytes.assign(reinterpret_cast<const char*>(data), count);
+    }
   }
   if (data) api.free(data);
   return out;
+}
+
+// The root window's property `name` as a list of 32-bit items (atoms, windows), or empty.
+std::vector<unsigned long> root_list(const XWindow& x, const char* name, Atom type) {
+  XWindowAttributes attributes{};
+  if (!x_api().get_window_attributes(x.display, x.window, &attributes)) return {};
+  return read_property(x.display, attributes.root, name, type).longs;
 }
 
 }  // namespace
@@ -100,7 +115,26 @@ bool can_fullscreen(SDL_Window* window) {
   return std::find(supported.begin(), supported.end(), fullscreen) != supported.end();
 }
 
+std::optional<Identity> identity(SDL_Window* window) {
+  const std::optional<XWindow> x = x_window(window);
+  if (!x) return std::nullopt;
+  Identity out;
+  // WM_CLASS is "instance\0class\0"; desktops match the class to a desktop entry.
+  const std::string wm_class = read_property(x->display, x->window, "WM_CLASS", XA_STRING).bytes;
+  if (const size_t end = wm_class.find('\0'); end != std::string::npos)
+    out.class_name = std::string(wm_class.c_str() + end + 1);
+  // _NET_WM_ICON starts with the first icon's width and height.
+  const std::vector<unsigned long> icon =
+      read_property(x->display, x->window, "_NET_WM_ICON", XA_CARDINAL, 2).longs;
+  if (icon.size() == 2) out.icon = Size{int(icon[0]), int(icon[1])};
+  return out;
+}
+
 #else
+
+std::optional<Identity> identity(SDL_Window*) {
+  return std::nullopt;
+}
 
 std::optional<Size> real_size(SDL_Window*) {
   return std::nullopt;

@@ -12,6 +12,7 @@
 #include <SDL.h>
 
 #include <optional>
+#include <string>
 
 namespace engine::window_system {
 
@@ -28,5 +29,13 @@ std::optional<Size> real_size(SDL_Window* window);
 // offer fullscreen windows (_NET_WM_STATE_FULLSCREEN), or that has no window manager at all.
 // True otherwise, unknown included.
 bool can_fullscreen(SDL_Window* window);
+
+// What a desktop's task bar sees of the window: its class (WM_CLASS) and the size of its first
+// icon (_NET_WM_ICON, 0x0 without one). None when it cannot tell (not X11, or no libX11).
+struct Identity {
+  std::string class_name;
+  Size icon;
+};
+std::optional<Identity> identity(SDL_Window* window);
 
 }  // namespace engine::window_system

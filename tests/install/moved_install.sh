@@ -3,14 +3,14 @@
 # (entry, metadata, icons, manual page, license) is there, the binary names no folder of the
 # build, finds its data from its own location and plays the first icon from it, and --app-data
 # still wins over that.
-#   moved_install.sh BUILD_DIR DATA_DIR APP_ID VERSION SOURCE_DIR
+#   moved_install.sh CMAKE BUILD_DIR DATA_DIR APP_ID VERSION SOURCE_DIR
 set -euo pipefail
-build=$1 data=$2 id=$3 version=$4 source=$5
+cmake=$1 build=$2 data=$3 id=$4 version=$5 source=$6
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 fail() { echo "moved_install: $*" >&2; exit 1; }
 
-cmake --install "$build" --prefix "$tmp/first" --strip >/dev/null
+"$cmake" --install "$build" --prefix "$tmp/first" --strip >/dev/null
 mv "$tmp/first" "$tmp/moved"
 tree=$tmp/moved
 for f in bin/tintwise share/tintwise/game_data_pretty.json share/tintwise/Resources/credits.txt \
