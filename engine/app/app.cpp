@@ -21,6 +21,7 @@
 #include "engine/io/folder_lock.h"
 #include "engine/io/prefs_store.h"
 #include "engine/io/worker.h"
+#include "engine/media/window_renderer.h"
 
 namespace engine {
 namespace {
@@ -54,6 +55,8 @@ App::App(AppOptions options)
     : options_((interrupt::install(), std::move(options))),
       folders_(choose_folders(options_)),
       world_(std::make_unique<World>(make_clock(options_))) {
+  // Before any thread starts: SDL takes the window's class from the environment.
+  if (!options_.headless) set_window_class(options_.window_class);
   world_->set_service<App>(this);
   if (options_.seed) world_->random().reseed(*options_.seed);
   open_data();

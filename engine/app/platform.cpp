@@ -25,7 +25,6 @@ Platform::Platform(const AppOptions& options, World& world)
   // The event queue works without a display, so headless runs see quit and key events too.
   events_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
   if (!events_) log::error(std::string("SDL events unavailable: ") + SDL_GetError());
-  if (!options_.headless) set_window_class(options_.window_class);
 }
 
 Platform::~Platform() {

@@ -42,8 +42,9 @@ struct WindowOptions {
 };
 
 // Names the windows SDL opens from now on (X11 WM_CLASS, Wayland app id), for desktops that match
-// a window to its desktop entry. Before SDL's video starts, which reads it once; a name the user
-// set in SDL's own environment variables is kept.
+// a window to its desktop entry. SDL reads it from the environment once, when its video starts:
+// call it before that, and before other threads start (it sets environment variables). A name
+// the user set in those variables is kept.
 void set_window_class(const std::string& name);
 
 class WindowRenderer final : public Renderer {
