@@ -82,7 +82,7 @@ def main():
                      "--window", "270x480", "--script", "-", "--data-dir", user] + rest)
         game.send(TUTORIAL)
         state = game.dump()
-        app_data = state.get("app", {}).get("app_data") or find_key(state, "app_data")
+        app_data = state["sections"]["app"]["app_data"]
         if expect_data and os.path.realpath(app_data or "") != expect_data:
             fail(f"the game read its data from {app_data!r}, not {expect_data!r}")
         icon = state["sections"]["game"].get("icon")
@@ -100,19 +100,6 @@ def main():
         game.quit()
         print(f"play_first_icon: won {icon['name']} with {len(icon['resultColors'])} colors, "
               f"data from {app_data}")
-
-
-def find_key(value, key):
-    if isinstance(value, dict):
-        if key in value:
-            return value[key]
-        value = list(value.values())
-    if isinstance(value, list):
-        for item in value:
-            found = find_key(item, key)
-            if found is not None:
-                return found
-    return None
 
 
 if __name__ == "__main__":
