@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "engine/app/window_placement.h"
 #include "engine/core/log.h"
@@ -70,7 +71,8 @@ std::unique_ptr<Renderer> Platform::make_renderer(std::string* error) {
   if (!options_.window_given) restore_placement(window);
   window.vsync = !options_.fixed_step;    // fixed steps run as fast as the machine allows
   window.release_uploaded_pixels = true;  // the window is the run's only renderer
-  if (!options_.window_icon.empty()) {
+  // A browser tab shows the page's icon: the web build spares the drawing.
+  if (!options_.window_icon.empty() && std::string_view(SDL_GetPlatform()) != "Emscripten") {
     std::string why;
     window.icon = decode_image(options_.window_icon.data(), options_.window_icon.size(), &why,
                                /*max_side=*/0);

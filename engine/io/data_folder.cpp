@@ -49,7 +49,12 @@ fs::path app_data_folder_of(const fs::path& executable_folder) {
 }
 
 fs::path default_app_data_folder() {
+#ifdef TINTWISE_BUILT_DATA_DIR
+  // A platform whose data folder has a fixed place (the web page's file system).
+  return fs::path(TINTWISE_BUILT_DATA_DIR);
+#else
   return app_data_folder_of(executable_folder());
+#endif
 }
 
 fs::path default_user_data_folder() {

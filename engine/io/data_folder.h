@@ -2,7 +2,8 @@
 //
 // - The app data folder is read-only: level files, AssetBundles/, Resources/, sounds, the font.
 //   Default: the folder "data" beside the executable (a build tree), else ../share/tintwise
-//   from the executable's folder (an installed tree, wherever it was moved).
+//   from the executable's folder (an installed tree, wherever it was moved); the web build's is
+//   /data in the page's file system.
 // - The user data folder holds what the game writes: the preferences store, the credential
 //   store, and the lock that keeps a second copy of the game out (folder_lock.h).
 //   Default: $XDG_DATA_HOME/tintwise (~/.local/share/tintwise).
