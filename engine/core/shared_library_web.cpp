@@ -1,7 +1,8 @@
 // The web build has no loader for libraries at run time: what the desktop opens when first needed
-// (core/shared_library.h) is linked into the page, and its symbols are found in this table. A
-// library none of whose names is here (libcurl: the web's requests are the browser's fetch, see
-// io/curl_api_web.cpp) is reported as not found, as a machine without it would be.
+// (core/shared_library.h) is linked into the page, and its symbols are found in this table, which
+// names what media/audio.cpp binds (keep the two alike). A library none of whose names is here
+// (libcurl: the web's requests are the browser's fetch, see io/curl_api_web.cpp) is reported as
+// not found, as a machine without it would be.
 #include <SDL_mixer.h>
 
 #include <cstring>
@@ -23,7 +24,7 @@ const Linked kMixer[] = {
     TINTWISE_LINKED(Mix_OpenAudio),   TINTWISE_LINKED(Mix_CloseAudio),
     TINTWISE_LINKED(Mix_Init),        TINTWISE_LINKED(Mix_Quit),
     TINTWISE_LINKED(Mix_QuerySpec),   TINTWISE_LINKED(Mix_AllocateChannels),
-    TINTWISE_LINKED(Mix_LoadWAV),     TINTWISE_LINKED(Mix_FreeChunk),
+    TINTWISE_LINKED(Mix_LoadWAV_RW),  TINTWISE_LINKED(Mix_FreeChunk),
     TINTWISE_LINKED(Mix_PlayChannel), TINTWISE_LINKED(Mix_HaltChannel),
     TINTWISE_LINKED(Mix_Pause),       TINTWISE_LINKED(Mix_Resume),
     TINTWISE_LINKED(Mix_Playing),     TINTWISE_LINKED(Mix_GetChunk),
