@@ -23,7 +23,6 @@
 namespace tintwise::content {
 namespace {
 
-constexpr int STORY_MINIMUM = 500;  // 50 player levels of ten icons
 constexpr int CHALLENGE_MINIMUM = 25;
 // Stacked layers against OpenMoji's own rendering: merged slivers and edge pixels under the
 // outline may differ, nothing else.
@@ -52,10 +51,20 @@ void CheckSprites(const DataFolder& data, const std::string& file, const LevelRe
 void CheckLevelFiles(const DataFolder& data, std::set<std::string>& frames, Problems& out) {
   for (auto& spec : LevelFiles()) {
     std::vector<LevelRecord> levels = ReadLevelFile(data.Root() + "/" + spec.levelFile);
-    int minimum = spec.story ? STORY_MINIMUM : CHALLENGE_MINIMUM;
-    if (int(levels.size()) < minimum)
-      out.push_back(std::string(spec.levelFile) + ": " + std::to_string(levels.size()) +
-                    " icons, fewer than " + std::to_string(minimum));
+    const int count = int(levels.size());
+    if (spec.story && count < spec.savedIcons)
+      out.push_back(std::string(spec.levelFile) + ": " + std::to_string(count) +
+                    " icons, fewer than the " + std::to_string(spec.savedIcons) +
+                    " a saved icon number may point at");
+    if (!spec.story && count != spec.savedIcons)
+      out.push_back(std::string(spec.levelFile) + ": " + std::to_string(count) +
+                    " icons; saved play orders cover " + std::to_string(spec.savedIcons) +
+                    " and would all be drawn anew");
+    if (!spec.story && count < CHALLENGE_MINIMUM)
+      out.push_back(std::string(spec.levelFile) + ": " + std::to_string(count) +
+                    " icons, fewer than " + std::to_string(CHALLENGE_MINIMUM));
+    if (spec.story)
+      for (auto& p : RampProblems(levels)) out.push_back(std::string(spec.levelFile) + ": " + p);
     std::set<std::string> seen;
     for (auto& level : levels) {
       if (!seen.insert(level.frame).second)
@@ -124,7 +133,8 @@ struct IconReport {
   std::vector<uint8_t> thumbnail;  // the picture, small, for finding look-alikes
   double hiddenShare = 0;          // share of the icon's color edges the picture does not draw
   long hiddenEdges = 0;
-  long detailLimit = 0;  // DETAIL_SHARE of the canvas, in pixels
+  long detailLimit = 0;          // DETAIL_SHARE of the canvas, in pixels
+  std::vector<int> exactColors;  // result colors the drawing shows in that very ink
   Problems problems;
 };
 
@@ -197,7 +207,8 @@ IconReport Examine(const DataFolder& data, const ListEntry& entry, const std::ve
   Image render = source.Render(size);
   SvgDocument lineDoc(source);
   lineDoc.RemoveFills();
-  std::vector<uint8_t> inks = ShownInks(render, lineDoc.Render(size));
+  Image lines = lineDoc.Render(size);
+  std::vector<uint8_t> inks = ShownInks(render, lines);
   report.shown = CountInks(inks);
   report.thumbnail = Thumbnail(picture);
   Image reference = Flatten(render, 0xffffff);
@@ -261,7 +272,14 @@ IconReport Examine(const DataFolder& data, const ListEntry& entry, const std::ve
                   Palette()[size_t(ink - 1)].name + " show as " +
                   Palette()[size_t(most->first - 1)].name);
   }
-  for (int c : colors) CheckLayerInk(data.Layer(c, entry.frame), c, entry.frame, out);
+  for (int c : colors) {
+    Image layer = data.Layer(c, entry.frame);
+    CheckLayerInk(layer, c, entry.frame, out);
+    // From the shipped layer, not the bake's facts: where the player sees c, does the emoji too?
+    std::vector<uint8_t> area(layer.pixels.size());
+    for (size_t i = 0; i < area.size(); ++i) area[i] = Alpha(layer.pixels[i]) == 255;
+    if (ShowsExactly(c, inks, lines, area)) report.exactColors.push_back(c);
+  }
   std::tie(report.hiddenShare, report.hiddenEdges) = HiddenEdges(stacked, picture);
   if (report.hiddenShare > MAX_HIDDEN_EDGE_SHARE &&
       report.hiddenEdges > MIN_HIDDEN_EDGES * size / 512) {
@@ -275,10 +293,25 @@ IconReport Examine(const DataFolder& data, const ListEntry& entry, const std::ve
   return report;
 }
 
+// The README's ramp table, between its two markers, must be the one the story file gives.
+void CheckRampTable(const DataFolder& data, const std::string& readme, Problems& out) {
+  const std::string begin = "<!-- ramp: made by the level maker -->\n", end = "<!-- /ramp -->";
+  std::vector<uint8_t> bytes = ReadFile(readme);
+  std::string text(bytes.begin(), bytes.end());
+  size_t from = text.find(begin), to = text.find(end);
+  std::string table = RampTable(ReadLevelFile(data.Root() + "/" + LevelFiles().front().levelFile));
+  if (from == std::string::npos || to == std::string::npos || to < from)
+    out.push_back(readme + ": no ramp table between \"" + begin.substr(0, begin.size() - 1) +
+                  "\" and \"" + end + "\"");
+  else if (text.substr(from + begin.size(), to - from - begin.size()) != table)
+    out.push_back(readme + ": the ramp table is not the story's; the level maker's is:\n" + table);
+}
+
 }  // namespace
 
 // --data <data folder> --lists <dir> --openmoji <color svg dir> [--threads n]
 // [--metrics <tsv>: per icon, its inner line share and its nearest look-alike in a level file]
+// [--readme <content README>: its ramp table must be the story's]
 int CheckCommand(const Args& args) {
   Problems problems;
   DataFolder data(Arg(args, "data"));
@@ -319,9 +352,13 @@ int CheckCommand(const Args& args) {
   std::map<std::string, std::pair<double, std::string>> nearest;  // look-alike per frame
   for (auto& spec : LevelFiles()) {
     std::vector<LevelRecord> levels = ReadLevelFile(data.Root() + "/" + spec.levelFile);
-    for (auto& level : levels) {
+    for (size_t position = 0; position < levels.size(); ++position) {
+      const LevelRecord& level = levels[position];
       auto it = byFrame.find(level.frame);
       if (it == byFrame.end() || it->second->thumbnail.empty()) continue;
+      DecoyRule rule = spec.story ? StoryDecoyRule(int(position)) : DecoyRule::FarOnly;
+      for (auto& p : DecoyProblems(level, rule, it->second->exactColors))
+        problems.push_back(std::string(spec.levelFile) + ": " + p);
       for (int c : level.availableColors) {
         if (std::count(level.resultColors.begin(), level.resultColors.end(), c)) continue;
         auto shown = it->second->shown.find(CanonicalIndex(c));
@@ -363,6 +400,7 @@ int CheckCommand(const Args& args) {
     }
     WriteFile(it->second, text.data(), text.size());
   }
+  if (auto it = args.find("readme"); it != args.end()) CheckRampTable(data, it->second, problems);
   for (auto& p : problems) std::fprintf(stderr, "content check: %s\n", p.c_str());
   std::printf(
       "content check: %zu icons in the level files, %d compared with their drawings, %zu "

@@ -44,6 +44,8 @@ int BakeIconCommand(const Args& args) {
   for (auto [index, pixels] : art.shown)
     if (pixels > long(DETAIL_SHARE * art.full.width * art.full.height))
       facts["shown_inks"].push_back(index);
+  // The result colors the emoji shows in that very ink: the only ones a near shade may stand by.
+  facts["exact_colors"] = art.exactColors;
   std::string text = facts.dump(1) + "\n";
   WriteFile(out + "/" + frame + ".json", text.data(), text.size());
   return 0;

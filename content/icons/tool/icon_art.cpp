@@ -131,6 +131,21 @@ std::map<int, long> CountInks(const std::vector<uint8_t>& inks) {
   return counts;
 }
 
+bool ShowsExactly(int color, const std::vector<uint8_t>& shownInks, const Image& lines,
+                  const std::vector<uint8_t>& area) {
+  long total = 0, same = 0, other = 0;
+  for (size_t i = 0; i < area.size(); ++i) {
+    if (!area[i] || Alpha(lines.pixels[i]) >= 128) continue;
+    ++total;
+    if (shownInks[i] == color)
+      ++same;
+    else if (shownInks[i])
+      ++other;
+  }
+  const long detailLimit = long(DETAIL_SHARE * double(lines.width) * double(lines.height));
+  return same > 0 && double(same) >= EXACT_SHARE * double(total) && other <= detailLimit;
+}
+
 IconArt BakeIcon(const SvgDocument& source, int size) {
   IconArt art;
   LabelMap labels = Labels(ColorOnlyCrisp(source, ToPaletteInk, size));
@@ -141,7 +156,8 @@ IconArt BakeIcon(const SvgDocument& source, int size) {
   foregroundDoc.KeepOnlyForeground();
   foregroundDoc.SetCrispEdges();
   Image foreground = foregroundDoc.Render(size);
-  art.shown = CountInks(ShownInks(source.Render(size), lines));
+  const std::vector<uint8_t> shownInks = ShownInks(source.Render(size), lines);
+  art.shown = CountInks(shownInks);
 
   std::map<int, long> areas = VisibleAreas(labels, lines, foreground);
   if (areas.empty()) throw std::runtime_error("the drawing has no visible color fill");
@@ -223,6 +239,10 @@ IconArt BakeIcon(const SvgDocument& source, int size) {
   for (size_t i = 0; i < labels.size(); ++i)
     if (labels[i] && Alpha(art.full.pixels[i]) < 255) art.picture.pixels[i] = lines.pixels[i];
   for (int index : art.colors) {
+    std::vector<uint8_t> area(labels.size());
+    for (size_t i = 0; i < labels.size(); ++i)
+      area[i] = labels[i] == index && Alpha(art.full.pixels[i]) == 255;
+    if (ShowsExactly(index, shownInks, lines, area)) art.exactColors.push_back(index);
     Image layer(size, size);
     for (size_t i = 0; i < labels.size(); ++i)
       if (labels[i] == index)

@@ -35,6 +35,13 @@ constexpr double SHOWN_TOLERANCE = 10.0;
 std::vector<uint8_t> ShownInks(const Image& render, const Image& lines);
 std::map<int, long> CountInks(const std::vector<uint8_t>& inks);
 
+// Whether the emoji's rendering shows `color` as that very ink over `area` (non-zero where the
+// color's layer lies), outlines aside: at least EXACT_SHARE of it, and no other ink on more than
+// the detail limit. Only then can a player who knows the emoji tell it from a near shade.
+constexpr double EXACT_SHARE = 0.9;
+bool ShowsExactly(int color, const std::vector<uint8_t>& shownInks, const Image& lines,
+                  const std::vector<uint8_t>& area);
+
 struct IconArt {
   Image picture;                 // white under the fills, black line art on top
   Image full;                    // full color rendering with palette inks
@@ -42,6 +49,7 @@ struct IconArt {
   std::vector<Image> layers;     // layers[i] belongs to colors[i]
   std::vector<ColorStat> stats;  // every ink the drawing used, before merging
   std::map<int, long> shown;     // inks of the drawing's own rendering (ShownInks), in pixels
+  std::vector<int> exactColors;  // result colors the rendering shows exactly (ShowsExactly)
 };
 
 // Throws std::runtime_error with the reason when the drawing cannot make a playable icon

@@ -39,11 +39,11 @@ bool IsHexcode(const std::string& code) {
 
 const std::vector<LevelFileSpec>& LevelFiles() {
   static const std::vector<LevelFileSpec> files = {
-      {"story.txt", "game_data_pretty.json", true},
-      {"xmas.txt", "game_data_pretty_xmas.json", false},
-      {"motor.txt", "game_data_motor.json", false},
-      {"usasports.txt", "game_data_usasports1.json", false},
-      {"candy.txt", "game_data_candy.json", false},
+      {"story.txt", "game_data_pretty.json", true, 500},
+      {"xmas.txt", "game_data_pretty_xmas.json", false, 35},
+      {"motor.txt", "game_data_motor.json", false, 35},
+      {"usasports.txt", "game_data_usasports1.json", false, 31},
+      {"candy.txt", "game_data_candy.json", false, 26},
   };
   return files;
 }

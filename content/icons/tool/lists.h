@@ -21,6 +21,11 @@ struct LevelFileSpec {
   const char* list;       // file in content/lists/
   const char* levelFile;  // file at the top of the data folder
   bool story;
+  // Icons the players' saved progress counts on. A saved story icon number is a position in the
+  // story, so it may only grow; a saved challenge order lists positions 1..n of its file and is
+  // thrown away when n changes, so a challenge keeps exactly this many (a dropped icon's place
+  // goes to its replacement).
+  int savedIcons;
 };
 const std::vector<LevelFileSpec>& LevelFiles();
 constexpr const char* PRACTICE_LIST = "practice.txt";
