@@ -159,5 +159,37 @@ TEST(BakeIcon, RefusesMoreColorsThanTheScreenHasLayers) {
   EXPECT_THROW(BakeIcon(Drawing(group), SIZE), std::runtime_error);
 }
 
+// A 100 x 100 red area (the detail limit is then 5 px) with other inks painted into it.
+TEST(ShowsExactly, OnlyAColorTheEmojiShowsInThatVeryInk) {
+  struct Case {
+    const char* what;
+    int darkRed, unknown, darkRedUnderLines;  // pixels of each, the rest red
+    bool exact;
+  };
+  const Case cases[] = {
+      {"red everywhere", 0, 0, 0, true},
+      {"a speck of dark red", 5, 0, 0, true},
+      {"more dark red than a speck", 6, 0, 0, false},
+      {"an off-palette red on a fifth", 0, 2000, 0, false},
+      {"a tenth off-palette (its edges)", 0, 1000, 0, true},
+      {"dark red under the outline only", 0, 0, 3000, true},
+  };
+  for (const auto& c : cases) {
+    Image lines(100, 100);
+    std::vector<uint8_t> inks(10000, 5), area(10000, 1);
+    size_t i = 0;
+    for (int n = 0; n < c.darkRed; ++n) inks[i++] = 6;
+    for (int n = 0; n < c.unknown; ++n) inks[i++] = 0;
+    for (int n = 0; n < c.darkRedUnderLines; ++n) {
+      lines.pixels[i] = 0xff000000;
+      inks[i++] = 6;
+    }
+    EXPECT_EQ(ShowsExactly(5, inks, lines, area), c.exact) << c.what;
+  }
+  std::vector<uint8_t> inks(10000, 6), area(10000, 0);
+  area[0] = 1;
+  EXPECT_FALSE(ShowsExactly(5, inks, Image(100, 100), area)) << "no red at all";
+}
+
 }  // namespace
 }  // namespace tintwise::content
