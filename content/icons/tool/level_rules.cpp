@@ -183,9 +183,11 @@ std::vector<int> ChooseCandidates(const std::vector<int>& results, Difficulty di
   };
   int decoys = std::max(0, difficulty.candidates - int(results.size()));
   std::vector<int> chosen = results;
-  // The draw for the near shade is made whether or not one is offered, so the far decoys of an
-  // icon do not change with its near pool.
-  bool offerNear = double(SplitMix(state) % 1000) < difficulty.nearShare * 1000.0;
+  // Where a near shade may come, its draw is made whether or not the near pool has one, so the
+  // far decoys do not change with it; elsewhere no draw, so the gentle icons (and the practice
+  // icon) keep the decoys they have always had.
+  bool offerNear =
+      difficulty.nearShare > 0 && double(SplitMix(state) % 1000) < difficulty.nearShare * 1000.0;
   if (decoys > 1 && offerNear && !near.empty()) {
     chosen.push_back(draw(near));
     --decoys;
