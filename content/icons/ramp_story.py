@@ -14,6 +14,7 @@ import re
 import sys
 
 GENTLE = 10  # the first icons: one color each
+START = 1.8  # the mean right after them
 RAMP_END = 35  # where the mean reaches TYPICAL colors
 TYPICAL = 2.3
 LAST = 4.0  # mean colors at the end of the story
@@ -38,7 +39,7 @@ def main(story_path, icons_dir):
         if p < GENTLE:
             return 1.0
         if p < RAMP_END:
-            return 1 + (TYPICAL - 1) * (p - GENTLE) / (RAMP_END - GENTLE)
+            return START + (TYPICAL - START) * (p - GENTLE) / (RAMP_END - GENTLE)
         return TYPICAL + (LAST - TYPICAL) * (p - RAMP_END) / (count - 1 - RAMP_END)
 
     by_colors = {}

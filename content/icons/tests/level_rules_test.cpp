@@ -227,6 +227,22 @@ TEST(RampProblems, EachRuleRefusesWhatItMust) {
   }
 }
 
+TEST(CountProblems, SavedProgressKeepsItsPlace) {
+  const LevelFileSpec story{"story.txt", "story.json", true, 500};
+  const LevelFileSpec candy{"candy.txt", "candy.json", false, 26};
+  EXPECT_TRUE(CountProblems(story, 500).empty());
+  EXPECT_TRUE(CountProblems(story, 510).empty()) << "a longer story keeps every icon number";
+  EXPECT_TRUE(CountProblems(candy, 26).empty());
+  const std::pair<int, const char*> shorter{499, "fewer than the 500 a saved icon number"};
+  ASSERT_EQ(CountProblems(story, shorter.first).size(), 1u);
+  EXPECT_NE(CountProblems(story, shorter.first)[0].find(shorter.second), std::string::npos);
+  for (int n : {25, 27}) {
+    ASSERT_EQ(CountProblems(candy, n).size(), 1u) << n;
+    EXPECT_NE(CountProblems(candy, n)[0].find("saved play orders cover 26"), std::string::npos);
+  }
+  EXPECT_EQ(CountProblems({"tiny.txt", "tiny.json", false, 20}, 20).size(), 1u) << "under 25";
+}
+
 TEST(RampTable, OneRowPerTwentyFiveIcons) {
   std::vector<LevelRecord> story = FlatStory(25, 1, 2);
   for (auto& level : FlatStory(5, 3, 6)) story.push_back(level);

@@ -23,7 +23,6 @@
 namespace tintwise::content {
 namespace {
 
-constexpr int CHALLENGE_MINIMUM = 25;
 // Stacked layers against OpenMoji's own rendering: merged slivers and edge pixels under the
 // outline may differ, nothing else.
 constexpr double MAX_MEAN_DIFFERENCE = 3.0;   // per channel, of 255
@@ -51,18 +50,7 @@ void CheckSprites(const DataFolder& data, const std::string& file, const LevelRe
 void CheckLevelFiles(const DataFolder& data, std::set<std::string>& frames, Problems& out) {
   for (auto& spec : LevelFiles()) {
     std::vector<LevelRecord> levels = ReadLevelFile(data.Root() + "/" + spec.levelFile);
-    const int count = int(levels.size());
-    if (spec.story && count < spec.savedIcons)
-      out.push_back(std::string(spec.levelFile) + ": " + std::to_string(count) +
-                    " icons, fewer than the " + std::to_string(spec.savedIcons) +
-                    " a saved icon number may point at");
-    if (!spec.story && count != spec.savedIcons)
-      out.push_back(std::string(spec.levelFile) + ": " + std::to_string(count) +
-                    " icons; saved play orders cover " + std::to_string(spec.savedIcons) +
-                    " and would all be drawn anew");
-    if (!spec.story && count < CHALLENGE_MINIMUM)
-      out.push_back(std::string(spec.levelFile) + ": " + std::to_string(count) +
-                    " icons, fewer than " + std::to_string(CHALLENGE_MINIMUM));
+    for (auto& p : CountProblems(spec, int(levels.size()))) out.push_back(p);
     if (spec.story)
       for (auto& p : RampProblems(levels)) out.push_back(std::string(spec.levelFile) + ": " + p);
     std::set<std::string> seen;

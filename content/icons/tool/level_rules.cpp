@@ -203,6 +203,20 @@ uint64_t FrameSeed(const std::string& frame) {
   return h;
 }
 
+std::vector<std::string> CountProblems(const LevelFileSpec& spec, int count) {
+  std::vector<std::string> out;
+  const std::string file = std::string(spec.levelFile) + ": " + std::to_string(count) + " icons";
+  if (spec.story && count < spec.savedIcons)
+    out.push_back(file + ", fewer than the " + std::to_string(spec.savedIcons) +
+                  " a saved icon number may point at");
+  if (!spec.story && count != spec.savedIcons)
+    out.push_back(file + "; saved play orders cover " + std::to_string(spec.savedIcons) +
+                  " and would all be drawn anew");
+  if (!spec.story && count < CHALLENGE_MINIMUM)
+    out.push_back(file + ", fewer than " + std::to_string(CHALLENGE_MINIMUM));
+  return out;
+}
+
 int NearShades(const LevelRecord& level) {
   int near = 0;
   for (int c : level.availableColors)

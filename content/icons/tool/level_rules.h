@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "lists.h"
 #include "palette.h"
 
 namespace tintwise::content {
@@ -72,6 +73,11 @@ uint64_t FrameSeed(const std::string& frame);
 constexpr int RAMP_GROUP = 25;
 std::string RampTable(const std::vector<LevelRecord>& story);
 std::vector<std::string> RampProblems(const std::vector<LevelRecord>& story);
+// A level file's count against the saved progress that counts on it (LevelFileSpec::savedIcons),
+// and the challenges' least count.
+constexpr int CHALLENGE_MINIMUM = 25;
+std::vector<std::string> CountProblems(const LevelFileSpec& spec, int count);
+
 // Decoys within FAR_DECOY of a result color.
 int NearShades(const LevelRecord& level);
 
