@@ -134,10 +134,10 @@ std::vector<std::string> DecoyProblems(const LevelRecord& level, DecoyRule rule,
   return problems;
 }
 
-// Candidates wanted at a story position, before the icon's own colors are counted: two, then
-// three over the first ten icons, 5.5 by icon 40, then steadily to the full palette.
+// Candidates wanted at a story position (from 0), before the icon's own colors are counted: two,
+// then three over the first ten icons, 5.5 at icon 40, then steadily to the full palette.
 double StoryCandidates(int position, int count) {
-  constexpr int GENTLE = 10, RAMP_END = 40;
+  constexpr int GENTLE = 10, RAMP_END = 39;
   if (position < GENTLE) return position < GENTLE / 2 ? 2.0 : 3.0;
   if (position <= RAMP_END || count - 1 <= RAMP_END)
     return 3.0 + 2.5 * double(position - GENTLE) / double(RAMP_END - GENTLE);
