@@ -92,6 +92,19 @@ void CheckResources(const DataFolder& data, Problems& out) {
   }
   if (!std::filesystem::exists(data.Root() + "/Resources/credits.txt"))
     out.push_back("Resources/credits.txt is missing");
+  // The card the "shows against the card" rule measures against is the UI art's case: its
+  // middle must still be CARD_BACKGROUND.
+  const std::string card = "Resources/Sprites/ui/panels/case.png";
+  try {
+    Image flat = Flatten(Decode(ReadFile(data.Root() + "/" + card)), 0xffffff);
+    uint32_t middle = flat.at(flat.width / 2, flat.height / 2);
+    Rgb seen{uint8_t(middle >> 16), uint8_t(middle >> 8), uint8_t(middle)};
+    if (LabDistance(seen, CARD_BACKGROUND) > 2.0)
+      out.push_back(card + ": the card is " + ToHex(seen) + ", the level rules measure against " +
+                    ToHex(CARD_BACKGROUND));
+  } catch (const std::exception& e) {
+    out.push_back(card + ": " + e.what());
+  }
 }
 
 Rgb ToRgb(uint32_t p) {
