@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
 """Reorders content/lists/story.txt so the colors per icon climb evenly: the first ten icons one
 color, about two by icon 40, then a steady rise to four and more at the end. A one-off helper,
-like draft_lists.js: the committed list is the source, and running it again reorders it anew.
+like draft_lists.js: the committed list is the source. Icons of one color count keep their
+order, so running it again on the same bake changes nothing. (Any other run moves icons under
+the players' saved icon numbers, which then open other icons.)
 
   python3 ramp_story.py <story.txt> <baked icons dir, of <frame>.json>
 
 Each icon keeps the comment lines just above it (a dropped icon's reason stays beside the icon
-that took its place). Icons of one color count keep their order, so well-known ones stay early.
+that took its place); well-known icons, first in their color count, stay early.
 """
 import json
 import math
