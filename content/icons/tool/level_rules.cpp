@@ -100,8 +100,10 @@ std::vector<std::string> LevelProblems(const LevelRecord& level) {
   return problems;
 }
 
+// White is the picture's own fill: a white layer changes nothing wherever it lies.
 bool ShowsOnCard(int index) {
-  return index != 2 && LabDistance(IndexColor(index), CARD_BACKGROUND) > CARD_DISTANCE;
+  const Rgb ink = IndexColor(index);
+  return ink != Rgb{255, 255, 255} && LabDistance(ink, CARD_BACKGROUND) > CARD_DISTANCE;
 }
 
 DecoyRule StoryDecoyRule(int position) {
