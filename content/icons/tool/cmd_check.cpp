@@ -69,6 +69,8 @@ void CheckPractice(const DataFolder& data, std::set<std::string>& frames, Proble
   auto json = nlohmann::json::parse(text.begin(), text.end());
   LevelRecord level{json.at("Frame"), json.at("ResultColors"), json.at("AvailableColors")};
   for (auto& p : LevelProblems(level)) out.push_back(std::string(PRACTICE_FILE) + ": " + p);
+  for (auto& p : DecoyProblems(level, DecoyRule::FarOnly, {}))
+    out.push_back(std::string(PRACTICE_FILE) + ": " + p);
   int right = json.at("RightColor");
   auto wrong = json.at("WrongColors").get<std::vector<int>>();
   if (level.resultColors != std::vector<int>{right})
