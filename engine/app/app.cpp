@@ -59,6 +59,29 @@ App::App(AppOptions options)
   if (!options_.headless) set_window_class(options_.window_class);
   world_->set_service<App>(this);
   if (options_.seed) world_->random().reseed(*options_.seed);
+  // The start in steps, each one frame's work where the host paces the loop (a page's thread
+  // must not stall): the folders, workers and store first, so the pictures decode while the
+  // window and its context open on the next one.
+  then_start([this] { start_data(); });
+  then_start([this] { start_window(); });
+}
+
+void App::then_start(std::function<void()> start_step) {
+  start_steps_.push_back(std::move(start_step));
+  if (!host_paces()) finish_start();
+}
+
+void App::finish_start() {
+  while (!start_steps_.empty()) run_start_step();
+}
+
+void App::run_start_step() {
+  std::function<void()> next = std::move(start_steps_.front());
+  start_steps_.pop_front();
+  next();
+}
+
+void App::start_data() {
   open_data();
   // A copy refused for another one on its folder opens no window: it only says why and ends.
   if (refused()) options_.headless = true;
@@ -70,6 +93,9 @@ App::App(AppOptions options)
   if (!options_.demo && options_.scene.empty() && !refused())
     resources_->decode_ahead(*pictures_, options_.startup_pictures,
                              platform_->largest_canvas_scale());
+}
+
+void App::start_window() {
   std::string why;
   renderer_ = platform_->make_renderer(&why);
   if (!renderer_) {
@@ -286,11 +312,19 @@ void App::pump_events() {
 
 bool App::step() {
   if (quit_) return false;
+  if (!start_steps_.empty()) {
+    run_start_step();  // a frame of its own, nothing drawn yet
+    return !quit_;
+  }
   // Where the host paces the loop, frames go on (the page stays responsive) until the start
   // scene's pictures are in; a fixed step keeps the run repeatable and builds it at once.
+  // Its first frame, the pictures' uploads among it, waits for the next animation frame: the
+  // build and that frame together would stall the page.
   if (!pending_start_.empty() &&
-      (resources_->decoded_ahead(options_.startup_pictures) || options_.fixed_step))
+      (resources_->decoded_ahead(options_.startup_pictures) || options_.fixed_step)) {
     scenes_->load_startup(std::exchange(pending_start_, {}));
+    return true;
+  }
   pump_events();
   if (quit_) return false;
   if (driver_) {
@@ -380,23 +414,27 @@ bool App::open_start_scene(const std::string& name) {
 
 int run_app(const AppOptions& options, const AppSetup& setup) {
   App app(options);
-  if (app.refused()) {
-    // A player who started the game from a launcher never sees standard error.
-    if (!options.headless && !options.script) {
-      // Nothing to save here: a stop request ends the copy at once, its box open or not.
-      std::signal(SIGINT, SIG_DFL);
-      std::signal(SIGTERM, SIG_DFL);
-      show_error_box("Tintwise is already running", app.refusal());
+  // The game's part of the start comes after the engine's: a frame of its own on the web.
+  app.then_start([&app, options, setup] {
+    if (app.refused()) {
+      // A player who started the game from a launcher never sees standard error.
+      if (!options.headless && !options.script) {
+        // Nothing to save here: a stop request ends the copy at once, its box open or not.
+        std::signal(SIGINT, SIG_DFL);
+        std::signal(SIGTERM, SIG_DFL);
+        show_error_box("Tintwise is already running", app.refusal());
+      }
+      app.quit(kExitInUse);
+      return;
     }
-    return kExitInUse;
-  }
-  if (options.demo) {
-    register_demo_scene(app);
-    app.set_start_scene(kDemoSceneName);
-  } else if (setup) {
-    setup(app);
-  }
-  if (!app.open_start_scene(options.scene)) return kExitUsage;
+    if (options.demo) {
+      register_demo_scene(app);
+      app.set_start_scene(kDemoSceneName);
+    } else if (setup) {
+      setup(app);
+    }
+    if (!app.open_start_scene(options.scene)) app.quit(kExitUsage);
+  });
   return app.run();
 }
 

@@ -11,10 +11,11 @@
 //
 // The App makes, in order: the World (real clock, or the fixed step of --fixed-step), the data
 // folders and the log file, the workers ("io", and "pictures", which decodes the start-up
-// pictures and each scene's registered pictures ahead), the preferences store, the SceneManager,
-// the renderer (a window, or
-// the headless backend with --headless) and the input and audio services; then calls the setup
-// callback. Each frame: window events, the script driver (--script), world.update_frame(), the
+// pictures and each scene's registered pictures ahead), the preferences store, the SceneManager
+// and the input and audio services; then the renderer (a window, or the headless backend with
+// --headless); then run_app calls the setup callback. Those three are the start's steps: one
+// after the other on the desktop, each in an animation frame of its own on the web. Each frame:
+// window events, the script driver (--script), world.update_frame(), the
 // draw, world.end_frame(). Escape (and the script's "back") raises back_pressed(); other keys
 // (and the script's "key NAME") raise key_pressed(name). While the window is minimised the
 // loop sleeps in the event queue, with the game's clock and sound paused (unless
@@ -23,6 +24,7 @@
 // order.
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -87,6 +89,11 @@ class App final : public ScriptHost {
   // no such scene is registered.
   bool open_start_scene(const std::string& name = {});
 
+  // Adds a step to the end of the start (the App's own: the folders, workers and store, then
+  // the window). Where the host paces the loop each step is a frame of its own before the
+  // first drawn one, so no frame stalls the page; elsewhere it runs at once.
+  void then_start(std::function<void()> start_step);
+
   // Runs frames until quit() or the end of the script. Returns the exit status. On the web
   // (main_loop_web.cpp) it hands the loop to the browser, one step per animation frame, and
   // never returns.
@@ -116,6 +123,10 @@ class App final : public ScriptHost {
   nlohmann::json dump() override { return state_dump_.build(*world_); }
 
  private:
+  void finish_start();
+  void run_start_step();
+  void start_data();    // folders, log, workers, store, scenes, the start's pictures queued
+  void start_window();  // the window and its context (or the headless renderer), the driver
   void open_data();
   bool lock_user_data(std::string* unlocked);
   void make_driver();
@@ -152,6 +163,7 @@ class App final : public ScriptHost {
   int script_fd_ = -1;
   std::unique_ptr<ScriptDriver> driver_;
   std::string start_scene_;
+  std::deque<std::function<void()>> start_steps_;  // the start's steps not run yet
   bool quit_ = false;
   int exit_status_ = 0;
   uint64_t frames_drawn_ = 0;

@@ -5,11 +5,13 @@
 #include <SDL.h>
 
 #include <fstream>
+#include <memory>
 
 #include "engine/app/app.h"
 #include "engine/app/demo_scene.h"
 #include "engine/core/routine.h"
 #include "engine/io/prefs_store.h"
+#include "engine/io/worker.h"
 #include "support/process.h"
 
 namespace {
@@ -63,6 +65,40 @@ TEST_F(AppTest, AMalformedScriptFileStopsBeforeTheFirstFrame) {
   engine::App app(options("frames 2\nwiat 1\n"));
   EXPECT_EQ(app.run(), engine::kExitUsage);
   EXPECT_EQ(app.world().time().frame_count(), 0u);
+}
+
+// run_app's start: the game's setup runs once, after the engine's own steps (it may reach the
+// store, the workers and the renderer), and its start scene opens, or the run ends as a usage
+// error before any frame when --scene names none that is registered.
+TEST_F(AppTest, RunAppSetsTheGameUpOnTheStartedEngine) {
+  struct Case {
+    const char* scene;
+    int status;
+  };
+  for (const Case& c : {Case{"", 0}, Case{engine::kDemoSceneName, 0}, Case{"Nowhere", 2}}) {
+    SCOPED_TRACE(c.scene);
+    engine::AppOptions o = options("frames 3\n");
+    o.scene = c.scene;
+    int setups = 0;
+    bool started = false;
+    uint64_t frames = 0;
+    const int status = engine::run_app(o, [&](engine::App& app) {
+      ++setups;
+      started = app.store() && app.world().service<engine::Worker>() &&
+                app.renderer().output_width() > 0 && app.dump().contains("sections");
+      engine::register_demo_scene(app);
+      app.set_start_scene(engine::kDemoSceneName);
+      // Read as the app closes: its adopted services go before the world.
+      app.adopt(std::shared_ptr<void>(new int, [&frames, &app](void* p) {
+        delete static_cast<int*>(p);
+        frames = app.world().time().frame_count();
+      }));
+    });
+    EXPECT_EQ(status, c.status);
+    EXPECT_EQ(setups, 1);
+    EXPECT_TRUE(started);
+    EXPECT_EQ(frames, c.status == 0 ? 3u : 0u);
+  }
 }
 
 TEST_F(AppTest, DumpHasTheFixedPartAndTheGameSections) {
