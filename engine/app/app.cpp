@@ -323,6 +323,7 @@ bool App::step() {
   if (!pending_start_.empty() &&
       (resources_->decoded_ahead(options_.startup_pictures) || options_.fixed_step)) {
     scenes_->load_startup(std::exchange(pending_start_, {}));
+    start_built_at_ = frames_drawn_;
     return true;
   }
   pump_events();

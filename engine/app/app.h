@@ -119,6 +119,11 @@ class App final : public ScriptHost {
   void key(const std::string& name) override;
   void set_hidden(bool hidden) override;
   bool has_frame() const override { return frames_drawn_ > 0; }
+  // The start is over and a frame of the start scene has been drawn (the page's own loading
+  // screen gives way then, see main_loop_web.cpp).
+  bool start_drawn() const {
+    return start_steps_.empty() && pending_start_.empty() && frames_drawn_ > start_built_at_;
+  }
   bool save_screenshot(const std::string& file, std::string* error) override;
   nlohmann::json dump() override { return state_dump_.build(*world_); }
 
@@ -174,6 +179,7 @@ class App final : public ScriptHost {
   // The start scene open_start_scene() named, built by step() once its pictures are decoded
   // where the host paces the loop.
   std::string pending_start_;
+  uint64_t start_built_at_ = 0;  // frames drawn when the start scene was built
 };
 
 using AppSetup = std::function<void(App&)>;

@@ -17,7 +17,16 @@ App* g_app = nullptr;
 
 void browser_frame(void* arg) {
   auto* app = static_cast<App*>(arg);
-  if (app->step()) return;
+  const bool drawn = app->start_drawn();
+  if (app->step()) {
+    // The page's own loading screen gives way to the start scene's first frame, which comes
+    // after the start's steps (a frame each) and its pictures, never to a blank canvas.
+    if (!drawn && app->start_drawn())
+      EM_ASM({
+        if (Module.onFirstFrame) Module.onFirstFrame();
+      });
+    return;
+  }
   emscripten_cancel_main_loop();
   const int status = app->exit_status();
   g_app = nullptr;

@@ -158,10 +158,10 @@
         handle.bytes.done = performance.now();
       }, failed);
     },
-    // main has returned to the browser: the game's first frame comes with the next animation
-    // frame, and its own loading screen takes over from the page's.
-    postRun: [() => requestAnimationFrame(() => requestAnimationFrame(() =>
-      document.getElementById("starting").classList.add("gone")))],
+    // The game has drawn its start scene (its own loading screen): it takes over from the page's.
+    onFirstFrame() {
+      document.getElementById("starting").classList.add("gone");
+    },
     onGameExit(status) {
       handle.exitStatus = status;
       printed("[exit " + status + "]");
