@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -20,7 +21,10 @@ class LineReader {
   bool finished() const { return eof_ && lines_.empty(); }
 
  private:
+  // Reads what has arrived (line_reader.cpp; the web's page input: line_reader_web.cpp).
   void fill(int timeout_ms);
+  // Adds bytes that arrived and hands out every line they complete.
+  void append(std::string_view bytes);
 
   int fd_;
   bool eof_ = false;

@@ -23,22 +23,8 @@ namespace engine {
 
 void LineReader::fill(int) {
   if (fd_ != STDIN_FILENO || g_page_input.empty()) return;  // other descriptors have no page
-  size_t from = partial_.size(), start = 0;
-  partial_ += g_page_input;
+  append(g_page_input);
   g_page_input.clear();
-  for (size_t newline; (newline = partial_.find('\n', from)) != std::string::npos;) {
-    lines_.push_back(partial_.substr(start, newline - start));
-    start = from = newline + 1;
-  }
-  partial_.erase(0, start);
-}
-
-std::optional<std::string> LineReader::next_line(int timeout_ms) {
-  if (lines_.empty()) fill(timeout_ms);
-  if (lines_.empty()) return std::nullopt;
-  std::string line = std::move(lines_.front());
-  lines_.pop_front();
-  return line;
 }
 
 }  // namespace engine
