@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
+#ifndef TINTWISE_BUILT_DATA_DIR
 fs::path executable_folder() {
   char* base = SDL_GetBasePath();  // works without SDL_Init; ends in a '/'
   if (!base) return {};
@@ -22,6 +23,7 @@ fs::path executable_folder() {
   SDL_free(base);
   return folder;
 }
+#endif
 
 // $<variable>, else $HOME/<fallback>, else the current folder (no home at all: a bare CI box);
 // empty when not even the current folder exists any more.
