@@ -50,7 +50,7 @@ function bytes(files) {
 }
 const inPage = (names) => names.map((n) => path.join(pageDir, n));
 const groups = {
-  page: bytes(inPage(["index.html", "loader.js", "isolation.js"])),
+  page: bytes(inPage(["index.html", "loader.js", "storage.js", "service-worker.js", "manifest.webmanifest"])),
   code: bytes(inPage(["tintwise.js", "tintwise.worker.js", "tintwise.wasm"])),
   data: bytes(filesUnder(path.join(pageDir, "data"))),
 };
