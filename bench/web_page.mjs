@@ -48,7 +48,7 @@ function bytes(files) {
   }
   return { raw, gz };
 }
-const inPage = (names) => names.map((n) => path.join(pageDir, n));
+const inPage = (names) => names.map((n) => path.join(pageDir, n)).filter((f) => fs.existsSync(f));
 const groups = {
   page: bytes(inPage(["index.html", "loader.js", "storage.js", "service-worker.js", "manifest.webmanifest"])),
   code: bytes(inPage(["tintwise.js", "tintwise.worker.js", "tintwise.wasm"])),

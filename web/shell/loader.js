@@ -61,10 +61,14 @@
     return;
   }
   sessionStorage.removeItem("tintwise-isolation");
-  // The page keeps itself for offline play; a failure here only costs that.
-  if (workers)
-    navigator.serviceWorker.register("service-worker.js").catch(
-        (error) => console.warn("Tintwise: no offline copy (" + error + ")"));
+  // The page keeps itself for offline play once its own files are in (a failure here only
+  // costs that): the worker's fetches then come from the browser's cache, never competing with
+  // the page's first ones.
+  const keepOffline = () => {
+    if (workers)
+      navigator.serviceWorker.register("service-worker.js").catch(
+          (error) => console.warn("Tintwise: no offline copy (" + error + ")"));
+  };
 
   // One tab at a time plays on the progress this browser keeps: a second would keep its own
   // copy and overwrite the first one's. The lock goes with the tab, however it closes.
@@ -226,6 +230,7 @@
       report();
       fetchFiles(manifest.files.filter((f) => f.later)).then(() => {
         handle.bytes.done = performance.now();
+        keepOffline();
       }, failed);
     },
     // The game has drawn its start scene (its own loading screen): it takes over from the page's.

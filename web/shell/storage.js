@@ -44,7 +44,8 @@ window.TintwiseStorage = (function () {
       this.off = false;  // refused from the start: nothing is tried again
       this.lazySince = 0;
       this.said = new Set();
-      this.stats = { writes: 0, bytes: 0, lastMs: 0, lastDoneAt: 0, restored: 0 };
+      // What the writes took, from the frame's end to the transaction's (benchmarks).
+      this.stats = { writes: 0, bytes: 0, lastMs: 0, lastDoneAt: 0, restored: 0, ms: [] };
       this.FS = null;
     }
 
@@ -174,6 +175,7 @@ window.TintwiseStorage = (function () {
       if (!this.FS || this.busy || this.off) return;
       const now = Date.now();
       if (this.failedAt && now - this.failedAt < RETRY_MS) return;
+      const started = performance.now();
       const { found, changed, removed, urgent } = this.changes();
       if (!changed.length && !removed.length) { this.lazySince = 0; return; }
       if (!urgent && !all) {
@@ -183,12 +185,11 @@ window.TintwiseStorage = (function () {
       this.lazySince = 0;
       // Read now, in one go: the folder as this frame left it.
       const files = changed.map((path) => ({ path, data: this.FS.readFile(path) }));
-      this.write(found, files, removed, now);
+      this.write(found, files, removed, now, started);
     }
 
-    async write(found, files, removed, at) {
+    async write(found, files, removed, at, started) {
       this.busy = true;
-      const started = performance.now();
       let bytes = 0;
       try {
         if (!this.db) this.db = await this.openDb();
@@ -214,6 +215,7 @@ window.TintwiseStorage = (function () {
         this.stats.writes += 1;
         this.stats.bytes += bytes;
         this.stats.lastMs = performance.now() - started;
+        if (this.stats.ms.push(this.stats.lastMs) > 100) this.stats.ms.shift();
         this.stats.lastDoneAt = performance.now();
         if (this.said.has("failed") && !this.said.has("saving")) {
           this.sayOnce("saving", false, "browser storage: saving again");
