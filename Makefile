@@ -105,10 +105,12 @@ web-test: web
 	cd web/test && npm ci --no-audit --no-fund --loglevel=error
 	ctest --test-dir $(WEB_BUILD) --output-on-failure
 
-# The page beside the desktop binary: bytes, start-up times and frame times (bench/web_page.mjs).
+# The page beside the desktop binary: bytes, start-up times and frame times (bench/web_page.mjs);
+# then the page as an installed app on a phone's viewport (bench/web_app.mjs).
 bench-web: web build
 	cd web/test && npm ci --no-audit --no-fund --loglevel=error
 	node bench/web_page.mjs $(WEB_BUILD) $(BUILD)/tintwise $(abspath $(WEB_DATA))
+	node bench/web_app.mjs $(WEB_BUILD)
 
 # Every tracked C++ file, so new folders are never missed.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')
