@@ -103,7 +103,7 @@ try {
       fs.rmSync(profile, { recursive: true, force: true });
     }
   }
-  const mb = (x) => (x / 1e6).toFixed(2).padStart(8) + " MB";
+  const mb = (x) => (x / 1e6).toFixed(3).padStart(8) + " MB";
   const ms = (x) => x.toFixed(1).padStart(8) + " ms";
   console.log(`\nthe app on a phone's viewport, median of ${runs} runs`);
   console.log(`  bytes of a first visit (page and offline copy) ${mb(median(first))}`);
