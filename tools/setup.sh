@@ -17,7 +17,7 @@ packages=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev libicu-dev libzip-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev librsvg2-dev libwebp-dev libxml2-dev libpng-dev fonts-comfortaa libfreetype-dev
-  xvfb xauth x11-utils openbox python3 locales help2man
+  xvfb xauth x11-utils openbox python3 locales help2man unicode-cldr-core
 )
 for extra in "$@"; do
   case $extra in

@@ -11,19 +11,29 @@
 // large window), into a texture kept until the text, font or size changes; the color only tints
 // it. With wrap, a line wider than the rectangle breaks at its spaces (a word wider than it
 // stays whole); without, lines are as long as written. With shrink_to_fit the font is made
-// smaller, never larger, until the block fits the rectangle (a long name in a fixed box). The
+// smaller, never larger, until the block fits the rectangle (a long name in a fixed box); with
+// a min_font_size besides, it shrinks only down to that floor, then breaks its lines at spaces
+// as wrap does, at the largest size at which the broken block fits (under the floor only when
+// even that does not fit: a label never spills out of its rectangle). The
 // block of lines is placed in the rectangle by the alignment; lines are aligned
 // left/centre/right among themselves the same way. A font that cannot be opened logs one error
 // and the label draws nothing. Labels are not raycast targets unless raycast_target is set: a
 // press on a button's label goes to what lies under it (the button's image).
+//
+// A label can say a phrase instead of a fixed text: set_phrase(text::Phrase("menu.play")) shows
+// what the world's text::Strings service makes of it, and says it again when the language changes.
+// A character the font has no glyph for is drawn as a look-alike it has (a narrow no-break
+// space as a no-break space), or as the font's missing-glyph box, with one error line.
 #pragma once
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/media/texture.h"
+#include "engine/text/strings.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/horizontal_layout.h"
 
@@ -35,12 +45,20 @@ class Text : public Graphic {
   int font_size = 36;
   Alignment alignment = Alignment::UpperLeft;
   bool shrink_to_fit = false;
+  int min_font_size = 0;  // with shrink_to_fit: the floor before lines break (0: none, never break)
   bool wrap = false;
 
   Text() { raycast_target = false; }
 
   const std::string& text() const { return text_; }
-  void set_text(std::string text) { text_ = std::move(text); }
+  // A fixed text; it replaces a phrase.
+  void set_text(std::string text) {
+    text_ = std::move(text);
+    phrase_.reset();
+  }
+  // A phrase, said in the language shown (a world without Strings shows its key).
+  void set_phrase(text::Phrase phrase);
+  const text::Phrase* phrase() const { return phrase_ ? &*phrase_ : nullptr; }
 
   void build(DrawList& out, const DrawContext& context) override;
   // The size of the rendered block in logical units (0, 0 before the first draw or without a
@@ -54,8 +72,15 @@ class Text : public Graphic {
 
  private:
   bool refresh(int pixel_size, int wrap_pixels);
+  void say_phrase();
+  struct Fit {
+    int pixels = 0, wrap_pixels = 0;
+  };
+  Fit choose_fit(int full, float scale, float width, float height) const;
 
   std::string text_;
+  std::optional<text::Phrase> phrase_;
+  uint64_t said_version_ = 0;
   std::shared_ptr<Texture> texture_;
   std::string cached_text_;
   std::filesystem::path cached_font_;
@@ -69,11 +94,12 @@ class Text : public Graphic {
     std::filesystem::path font;
     int pixels = 0;
     float width = 0, height = 0;
-    bool wrap = false;
+    bool wrap = false, shrink = false;
+    int floor = 0;
     bool operator==(const FitKey&) const = default;
   };
   FitKey fit_key_;
-  int fit_pixels_ = 0;
+  Fit fit_;
   int renders_ = 0;
 };
 

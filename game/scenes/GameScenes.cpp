@@ -6,7 +6,9 @@
 #include "engine/core/log.h"
 #include "engine/io/worker.h"
 #include "engine/services/services.h"
+#include "engine/text/language.h"
 #include "game/scenes/GameDump.h"
+#include "game/text/Texts.h"
 
 namespace Tintwise::Scenes {
 namespace {
@@ -32,9 +34,21 @@ void StartServices(engine::App& app, std::vector<std::string> args) {
   app.adopt(std::move(services));
 }
 
+// The texts in every language, shown in the player's choice or the system's language.
+void StartLanguages(engine::App& app) {
+  auto strings = std::make_shared<engine::text::Strings>();
+  Texts::AddLanguages(*strings);
+  strings->set_language(
+      Texts::StartLanguage(*strings, app.store(), engine::text::system_languages()));
+  engine::log::info("Language: " + strings->language());
+  app.world().set_service<engine::text::Strings>(strings.get());
+  app.adopt(std::move(strings));
+}
+
 }  // namespace
 
 void RegisterGame(engine::App& app, const std::vector<std::string>& args) {
+  StartLanguages(app);
   StartServices(app, args);
   engine::SceneManager& scenes = app.scenes();
   scenes.register_scene(kStartupSceneName, BuildStartupScene);

@@ -20,6 +20,7 @@
 #include "game/frame/ScenesTransitionsManager.h"
 #include "game/screens/ColorSymbols.h"
 #include "game/screens/RateUs.h"
+#include "game/text/Texts.h"
 
 namespace Tintwise::Monos {
 
@@ -186,7 +187,7 @@ void GameUI::ShowNothingPlayable() {
   HideLayers(iconLayers);
   Show(iconGuessed, false);
   if (iconNumberText)
-    iconNumberText->set_text("Icon<br>" + std::to_string(playerSaveManager->GetIconNumber()));
+    iconNumberText->set_phrase(Tr("game.icon_stacked", {playerSaveManager->GetIconNumber()}));
   Show(nothingPlayableCanvas, true);
 }
 
@@ -205,10 +206,10 @@ void GameUI::NextIconProcess() {
   StartLifeCheck();
   RefreshPowersInfo();
   if (iconNumberText) {
-    std::string text = "Icon<br>" + std::to_string(ShownIconNumber());
+    iconNumberText->set_phrase(Tr("game.icon_stacked", {ShownIconNumber()}));
     if (playerSaveManager->testIcons)
-      text += "/" + std::to_string(gameManager->CurrentLvlDataLenght());
-    iconNumberText->set_text(text);
+      iconNumberText->set_text(Texts::Say(world(), *iconNumberText->phrase()) + "/" +
+                               std::to_string(gameManager->CurrentLvlDataLenght()));
   }
   HideLayers(iconLayers);
   ShowEarnedColors();
@@ -336,7 +337,7 @@ void GameUI::UpdateLifes() {
   }
   RefreshLifeHearts();
   for (size_t i = 1; i < lifeHearts.size(); ++i) Show(lifeHearts[i], false);
-  if (lifesHeartsAmountText) lifesHeartsAmountText->set_text("x " + std::to_string(lives));
+  if (lifesHeartsAmountText) lifesHeartsAmountText->set_phrase(Tr("game.lives", {lives}));
   Show(lifesHeartsAmountText, true);
 }
 

@@ -17,6 +17,7 @@
 #include "game/frame/CameraFade.h"
 #include "game/frame/Color.h"
 #include "game/screens/GameUI.h"
+#include "game/text/Texts.h"
 #include "game/widgets/Toast.h"
 
 namespace Tintwise::Monos {
@@ -107,7 +108,7 @@ void GameUI::RouletteReward() {
       bonusLifesImg->sprite = rouletteBonusSprites[picture];
     Show(bonusLifesImg, true);
   }
-  if (bonusLifesText) bonusLifesText->set_text("+" + std::to_string(won) + " LIVES!");
+  if (bonusLifesText) bonusLifesText->set_phrase(Tr("wheel.won", {won}));
   PlayRouletteState("ShowReward");
   PlaySound(Core::Sounds::NEW_LIFE);
   start_routine(PauseAfterRouletteReward());
@@ -125,8 +126,7 @@ engine::Routine GameUI::PauseAfterRouletteReward() {
     rouletteSpinning = false;
     // The hearts show the lives won as the screen comes back, and a toast says how many.
     UpdateLifes();
-    if (lifesGainedToast)
-      lifesGainedToast->Show("+" + std::to_string(2 * lifesGainedOnRoulette) + " LIVES!");
+    if (lifesGainedToast) lifesGainedToast->Show(Tr("wheel.won", {2 * lifesGainedOnRoulette}));
     StartLifeCheck();
     // Play comes back as the wheel goes, unless something else still holds it.
     if (!moveColorToCase && !winSequenceRunning && !OverlayShown() && HasLives())

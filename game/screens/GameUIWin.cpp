@@ -15,6 +15,8 @@
 #include "game/core/PlayerSaveManager.h"
 #include "game/screens/GameUI.h"
 #include "game/screens/RateUs.h"
+#include "game/text/IconNames.h"
+#include "game/text/Texts.h"
 
 namespace Tintwise::Monos {
 
@@ -26,28 +28,6 @@ namespace {
 
 constexpr int kParticleBurst = 60;  // per emitter
 constexpr int kRateUsIcon = 13;
-
-constexpr size_t kNameLine = 18;  // characters that fit across the win panel
-
-// blue_whale reads BLUE WHALE.
-std::string DisplayName(std::string name) {
-  for (char& ch : name)
-    ch = ch == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return name;
-}
-
-// A long name goes on two lines, broken at the space nearest its middle.
-std::string WrappedName(const std::string& name) {
-  if (name.size() <= kNameLine) return name;
-  size_t best = std::string::npos;
-  for (size_t i = 0; i < name.size(); ++i)
-    if (name[i] == ' ' &&
-        (best == std::string::npos ||
-         std::abs(int(i) - int(name.size() / 2)) < std::abs(int(best) - int(name.size() / 2))))
-      best = i;
-  if (best == std::string::npos) return name;
-  return name.substr(0, best) + "<br>" + name.substr(best + 1);
-}
 
 }  // namespace
 
@@ -66,7 +46,7 @@ void GameUI::RefreshPlayerLevelInfo(LevelRise rise) {
   pendingLevelUp = levelUp && rise == LevelRise::WITH_WIN_SCREEN;
   if (lvlSlider) lvlSlider->set_value(levelUp ? 0.0f : n / 10.0f - std::floor(n / 10.0f));
   ShowPlayerLevel(playerSaveManager->PlayerData().Level + (pendingLevelUp ? 1 : 0));
-  if (greatJobText) greatJobText->set_text(levelUp ? "LEVEL UP!" : "GREAT JOB!");
+  if (greatJobText) greatJobText->set_phrase(Tr(levelUp ? "win.level_up" : "win.great_job"));
   if (levelUp) PlaySound(Core::Sounds::LEVEL_UP);
   Show(levelUp ? startsParticles : confettiParticles, false);
   PlayParticles(levelUp ? confettiParticles : startsParticles);
@@ -77,7 +57,7 @@ void GameUI::ShowPlayerLevel(int level) {
   if (playerLvlProgressImg && level >= 0 && !playerLevelBGs.empty())
     playerLvlProgressImg->sprite =
         playerLevelBGs[std::min(static_cast<size_t>(level), playerLevelBGs.size() - 1)];
-  if (lvlNumberText) lvlNumberText->set_text("Level " + std::to_string(level + 1));
+  if (lvlNumberText) lvlNumberText->set_phrase(Tr("game.level", {level + 1}));
 }
 
 void GameUI::PlayParticles(engine::Object* group) {
@@ -119,15 +99,9 @@ engine::Routine GameUI::ShowWinScreen() {
 void GameUI::ShowCompletedIcon(int iconNumber) {
   auto icon = Icon();
   if (iconGuessedWin) iconGuessedWin->sprite = icon->Bn_Icon;
-  if (iconWinNameText) {
-    const std::string name = WrappedName(DisplayName(icon->IconName));
-    size_t longest = 0;
-    for (const std::string& line : engine::ui::split_lines(name))
-      longest = std::max(longest, line.size());
-    iconWinNameText->font_size = longest > kNameLine ? int(60 * kNameLine / longest) : 60;
-    iconWinNameText->set_text(name);
-  }
-  if (iconWinNumberText) iconWinNumberText->set_text("Icon " + std::to_string(iconNumber));
+  // A long name shrinks, then takes two lines (the label's fit).
+  if (iconWinNameText) iconWinNameText->set_text(Texts::IconName(world(), icon->IconName));
+  if (iconWinNumberText) iconWinNumberText->set_phrase(Tr("game.icon", {iconNumber}));
   HideLayers(iconLayersWin);
   size_t i = 0;
   for (const auto& [color, sprite] : icon->ResultColors) {

@@ -1,5 +1,7 @@
 #include "game/screens/Loading.h"
 
+#include "engine/core/world.h"
+#include "engine/text/language.h"
 #include "game/frame/ExtensionMethods.h"
 #include "game/frame/ScenesTransitionsManager.h"
 
@@ -10,6 +12,12 @@ namespace {
 
 void SetShown(engine::Component* component, bool shown) {
   if (component) component->object().set_active(shown);
+}
+
+// The language the percentage is written in.
+std::string Language(const engine::World& world) {
+  const auto* strings = world.service<engine::text::Strings>();
+  return strings ? strings->language() : std::string(engine::text::Strings::kFallback);
 }
 
 }  // namespace
@@ -39,7 +47,8 @@ void Loading::ShowProgress() {
   loadingValue = ExtensionMethods::Remap(levelsLoadingAmount, 0, levelsTotalAmount, 0, 1);
   if (loadingSlider) loadingSlider->set_value(loadingValue);
   if (loadingPercText)
-    loadingPercText->set_text(ExtensionMethods::WholeNumberPattern(loadingValue * 100) + "%");
+    loadingPercText->set_text(engine::text::format_percent(
+        Language(world()), ExtensionMethods::WholeNumberPattern(loadingValue * 100)));
 }
 
 void Loading::TakeScreenAway() {

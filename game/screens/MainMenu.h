@@ -129,6 +129,8 @@ class MainMenu : public engine::Component {
   void Mute();
   void Unmute();
   void CheckColorBlindAssist();
+  // The settings' language row: the next language on offer, shown at once and kept.
+  void NextLanguage();
   void PlayVideoToGainExtraLife();
   void ShowMoregames();
   void CloseMoreGames();

@@ -12,6 +12,7 @@
 #include "game/core/StoreKeys.h"
 #include "game/frame/ShortTween.h"
 #include "game/screens/MainMenu.h"
+#include "game/text/Texts.h"
 #include "game/widgets/LivesCounter.h"
 
 namespace Tintwise::Monos {
@@ -114,13 +115,13 @@ void MainMenu::UpdateChallenge(const ChallengeRow& row) {
   engine::ui::Button* button = this->*row.button;
   if (IsUnlocked(row)) {
     Show(this->*row.lockImage, false);
-    if (label) label->set_text("Unlocked");
+    if (label) label->set_phrase(Tr("challenges.unlocked"));
     if (button) button->set_interactable(ChallengesReady() && !leaving);
     return;
   }
   Show(this->*row.lockImage, true);
   const int watched = playerManager->PlayerData().*KeysOf(row.type).videosField;
-  if (label) label->set_text("Videos To Unlock:<br> " + std::to_string(row.videosNeeded - watched));
+  if (label) label->set_phrase(Tr("challenges.videos_left", {row.videosNeeded - watched}));
 }
 
 // A locked entry plays a video: usable while one is ready (and never once the menu is leaving).
@@ -180,7 +181,8 @@ void MainMenu::OnVideoFinished() {
     GrantChallengeVideo(*row);
   } else {
     playerManager->PlayerData().DefaultGameLifes += 1;
-    if (lifesCounter) lifesCounter->Gain(playerManager->PlayerData().DefaultGameLifes, "+1 LIFE!");
+    if (lifesCounter)
+      lifesCounter->Gain(playerManager->PlayerData().DefaultGameLifes, Tr("lives.gained", {1}));
   }
   playerManager->UpdatePlayerData();
 }

@@ -12,6 +12,7 @@
 #include "game/frame/ShortTween.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/Tutorial.h"
+#include "game/text/Texts.h"
 #include "game/widgets/LivesCounter.h"
 #include "game/widgets/Toast.h"
 #include "game/widgets/ToggleButton.h"
@@ -93,7 +94,7 @@ void MainMenu::OkPopUp() {
 void MainMenu::ResetGame() {
   if (leaving || Shown(confirmPopUp) || !playerManager || !levelsDataManager) return;
   playerManager->ResetGameData();
-  if (resetDoneToast) resetDoneToast->Show("Progress reset");
+  if (resetDoneToast) resetDoneToast->Show(Tr("settings.reset_done"));
   if (lifesCounter) lifesCounter->Refresh(playerManager->PlayerData().DefaultGameLifes);
   RefreshUnlockedChallengesFromLevel();
   // A load still under way reads the same files (the progress plays no part in them): it is left
@@ -164,6 +165,17 @@ void MainMenu::SwitchSound() {
 void MainMenu::CheckColorBlindAssist() {
   if (!colorBlindButton || !playerManager) return;
   playerManager->Store().set_int(Core::Keys::ColorBlindAssist, colorBlindButton->isOn() ? 1 : 0);
+}
+
+void MainMenu::NextLanguage() {
+  const auto* strings = world().service<engine::text::Strings>();
+  if (leaving || Shown(confirmPopUp) || !strings || strings->languages().empty()) return;
+  const auto& languages = strings->languages();
+  size_t next = 0;
+  for (size_t i = 0; i < languages.size(); ++i)
+    if (languages[i].code == strings->language()) next = (i + 1) % languages.size();
+  // Every label says its phrase again in the new language at its next draw.
+  Texts::ChooseLanguage(world(), languages[next].code);
 }
 
 }  // namespace Tintwise::Monos

@@ -11,6 +11,7 @@
 #include "game/core/PlayerSaveManager.h"
 #include "game/frame/ScenesTransitionsManager.h"
 #include "game/frame/ShortTween.h"
+#include "game/text/Texts.h"
 #include "game/widgets/LivesCounter.h"
 
 namespace Tintwise::Monos {
@@ -60,13 +61,13 @@ void ShopUI::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {
 void ShopUI::RefreshLevelsData() {
   if (!playerManager) return;
   const int n = playerManager->GetIconNumber();
-  if (iconNumberText) iconNumberText->set_text("Icon " + std::to_string(n));
+  if (iconNumberText) iconNumberText->set_phrase(Tr("shop.icon", {n}));
   if (lvlSlider) {
     const float progress = static_cast<float>(n - 1) / 10.0f;
     lvlSlider->set_value_without_notify(n % 10 == 0 ? 0 : progress - std::floor(progress));
   }
   if (lvlNumberText)
-    lvlNumberText->set_text("Level " + std::to_string(playerManager->PlayerData().Level + 1));
+    lvlNumberText->set_phrase(Tr("shop.level", {playerManager->PlayerData().Level + 1}));
   if (lifesCounter) lifesCounter->Refresh(playerManager->PlayerData().DefaultGameLifes);
 }
 
@@ -147,7 +148,7 @@ void ShopUI::OnAdRewarded() {
   auto& data = playerManager->PlayerData();
   data.DefaultGameLifes += 1;
   playerManager->UpdatePlayerData();
-  if (lifesCounter) lifesCounter->Gain(data.DefaultGameLifes, "+1 LIFE!");
+  if (lifesCounter) lifesCounter->Gain(data.DefaultGameLifes, Tr("lives.gained", {1}));
   Log("Video recompensa");
   if (analyticsManager)
     analyticsManager->RiseCustomEvent(
