@@ -84,7 +84,7 @@ std::vector<char32_t> code_points(std::string_view s) {
                       : (c >> 4) == 14 ? 2
                       : (c >> 3) == 30 ? 3
                                        : -1;
-    if (extra < 0 || i + size_t(extra) >= s.size() + (extra == 0 ? 1 : 0)) {
+    if (extra < 0 || i + size_t(extra) >= s.size() + (extra == 0)) {
       out.push_back(0xFFFD);
       ++i;
       continue;
@@ -140,6 +140,15 @@ char32_t look_alike(char32_t cp) {
   }
 }
 
+// `cp`, or the look-alike of it `font` has; 0 when it has neither.
+char32_t shown_as(TTF_Font* font, char32_t cp) {
+  for (int hops = 0; cp && hops < 3; ++hops) {
+    if (TTF_GlyphIsProvided32(font, Uint32(cp))) return cp;
+    cp = look_alike(cp);
+  }
+  return 0;
+}
+
 // `line` with every character `font` has no glyph for replaced by a look-alike it has.
 std::string printable(TTF_Font* font, const std::string& line) {
   bool plain = true;
@@ -148,9 +157,7 @@ std::string printable(TTF_Font* font, const std::string& line) {
   static std::set<char32_t> reported;
   std::string out;
   for (char32_t cp : code_points(line)) {
-    char32_t shown = cp;
-    for (int hops = 0; shown && !TTF_GlyphIsProvided32(font, Uint32(shown)) && hops < 3; ++hops)
-      shown = look_alike(shown);
+    char32_t shown = shown_as(font, cp);
     if (!shown) {
       shown = cp;
       if (reported.insert(cp).second) {
@@ -376,6 +383,17 @@ void Text::build(DrawList& out, const DrawContext& context) {
     for (Vec2& p : q) p = {p.x + dx, p.y + dy};
   }
   out.add_quad(texture_.get(), q, {0, 0, 1, 1}, c);
+}
+
+std::vector<char32_t> missing_glyphs(const std::filesystem::path& font_path,
+                                     std::string_view text) {
+  TTF_Font* font = fonts().get(font_path, 32);
+  std::vector<char32_t> out;
+  for (char32_t cp : code_points(text))
+    if (cp != '\n' && (!font || !shown_as(font, cp)) &&
+        std::find(out.begin(), out.end(), cp) == out.end())
+      out.push_back(cp);
+  return out;
 }
 
 std::filesystem::path find_system_font(std::string_view file_name) {

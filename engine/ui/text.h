@@ -106,6 +106,10 @@ class Text : public Graphic {
 // The lines of a label: split at "<br>" and "\n".
 std::vector<std::string> split_lines(std::string_view text);
 
+// The characters of `text` that `font` draws neither itself nor as a look-alike (see above),
+// each once, in order; all of them when the font cannot be opened.
+std::vector<char32_t> missing_glyphs(const std::filesystem::path& font, std::string_view text);
+
 // A font installed on this machine, looked up by file name in the standard font folders
 // (/usr/share/fonts, /usr/local/share/fonts); empty when there is none. For tests and tools:
 // the game ships its own font in its data folder.

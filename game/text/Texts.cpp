@@ -14,7 +14,15 @@ void AddLanguages(engine::text::Strings& strings) {
     strings.add_language(code, std::move(name), std::move(table));
   };
   add("en", English());
+  add("es", Spanish());
+  add("pt-BR", PortugueseBrazil());
+  add("fr", French());
   add("de", German());
+  add("it", Italian());
+  add("pl", Polish());
+  add("tr", Turkish());
+  add("ru", Russian());
+  add("uk", Ukrainian());
 }
 
 std::string StartLanguage(const engine::text::Strings& strings, const engine::PrefsStore* store,
