@@ -27,7 +27,7 @@ engine::ui::Text& AddRibbon(engine::Object& panel, engine::text::Phrase title) {
   // Within the ribbon's flat face, not over its folded ends.
   auto& text =
       AddLabel(ribbon.object(), "Title", std::move(title), 70, {0.5f, 0.42f}, {0, 0}, {540, 110});
-  text.shrink_to_fit = true;
+  text.min_font_size = text.font_size * 11 / 20;  // a ribbon holds one line: it shrinks first
   text.object().add_component<engine::ui::DropShadow>().offset = {0, 4};
   return text;
 }

@@ -81,7 +81,7 @@ engine::Object& AddDialog(engine::Object& parent, const std::string& name, int s
   // Within the ribbon's flat face, not over its folded ends.
   auto& text =
       AddLabel(ribbon.object(), "Title", std::move(title), 64, {0.5f, 0.5f}, {0, -14}, {540, 120});
-  text.shrink_to_fit = true;
+  text.min_font_size = text.font_size * 11 / 20;  // a ribbon holds one line: it shrinks first
   text.object().add_component<engine::ui::DropShadow>().offset = {0, 4};
   return panel.object();
 }

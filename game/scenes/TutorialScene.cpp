@@ -73,10 +73,12 @@ engine::Object& AddStep(engine::Object& canvas, const char* name) {
   return step;
 }
 
-engine::ui::Text& AddPhrase(engine::Object& step, engine::text::Phrase text, float y,
-                            int size = 50) {
+// On a card the phrase keeps within the card's inner width; over the background it may be
+// as wide as the screen's margins allow.
+engine::ui::Text& AddPhrase(engine::Object& step, engine::text::Phrase text, float y, int size = 50,
+                            float width = 860) {
   auto& label =
-      AddLabel(step, "Phrase", std::move(text), size, {0.5f, 0}, {0, y}, {1000, 300}, kInk);
+      AddLabel(step, "Phrase", std::move(text), size, {0.5f, 0}, {0, y}, {width, 300}, kInk);
   return label;
 }
 
@@ -126,7 +128,7 @@ void BuildPractice(engine::Object& canvas, Tutorial& tutorial) {
   engine::World& world = canvas.world();
   const PracticeRecord record = ReadPracticeRecord(world);
   engine::Object& step = AddStep(canvas, "Bart");
-  AddPhrase(step, Tr("tutorial.which"), 330, 54);
+  AddPhrase(step, Tr("tutorial.which"), 330, 54, 1000);
   AddImage(step, "PictureCard", UiSprite(world, "panels/case"), {0.5f, 0}, {0, 470}, {620, 620})
       .raycast_target = false;
   // The picture clears the card's rounded rim, as on the game screen.
@@ -156,7 +158,7 @@ void BuildPractice(engine::Object& canvas, Tutorial& tutorial) {
       AddImage(step, "Arrow", UiSprite(world, "icons/arrow"), {0.5f, 0}, {rightX, 1300}, {90, 110});
   arrow.raycast_target = false;
   tutorial.arrowImage = &arrow;
-  AddPhrase(step, Tr("tutorial.press"), 1640, 42);
+  AddPhrase(step, Tr("tutorial.press"), 1640, 42, 1000);
 }
 
 void BuildTip(engine::Object& canvas, Tutorial& tutorial, const char* name,

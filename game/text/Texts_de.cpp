@@ -89,7 +89,7 @@ engine::text::Strings::Table German() {
       {"wheel.spin", "DREHEN"},
       {"wheel.won|one", "+{0} LEBEN!"},
       {"wheel.won|other", "+{0} LEBEN!"},
-      {"gift.title", "EIN GESCHENK FÜR DICH"},
+      {"gift.title", "GESCHENK FÜR DICH"},
       {"gift.text|one", "{0} Leben geschenkt!"},
       {"gift.text|other", "{0} Leben geschenkt!"},
       {"gift.claim", "HOLEN"},
