@@ -313,3 +313,39 @@ TEST_F(LanguagesTest, TheChoiceIsKeptApartFromTheProgress) {
 }
 
 }  // namespace
+
+namespace {
+
+// The settings' language row: each press shows the next language at once, on the button and
+// on every label of the menu, and keeps it; after the last comes the first.
+TEST_F(LanguagesTest, TheSettingsRowStepsThroughTheLanguagesAndKeepsTheChoice) {
+  MainMenu* menu = nullptr;
+  engine::ui::Text* button = nullptr;
+  engine::ui::Text* play = nullptr;
+  built[0]->visit([&](const engine::Object& o) {
+    if (auto* m = o.get_component<MainMenu>()) menu = m;
+    if (o.path().ends_with("LanguageButton/Label")) button = o.get_component<engine::ui::Text>();
+    if (o.path().ends_with("PlayButton/Label")) play = o.get_component<engine::ui::Text>();
+    return true;
+  });
+  ASSERT_TRUE(menu && button && play);
+  DrawAll(360, 640);
+  EXPECT_EQ(button->text(), "English");
+  menu->confirmPopUp->set_active(true);  // DrawAll showed it: the row waits for its answer
+  menu->NextLanguage();
+  EXPECT_EQ(strings.language(), "en");
+  menu->confirmPopUp->set_active(false);
+  menu->NextLanguage();
+  DrawAll(360, 640);
+  EXPECT_EQ(strings.language(), "es");
+  EXPECT_EQ(button->text(), "Español");
+  EXPECT_EQ(play->text(), "JUGAR");
+  EXPECT_EQ(store->find_string(Texts::kLanguageKey), "es");
+  menu->confirmPopUp->set_active(false);
+  for (size_t i = 1; i < strings.codes().size(); ++i) menu->NextLanguage();
+  DrawAll(360, 640);
+  EXPECT_EQ(strings.language(), "en");
+  EXPECT_EQ(play->text(), "PLAY");
+}
+
+}  // namespace
