@@ -196,7 +196,9 @@ TEST_F(TextTest, AFloorShrinksThenWrapsAndNeverOverflows) {
     EXPECT_LE(ink.height, c.h + 0.5f) << c.text;
     const bool broke = ink.height > floor_line * 1.5f;
     EXPECT_EQ(broke, c.lines_break) << c.text;
-    if (!c.lines_break) EXPECT_EQ(ink.height < floor_line - 1, c.under_floor) << c.text;
+    if (!c.lines_break) {
+      EXPECT_EQ(ink.height < floor_line - 1, c.under_floor) << c.text;
+    }
   }
 }
 
