@@ -255,6 +255,26 @@ std::vector<std::string> wrap_lines(TTF_Font* font, const std::vector<std::strin
   return out;
 }
 
+// `lines` broken as wrap_lines does, each at the narrowest width that keeps its count of lines,
+// so a last word does not sit alone under a full line.
+std::vector<std::string> balanced_lines(TTF_Font* font, const std::vector<std::string>& lines,
+                                        int max_width) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    std::vector<std::string> broken = wrap_lines(font, {line}, max_width);
+    if (broken.size() > 1) {
+      int narrow = max_width / 2, wide = max_width;
+      while (narrow < wide - 1) {
+        const int mid = (narrow + wide) / 2;
+        (wrap_lines(font, {line}, mid).size() == broken.size() ? wide : narrow) = mid;
+      }
+      broken = wrap_lines(font, {line}, wide);
+    }
+    out.insert(out.end(), broken.begin(), broken.end());
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> split_lines(std::string_view text) {
@@ -273,23 +293,26 @@ std::vector<std::string> split_lines(std::string_view text) {
   return lines;
 }
 
-bool Text::refresh(int pixel_size, int wrap_pixels) {
+bool Text::refresh(int pixel_size, int wrap_pixels, bool balance) {
   if (text_ == cached_text_ && font_path == cached_font_ && pixel_size == cached_pixels_ &&
-      wrap_pixels == cached_wrap_)
+      wrap_pixels == cached_wrap_ && balance == cached_balance_)
     return !cached_failed_;
   cached_text_ = text_;
   cached_font_ = font_path;
   cached_pixels_ = pixel_size;
   cached_wrap_ = wrap_pixels;
+  cached_balance_ = balance;
   texture_.reset();
   rendered_size_ = {};
   TTF_Font* font = fonts().get(font_path, pixel_size);
   cached_failed_ = font == nullptr;
   if (!font || text_.empty()) return font != nullptr;
-  texture_ = std::make_shared<Texture>(compose_block(
-      font,
-      wrap_pixels > 0 ? wrap_lines(font, split_lines(text_), wrap_pixels) : split_lines(text_),
-      horizontal_fraction(alignment)));
+  texture_ = std::make_shared<Texture>(
+      compose_block(font,
+                    wrap_pixels <= 0 ? split_lines(text_)
+                    : balance        ? balanced_lines(font, split_lines(text_), wrap_pixels)
+                                     : wrap_lines(font, split_lines(text_), wrap_pixels),
+                    horizontal_fraction(alignment)));
   ++renders_;
   return true;
 }
@@ -340,12 +363,16 @@ Text::Fit Text::choose_fit(int full, float scale, float width, float height) con
   }
   // Broken at spaces: the largest size whose block fits.
   int lo = 1, hi = full;
-  if (fits(hi, true)) return {hi, wrap_pixels};
-  while (lo < hi - 1) {
-    const int mid = (lo + hi) / 2;
-    (fits(mid, true) ? lo : hi) = mid;
+  if (fits(hi, true)) {
+    lo = hi;
+  } else {
+    while (lo < hi - 1) {
+      const int mid = (lo + hi) / 2;
+      (fits(mid, true) ? lo : hi) = mid;
+    }
   }
-  return {lo, wrap_pixels};
+  // Lines broken to fit (not by choice, as with wrap) are evened out.
+  return {lo, wrap_pixels, !wrap};
 }
 
 void Text::build(DrawList& out, const DrawContext& context) {
@@ -359,7 +386,7 @@ void Text::build(DrawList& out, const DrawContext& context) {
                       r.height * context.output_scale);
     fit_key_ = key;
   }
-  if (!refresh(fit_.pixels, fit_.wrap_pixels)) return;
+  if (!refresh(fit_.pixels, fit_.wrap_pixels, fit_.balance)) return;
   if (!texture_) return;
   // Drawn at one texel per output pixel, on whole output pixels when unrotated, so glyphs
   // stay crisp.

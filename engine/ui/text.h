@@ -14,7 +14,8 @@
 // smaller, never larger, until the block fits the rectangle (a long name in a fixed box); with
 // a min_font_size besides, it shrinks only down to that floor, then breaks its lines at spaces
 // as wrap does, at the largest size at which the broken block fits (under the floor only when
-// even that does not fit: a label never spills out of its rectangle). The
+// even that does not fit: a label never spills out of its rectangle), each line broken into
+// pieces of even width rather than a full line and a last word. The
 // block of lines is placed in the rectangle by the alignment; lines are aligned
 // left/centre/right among themselves the same way. A font that cannot be opened logs one error
 // and the label draws nothing. Labels are not raycast targets unless raycast_target is set: a
@@ -71,10 +72,11 @@ class Text : public Graphic {
   int render_count() const { return renders_; }
 
  private:
-  bool refresh(int pixel_size, int wrap_pixels);
+  bool refresh(int pixel_size, int wrap_pixels, bool balance);
   void say_phrase();
   struct Fit {
     int pixels = 0, wrap_pixels = 0;
+    bool balance = false;  // lines broken to fit are evened out
   };
   Fit choose_fit(int full, float scale, float width, float height) const;
 
@@ -86,6 +88,7 @@ class Text : public Graphic {
   std::filesystem::path cached_font_;
   int cached_pixels_ = 0;
   int cached_wrap_ = 0;
+  bool cached_balance_ = false;
   bool cached_failed_ = false;
   Vec2 rendered_size_{};
   Rect drawn_rect_{};

@@ -242,3 +242,25 @@ TEST_F(TextTest, APhraseIsSaidAgainWhenTheLanguageChanges) {
   EXPECT_EQ(t.text(), "fixed");
   world.set_service<engine::text::Strings>(nullptr);
 }
+
+// Lines broken to fit are evened out: no full line over a lone last word, as wrap (breaking
+// by choice, greedily) leaves it.
+TEST_F(TextTest, LinesBrokenToFitAreEvenedOut) {
+  const char* text = "one two three four five six seven eight nine ten";
+  auto& probe = label(text, 0, 1000, 5000, 400);
+  probe.font_size = 60;
+  draw();
+  // A box a little narrower than the line: greedily, all but the last word, then that word.
+  const float line = probe.rendered_size().x, box = line * 0.92f;
+  auto& greedy = label(text, 0, 0, box, 400);
+  greedy.font_size = 60;
+  greedy.wrap = true;
+  auto& fitted = label(text, 0, 500, box, 400);
+  fitted.font_size = 60;
+  fitted.shrink_to_fit = true;
+  fitted.min_font_size = 60;
+  draw();
+  ASSERT_EQ(greedy.rendered_size().y, fitted.rendered_size().y) << "as many lines";
+  EXPECT_GT(greedy.rendered_size().x, line * 0.8f);
+  EXPECT_LT(fitted.rendered_size().x, line * 0.6f);
+}
