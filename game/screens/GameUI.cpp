@@ -89,6 +89,10 @@ void GameUI::RemoveAdListeners() {
 
 void GameUI::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {
   if (sceneConfig.sceneName != "Game" || !gameManager || leaving) return;
+  OpenCurrentIcon();
+}
+
+void GameUI::OpenCurrentIcon() {
   gameManager->ForgetSkippedRecords();  // looked at anew: the level file may have been put right
   start_routine(gameManager->GetCurrentLvlDataInfo([this] { StartGame(); }));
 }

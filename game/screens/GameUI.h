@@ -189,6 +189,7 @@ class GameUI : public engine::Component {
 
  private:
   // GameUI.cpp: layout
+  void OpenCurrentIcon();
   void StartGame();
   void NextIconProcess();
   void ResetGameUIInfo();
@@ -268,6 +269,7 @@ class GameUI : public engine::Component {
   engine::Routine BackToMainRoutine();
   bool LoaderCoversScreen() const;
   void Leave(const char* target);
+  void SwitchFailed();
   void UpdateWaves();
   void UpdateWave(engine::Object* wave, engine::fx::Material* material, engine::Vec2 rest, float y,
                   float u, float r, float P, float& c);
@@ -331,6 +333,7 @@ class GameUI : public engine::Component {
   // Leaving.
   bool routineISActive = false;  // a return to the main menu is waiting for its tween
   bool leaving = false;          // a scene switch has started: everything is refused
+  bool cutWhileLeaving = false;  // work stopped for the switch: a failed one lays out anew
 
   engine::SpriteRef lifeHeartDefaultSprite;
   engine::RoutineHandle lifeCheck;

@@ -73,7 +73,10 @@ engine::Routine GameUI::LoseChallenge() {
 engine::Routine GameUI::RunOutOfStoryLives() {
   PlaySound(Core::Sounds::TIME_OUT);
   co_await engine::wait_seconds(0.6);
-  if (leaving) co_return;
+  if (leaving) {
+    cutWhileLeaving = true;
+    co_return;
+  }
   // The countdown is the manager's, so it goes on after the screen is left. Its start step
   // clears a wait that ran out while the game was closed.
   if (!playerSaveManager->IsCountingDown() && playerSaveManager->PlayerData().WaitingRoulette)

@@ -44,7 +44,9 @@ engine::Routine GameUI::BackToMainRoutine() {
   Leave("MainMenu");
   if (!challenge || !leaving) co_return;  // no switch started: no loader will come
   // The screen is emptied once the loader hides it: until then the player sees it whole.
-  co_await engine::wait_until([this] { return LoaderCoversScreen(); });
+  co_await engine::wait_until([this] { return LoaderCoversScreen() || !leaving; });
+  if (!leaving) co_return;  // the switch failed meanwhile: the screen is the player's again
+  cutWhileLeaving = true;
   ResetGameUIInfo();
 }
 
@@ -61,29 +63,45 @@ void GameUI::Shop() {
 }
 
 // Starts the one switch this screen makes: load `target` beside it, then unload "Game". The
-// scene manager hosts both steps; they capture no part of the screen.
+// scene manager hosts both steps; they capture no part of the screen. A switch that fails
+// gives the screen back (SwitchFailed).
 void GameUI::Leave(const char* target) {
   if (!sceneTransitionsManager) return;
-  auto& scenes = sceneTransitionsManager->nameScenesDict;
-  auto from = scenes.find("Game"), to = scenes.find(target);
-  if (from == scenes.end() || to == scenes.end()) {
-    engine::log::error(std::string(kLogPrefix) + "no scene record for Game or " + target);
-    return;
-  }
   leaving = true;
   inputAllowed = false;
   RemoveAdListeners();
-  const Configs::SceneLoadingConfig* game = from->second;
-  const Configs::SceneLoadingConfig* next = to->second;
+  Utils::ScenesTransitionsManager::SceneSwitch request;
+  request.from = "Game";
+  request.to = target;
   // Back takes the game scene's load mode, the shop its own.
-  const engine::LoadMode mode = std::string(target) == "Shop" ? next->loadMode : game->loadMode;
-  Utils::ScenesTransitionsManager* manager = sceneTransitionsManager;
-  manager->start_routine(manager->LoadScene(
-      next, mode,
-      [manager, game, next](engine::AsyncOperation&) {
-        manager->start_routine(manager->UnloadScene(game, next));
-      },
-      /*showLoaderObj=*/false, /*autoClear=*/true));
+  request.withSourceLoadMode = std::string_view(target) != "Shop";
+  request.showLoaderObj = false;
+  request.autoClear = true;
+  request.owner = this;
+  request.onFailed = [this] { SwitchFailed(); };
+  if (!sceneTransitionsManager->SwitchScene(std::move(request))) SwitchFailed();
+}
+
+// The target never came: the screen is the player's again, as it was when the switch started.
+// What the switch had cut short (the screen emptied under the loader, a win sequence that
+// stopped for it) is laid out anew, as when the screen opens.
+void GameUI::SwitchFailed() {
+  if (!leaving) return;
+  leaving = false;
+  object().set_active(true);
+  if (gameManager && (gameManager->CurrentGameType() != playedGameType)) {
+    gameManager->SetCurrentGameType(playedGameType);
+    gameManager->SetItIsChallenge(!InStory());
+  }
+  RegisterAdListeners();
+  SetVideoButtonsReady(adsManager && adsManager->VideoRewardIsLoaded());
+  if (std::exchange(cutWhileLeaving, false) && gameManager) {
+    moveColorToCase = false;
+    OpenCurrentIcon();
+    return;
+  }
+  if (!moveColorToCase && !winSequenceRunning && !lifeCheck && !OverlayShown() && HasLives())
+    inputAllowed = true;
 }
 
 void GameUI::Help() {

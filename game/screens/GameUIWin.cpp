@@ -105,10 +105,16 @@ engine::Routine GameUI::ShowWinScreen() {
   pendingLevelUp = false;
   playerSaveManager->UpdatePlayerData();
   // A switch under way takes the screen away: the progress is kept, nothing more is shown.
-  if (leaving) co_return;
+  if (leaving) {
+    cutWhileLeaving = true;
+    co_return;
+  }
   listFinished = false;
   co_await gameManager->GetCurrentLvlDataInfo([this] { Show(winNextButton, true); });
-  if (leaving) co_return;
+  if (leaving) {
+    cutWhileLeaving = true;
+    co_return;
+  }
   Show(winScreenCanvas, true);
   // A finished list sent its level end before starting over (GameFinished); no icon starts.
   if (listFinished) co_return;
@@ -145,7 +151,10 @@ void GameUI::NextIcon() {
 
 engine::Routine GameUI::NextIconRoutine() {
   co_await engine::wait_seconds(0.3);
-  if (leaving) co_return;
+  if (leaving) {
+    cutWhileLeaving = true;
+    co_return;
+  }
   NextIconProcess();
   // Icon 13 reached through Next offers the rate-us prompt with its gift, in every game type.
   if (rateUs && !leaving && playerSaveManager->GetIconNumber(playedGameType) == kRateUsIcon &&

@@ -177,26 +177,28 @@ void MainMenu::Shop() {
 }
 
 // Loads `target` with its own load mode, then unloads "MainMenu". The scene manager hosts both
-// steps; they capture no part of the menu.
+// steps; they capture no part of the menu. A switch that fails gives the menu back.
 void MainMenu::SwitchTo(const char* target, bool autoClear) {
   if (!sceneTransitionsManager) return;
-  auto& scenes = sceneTransitionsManager->nameScenesDict;
-  auto from = scenes.find("MainMenu"), to = scenes.find(target);
-  if (from == scenes.end() || to == scenes.end()) {
-    engine::log::error(std::string(kLogPrefix) + "no scene record for MainMenu or " + target);
-    return;
-  }
   leaving = true;
   pendingReward.reset();
-  const Configs::SceneLoadingConfig* menu = from->second;
-  const Configs::SceneLoadingConfig* next = to->second;
-  Utils::ScenesTransitionsManager* manager = sceneTransitionsManager;
-  manager->start_routine(manager->LoadScene(
-      next, next->loadMode,
-      [manager, menu, next](engine::AsyncOperation&) {
-        manager->start_routine(manager->UnloadScene(menu, next));
-      },
-      /*showLoaderObj=*/true, autoClear));
+  Utils::ScenesTransitionsManager::SceneSwitch request;
+  request.from = "MainMenu";
+  request.to = target;
+  request.showLoaderObj = true;
+  request.autoClear = autoClear;
+  request.owner = this;
+  request.onFailed = [this] { SwitchFailed(); };
+  if (!sceneTransitionsManager->SwitchScene(std::move(request))) SwitchFailed();
+}
+
+// The target never came: the menu is the player's again, its buttons as the catalogue allows.
+void MainMenu::SwitchFailed() {
+  if (!leaving) return;
+  leaving = false;
+  RegisterAdListeners();
+  UpdateAllChallenges();
+  SetLockedButtonsInteractable(adsManager && adsManager->VideoRewardIsLoaded());
 }
 
 // ---- Keys ------------------------------------------------------------------------------------

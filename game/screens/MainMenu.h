@@ -197,6 +197,7 @@ class MainMenu : public engine::Component {
   bool Refused() const { return routineIsActive || leaving; }
   void PlayGame();
   void SwitchTo(const char* target, bool autoClear);
+  void SwitchFailed();
   void OnBack();
   void SetScreenName(const char* name);
   void RegisterAdListeners();

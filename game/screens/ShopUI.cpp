@@ -31,9 +31,7 @@ void ShopUI::awake() {
   playerManager = Core::PlayerSaveManager::Instance();
   SetVideoButton(adsManager && adsManager->VideoRewardIsLoaded());
   if (adsManager) {
-    videoListeners.Register(
-        adsManager, *this, [this](const engine::services::Reward&) { OnAdRewarded(); },
-        [this] { OnAdLoaded(); }, [this] { OnAdClose(); });
+    RegisterAdListeners();
     Log("eventos suscritos en Awake");
   }
   if (auto* app = world().service<engine::App>())
@@ -43,6 +41,12 @@ void ShopUI::awake() {
 void ShopUI::on_destroy() {
   RemoveAdListeners();
   Log("eventos desuscritos en OnDestroy");
+}
+
+void ShopUI::RegisterAdListeners() {
+  videoListeners.Register(
+      adsManager, *this, [this](const engine::services::Reward&) { OnAdRewarded(); },
+      [this] { OnAdLoaded(); }, [this] { OnAdClose(); });
 }
 
 void ShopUI::RemoveAdListeners() {
@@ -88,30 +92,30 @@ void ShopUI::BackRoutine() {
   }));
 }
 
+// To where the shop was opened from. A switch that fails gives the shop back.
 void ShopUI::Back() {
   if (leaving || !sceneTransitionsManager) return;
-  auto& scenes = sceneTransitionsManager->nameScenesDict;
-  auto menu = scenes.find("MainMenu"), game = scenes.find("Game"), shop = scenes.find("Shop");
-  if (menu == scenes.end() || game == scenes.end() || shop == scenes.end()) {
-    engine::log::error(std::string(kLogPrefix) + "no scene record for MainMenu, Game or Shop");
-    return;
-  }
   RemoveAdListeners();
   Log("eventos desuscritos en Back");
   leaving = true;
   videoStarted = false;
   SetVideoButton(false);
   const auto* previous = sceneTransitionsManager->PreviousScene();
-  const Configs::SceneLoadingConfig* target =
-      previous && previous->sceneName == "MainMenu" ? menu->second : game->second;
-  const Configs::SceneLoadingConfig* from = shop->second;
-  Utils::ScenesTransitionsManager* manager = sceneTransitionsManager;
-  manager->start_routine(manager->LoadScene(
-      target, target->loadMode,
-      [manager, from, target](engine::AsyncOperation&) {
-        manager->start_routine(manager->UnloadScene(from, target));
-      },
-      /*showLoaderObj=*/true, /*autoClear=*/true));
+  Utils::ScenesTransitionsManager::SceneSwitch request;
+  request.from = "Shop";
+  request.to = previous && previous->sceneName == "MainMenu" ? "MainMenu" : "Game";
+  request.showLoaderObj = true;
+  request.autoClear = true;
+  request.owner = this;
+  request.onFailed = [this] { SwitchFailed(); };
+  if (!sceneTransitionsManager->SwitchScene(std::move(request))) SwitchFailed();
+}
+
+void ShopUI::SwitchFailed() {
+  if (!leaving) return;
+  leaving = false;
+  RegisterAdListeners();
+  SetVideoButton(adsManager && adsManager->VideoRewardIsLoaded());
 }
 
 // ---- The video offer -----------------------------------------------------------------------
