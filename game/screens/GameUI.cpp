@@ -88,7 +88,7 @@ void GameUI::RemoveAdListeners() {
 // ---- Opening ---------------------------------------------------------------------------------
 
 void GameUI::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {
-  if (sceneConfig.sceneName != "Game" || !gameManager || leaving) return;
+  if (sceneConfig.sceneName != "Game" || !gameManager || Leaving()) return;
   OpenCurrentIcon();
 }
 
@@ -117,10 +117,7 @@ void GameUI::StartGame() {
   else
     ShowPlayerLevel(playerSaveManager->PlayerData().Level);
   // Every color placed before the screen was left: the icon is won as it stands.
-  if (layerCounter == static_cast<int>(icon->ResultColors.Count())) {
-    inputAllowed = false;
-    CheckForWonGame();
-  }
+  if (layerCounter == static_cast<int>(icon->ResultColors.Count())) CheckForWonGame();
 }
 
 // What keeps an icon from being shown on this screen, or "".
@@ -155,7 +152,7 @@ bool GameUI::PlayableOrSkipped(const LevelDataInfo& icon) {
 engine::Routine GameUI::SkipIcon(std::string reason) {
   constexpr int kNamedSkips = 5;
   engine::log::error(kLogPrefix + reason);
-  inputAllowed = false;
+  SetPhase(Phase::LIFE_CHECK);  // nothing to play until an icon is laid out
   gameManager->SkipRecord();
   int quiet = 0;
   const int count = gameManager->CurrentLvlDataLenght();
@@ -186,7 +183,6 @@ void GameUI::ShowNothingPlayable() {
   engine::log::error(std::string(kLogPrefix) + "no icon from " +
                      std::to_string(playerSaveManager->GetIconNumber()) +
                      " on can be shown; the saved progress is kept");
-  inputAllowed = false;
   HideLayers(iconLayers);
   Show(iconGuessed, false);
   if (iconNumberText)
@@ -220,7 +216,7 @@ void GameUI::NextIconProcess() {
     Show(guessedColorCases[i], true);
   if (iconGuessed) iconGuessed->sprite = icon->Bn_Icon;
   ShowPalette(PaletteOrder());
-  inputAllowed = HasLives();
+  SetPhase(HasLives() ? Phase::PLAYING : Phase::LIFE_CHECK);
 }
 
 // The result colors already placed, in the icon's own order, on the first layers and cases.
@@ -357,6 +353,23 @@ void GameUI::DisableUI() {
 
 std::shared_ptr<LevelDataInfo> GameUI::Icon() const {
   return gameManager ? gameManager->CurrentLvlDataInfo() : nullptr;
+}
+
+bool GameUI::CanAct() const {
+  return phase == Phase::PLAYING && !OverlayShown() && HasLives();
+}
+
+bool GameUI::CanOpenShop() const {
+  return (phase == Phase::PLAYING || phase == Phase::NO_LIVES) && !rouletteSpinning;
+}
+
+void GameUI::SetPhase(Phase next) {
+  (phase == Phase::LEAVING ? resumePhase : phase) = next;
+}
+
+void GameUI::EndPhase(Phase ended) {
+  Phase& holding = phase == Phase::LEAVING ? resumePhase : phase;
+  if (holding == ended) holding = Phase::PLAYING;
 }
 
 bool GameUI::HasLives() const {

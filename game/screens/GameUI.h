@@ -13,8 +13,10 @@
 //   GameUIWin.cpp         win sequence, Next, player level, a finished list
 //   GameUINavigation.cpp  back, shop, help, keys, the advertising notices, the waves
 //
-// Every player action goes through ActionsAllowed(): nothing is pressed while a color flies,
-// while the win sequence runs, while an overlay is up or once the screen has started to leave.
+// The screen is in one Phase at a time, which says what holds play; one rule, CanAct(), says
+// whether the player may act: only while playing, with lives and no overlay up. Nothing is
+// pressed while a color flies, while a wrong press's life check or the win sequence runs, while
+// the player is out of lives or at the wheel, or once the screen has started to leave.
 // Work that can outlive the screen (ad notices, scene switches, fades) never reaches it: the
 // routines are hosted by the screen, and anything handed to a manager checks the screen's
 // lifetime first.
@@ -164,11 +166,24 @@ class GameUI : public engine::Component {
   // confirmation), is refused while a spin or the gift waits, and is Back otherwise.
   void OnBack();
 
+  // What holds play. LEAVING outlasts the others: what would have come next is kept for a switch
+  // that fails, which gives the screen back in that phase.
+  enum class Phase {
+    PLAYING,     // the palette and the power-ups take presses
+    FLYING,      // a placed color flies into its case
+    LIFE_CHECK,  // a wrong press is being counted (also before the first icon is laid out)
+    NO_LIVES,    // out of lives: the no-lives overlay or a challenge's lose panel
+    WHEEL,       // the spin wheel, from its opening until play comes back behind the fade
+    WINNING,     // from the icon's completion until the next one is laid out
+    LEAVING,     // a scene switch has started: everything is refused
+  };
+
   // ---- State, for the state dump and tests ---------------------------------------------------
-  bool InputAllowed() const { return inputAllowed; }
+  Phase CurrentPhase() const { return phase; }
+  bool InputAllowed() const { return CanAct(); }
   int LayerCounter() const { return layerCounter; }
   bool MovingColor() const { return moveColorToCase; }
-  bool Leaving() const { return leaving; }
+  bool Leaving() const { return phase == Phase::LEAVING; }
   bool WinSequenceRunning() const { return winSequenceRunning; }
   int NumberOfIconsWithoutFails() const { return numberOfIconsWithoutFails; }
   bool RouletteSpinning() const { return rouletteSpinning; }
@@ -278,7 +293,15 @@ class GameUI : public engine::Component {
   void PressQueuedSlotKey();
 
   // Shared helpers (GameUI.cpp)
-  bool ActionsAllowed() const { return inputAllowed && !leaving; }
+  // The one rule for every action of the player on the palette (presses, keys, power-ups, help).
+  bool CanAct() const;
+  // The shop button: while playing, and on the no-lives overlay.
+  bool CanOpenShop() const;
+  // Enters `next`; while leaving it becomes the phase a failed switch comes back to.
+  void SetPhase(Phase next);
+  // Play comes back when `ended` is what held it (a flight landed, a life check found lives,
+  // the wheel closed); anything else holding play stays.
+  void EndPhase(Phase ended);
   bool HasLives() const;
   bool OverlayShown() const;
   bool ColorSelectable(int color) const;
@@ -305,8 +328,9 @@ class GameUI : public engine::Component {
   Core::AnalyticsEventsManager* analyticsManager = nullptr;
 
   // Per icon.
+  Phase phase = Phase::LIFE_CHECK;
+  Phase resumePhase = Phase::LIFE_CHECK;  // while leaving: the phase a failed switch restores
   int layerCounter = 0;
-  bool inputAllowed = false;
   int numberOfIconsWithoutFails = 0;
   bool moveColorToCase = false;
   engine::ui::Image* movingColorObj = nullptr;
@@ -332,7 +356,6 @@ class GameUI : public engine::Component {
 
   // Leaving.
   bool routineISActive = false;  // a return to the main menu is waiting for its tween
-  bool leaving = false;          // a scene switch has started: everything is refused
   bool cutWhileLeaving = false;  // work stopped for the switch: a failed one lays out anew
 
   engine::SpriteRef lifeHeartDefaultSprite;

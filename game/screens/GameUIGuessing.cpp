@@ -34,12 +34,12 @@ void Spend(engine::ui::Image* slot) {
 }  // namespace
 
 void GameUI::PressColor(engine::ui::Image* slot) {
-  if (!slot || !ActionsAllowed() || OverlayShown() || !HasLives()) return;
+  if (!slot || !CanAct()) return;
   const int color = SlotColor(slot);
   // A color already placed or struck out is no longer on the palette.
   if (!ColorSelectable(color)) return;
-  inputAllowed = false;
   if (playerSaveManager->testIcons) {
+    SetPhase(Phase::WINNING);
     start_routine(TestIcon());
     RefreshPlayerLevelInfo(LevelRise::AT_ONCE);
     return;
@@ -47,6 +47,7 @@ void GameUI::PressColor(engine::ui::Image* slot) {
   for (int& pressed : Icon()->PressedColors)
     if (pressed == color) pressed = -1;
   if (PressedCorrectColor(slot)) return;
+  SetPhase(Phase::LIFE_CHECK);
   WrongPress(slot);
 }
 
@@ -80,7 +81,7 @@ bool GameUI::PressedCorrectColor(engine::ui::Image* slot) {
   movingColorObj = slot;
   goalColorCaseObj = guessedColorCases[index];
   moveColorToCase = true;
-  inputAllowed = false;
+  SetPhase(Phase::FLYING);
   ++layerCounter;
   if (auto* button = slot->get_component<engine::ui::Button>()) button->set_interactable(false);
   PlaySound(Sounds::COLOR_MOVE);
@@ -161,14 +162,13 @@ void GameUI::CheckForWonGame() {
   if (iconCompleted || !icon) return;
   if (layerCounter >= static_cast<int>(icon->ResultColors.Count())) {
     iconCompleted = winSequenceRunning = true;
-    inputAllowed = false;
+    SetPhase(Phase::WINNING);
     if (playedGameType == Core::GameType::DEFAULT)
       RefreshPlayerLevelInfo(LevelRise::WITH_WIN_SCREEN);
     start_routine(ShowWinScreen());
     return;
   }
-  // A life check under way gives input back itself when it ends.
-  if (!leaving && !lifeCheck && !OverlayShown() && HasLives()) inputAllowed = true;
+  EndPhase(Phase::FLYING);
 }
 
 // ---- Icon test mode --------------------------------------------------------------------------

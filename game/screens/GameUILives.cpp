@@ -35,6 +35,7 @@ engine::Routine GameUI::CheckPlayerLife() {
   // Opened on a challenge whose stored lives are spent: it is lost like any other.
   if (!InStory() && !challengeLost && !HasLives()) BookChallengeLoss();
   if (challengeLost) {
+    SetPhase(Phase::NO_LIVES);
     for (auto* heart : lifeHearts) Show(heart, false);
     Show(lifesHeartsAmountText, false);
     co_await LoseChallenge();
@@ -42,9 +43,10 @@ engine::Routine GameUI::CheckPlayerLife() {
   }
   UpdateLifes();
   if (HasLives()) {
-    if (!moveColorToCase && !winSequenceRunning && !OverlayShown() && !leaving) inputAllowed = true;
+    EndPhase(Phase::LIFE_CHECK);
     co_return;
   }
+  if (phase == Phase::WHEEL) co_return;  // the wheel open meanwhile brings the lives
   co_await RunOutOfStoryLives();
 }
 
@@ -65,15 +67,15 @@ void GameUI::BookChallengeLoss() {
 engine::Routine GameUI::LoseChallenge() {
   Show(loseChallengePanel, true);
   co_await engine::wait_seconds(1.75);
-  inputAllowed = true;
   BackToMain();
 }
 
 // Out of story lives: the wait on the no-lives overlay, or the wheel when the wait is over.
 engine::Routine GameUI::RunOutOfStoryLives() {
+  SetPhase(Phase::NO_LIVES);
   PlaySound(Core::Sounds::TIME_OUT);
   co_await engine::wait_seconds(0.6);
-  if (leaving) {
+  if (Leaving()) {
     cutWhileLeaving = true;
     co_return;
   }
@@ -84,7 +86,6 @@ engine::Routine GameUI::RunOutOfStoryLives() {
   if (playerSaveManager->PlayerData().WaitingRoulette) {
     Show(noLifesCanvas, true);
     if (waitingTimeText) waitingTimeText->set_text("");
-    inputAllowed = true;
     co_return;
   }
   FadeThrough(0.1f, [this] {
@@ -103,7 +104,7 @@ void GameUI::ShowWaitingTime() {
 // The story's wait is over. A challenge being played has its own lives: no wheel there; the
 // story's life check opens it when the story is played again.
 void GameUI::OnCountDownFinish() {
-  if (!InStory() || leaving || HasLives()) return;
+  if (!InStory() || Leaving() || HasLives()) return;
   ShowRoulette();
 }
 
@@ -114,7 +115,7 @@ void GameUI::ShowChanceRouletteButton() {
 // Both video buttons use the offer up only when the video really starts.
 void GameUI::CallVideoForRouletteBonus() {
   engine::log::info(std::string(kLogPrefix) + "Video para la ruleta pulsado");
-  if (leaving || !adsManager) return;
+  if (Leaving() || !adsManager) return;
   if (!adsManager->ShowRewardedVideo()) {
     engine::log::info(std::string(kLogPrefix) + "No se pudo mostrar el video de la ruleta");
     return;
@@ -123,7 +124,7 @@ void GameUI::CallVideoForRouletteBonus() {
 }
 
 void GameUI::PressChanceRouletteButton() {
-  if (leaving || !adsManager) return;
+  if (Leaving() || !adsManager) return;
   if (!adsManager->ShowRewardedVideo()) {
     engine::log::error(std::string(kLogPrefix) +
                        "Error al mostrar el video en chance roulette button");
@@ -157,7 +158,7 @@ void GameUI::OnAdClosedWork() {
 // A video watched to its end opens the wheel. In story play it also skips the wait: the next
 // one starts from the level's full time.
 void GameUI::OnAdRewardWork() {
-  if (leaving) return;
+  if (Leaving()) return;
   if (InStory()) {
     auto& store = playerSaveManager->Store();
     store.set_int(Core::Keys::WaitingRoulette, 0);

@@ -23,7 +23,7 @@ using Core::AnalyticsScreenNames;
 
 // A spin under way was paid for (a wait or a video): leaving is refused until its lives are in.
 void GameUI::BackToMain() {
-  if (routineISActive || leaving || rouletteSpinning) return;
+  if (routineISActive || Leaving() || rouletteSpinning) return;
   routineISActive = true;
   start_routine(BackToMainRoutine());
 }
@@ -33,7 +33,7 @@ void GameUI::BackToMain() {
 engine::Routine GameUI::BackToMainRoutine() {
   co_await engine::wait_seconds(0.3);
   routineISActive = false;
-  if (leaving || rouletteSpinning || (adsManager && adsManager->adIsPlaying())) co_return;
+  if (Leaving() || rouletteSpinning || (adsManager && adsManager->adIsPlaying())) co_return;
   Show(loseChallengePanel, false);
   const bool challenge = gameManager->ItIsChallenge();
   if (challenge) {
@@ -42,10 +42,10 @@ engine::Routine GameUI::BackToMainRoutine() {
     gameManager->SetCurrentGameType(Core::GameType::DEFAULT);
   }
   Leave("MainMenu");
-  if (!challenge || !leaving) co_return;  // no switch started: no loader will come
+  if (!challenge || !Leaving()) co_return;  // no switch started: no loader will come
   // The screen is emptied once the loader hides it: until then the player sees it whole.
-  co_await engine::wait_until([this] { return LoaderCoversScreen() || !leaving; });
-  if (!leaving) co_return;  // the switch failed meanwhile: the screen is the player's again
+  co_await engine::wait_until([this] { return LoaderCoversScreen() || !Leaving(); });
+  if (!Leaving()) co_return;  // the switch failed meanwhile: the screen is the player's again
   cutWhileLeaving = true;
   ResetGameUIInfo();
 }
@@ -57,18 +57,18 @@ bool GameUI::LoaderCoversScreen() const {
 }
 
 void GameUI::Shop() {
-  if (!inputAllowed || leaving || rouletteSpinning) return;
+  if (!CanOpenShop()) return;
   Leave("Shop");
-  if (leaving) DisableUI();
+  if (Leaving()) DisableUI();
 }
 
 // Starts the one switch this screen makes: load `target` beside it, then unload "Game". The
 // scene manager hosts both steps; they capture no part of the screen. A switch that fails
 // gives the screen back (SwitchFailed).
 void GameUI::Leave(const char* target) {
-  if (!sceneTransitionsManager) return;
-  leaving = true;
-  inputAllowed = false;
+  if (!sceneTransitionsManager || Leaving()) return;
+  resumePhase = phase;
+  phase = Phase::LEAVING;
   RemoveAdListeners();
   Utils::ScenesTransitionsManager::SceneSwitch request;
   request.from = "Game";
@@ -86,8 +86,8 @@ void GameUI::Leave(const char* target) {
 // What the switch had cut short (the screen emptied under the loader, a win sequence that
 // stopped for it) is laid out anew, as when the screen opens.
 void GameUI::SwitchFailed() {
-  if (!leaving) return;
-  leaving = false;
+  if (!Leaving()) return;
+  phase = resumePhase;
   object().set_active(true);
   if (gameManager && (gameManager->CurrentGameType() != playedGameType)) {
     gameManager->SetCurrentGameType(playedGameType);
@@ -97,15 +97,13 @@ void GameUI::SwitchFailed() {
   SetVideoButtonsReady(adsManager && adsManager->VideoRewardIsLoaded());
   if (std::exchange(cutWhileLeaving, false) && gameManager) {
     moveColorToCase = false;
+    phase = Phase::LIFE_CHECK;  // nothing to play until the icon is laid out again
     OpenCurrentIcon();
-    return;
   }
-  if (!moveColorToCase && !winSequenceRunning && !lifeCheck && !OverlayShown() && HasLives())
-    inputAllowed = true;
 }
 
 void GameUI::Help() {
-  if (!ActionsAllowed() || OverlayShown()) return;
+  if (!CanAct()) return;
   Show(helpScreenCanvas, true);
   SetScreenName(AnalyticsScreenNames::HELP);
 }
@@ -167,7 +165,7 @@ void GameUI::PressSlotKey(int slot) {
 // flight completed the icon (or anything else holds input) the key is dropped.
 void GameUI::PressQueuedSlotKey() {
   const int slot = std::exchange(queuedSlotKey, -1);
-  if (slot >= 0 && ActionsAllowed()) PressSlotKey(slot);
+  if (slot >= 0 && CanAct()) PressSlotKey(slot);
 }
 
 // The slot under the pointer shows the key that presses it.

@@ -60,7 +60,7 @@ void GameUI::StrikeColor(int color) {
 }
 
 void GameUI::UseHammer() {
-  if (!ActionsAllowed() || OverlayShown() || !Icon()) return;
+  if (!CanAct() || !Icon()) return;
   auto& data = playerSaveManager->PlayerData();
   if (data.EraserAmount < 1) {
     engine::log::info("No more hammers! Open shop");
@@ -171,7 +171,7 @@ engine::Routine GameUI::HammerStrike(engine::Vec2 centre, engine::Vec2 size,
 }
 
 void GameUI::UsePaintbrush() {
-  if (!ActionsAllowed() || OverlayShown() || !Icon()) return;
+  if (!CanAct() || !Icon()) return;
   auto& data = playerSaveManager->PlayerData();
   if (data.PaintbrushAmount < 1) {
     Shop();
@@ -187,7 +187,6 @@ void GameUI::UsePaintbrush() {
     return;
   }
   usedPaintbrush = true;
-  inputAllowed = false;
   Show(slot, false);
   StrikeColor(color);
   data.PaintbrushAmount -= 1;

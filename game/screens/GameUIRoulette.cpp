@@ -37,6 +37,11 @@ constexpr float kSegmentDegrees = 30;
 void GameUI::ShowRoulette() {
   if (rouletteSpinning || (rouletteCanvas && rouletteCanvas->active_self())) return;
   isRouletteOneShot = true;
+  // The wheel holds play from here; a flight or a win under way finishes first and finds the
+  // wheel over it.
+  if (const Phase now = phase == Phase::LEAVING ? resumePhase : phase;
+      now == Phase::PLAYING || now == Phase::LIFE_CHECK || now == Phase::NO_LIVES)
+    SetPhase(Phase::WHEEL);
   if (!rouletteImg) engine::log::info("RouletteIMG no exits");
   SetWheelRotation(kShownAngle);
   Show(noLifesCanvas, false);
@@ -129,8 +134,7 @@ engine::Routine GameUI::PauseAfterRouletteReward() {
       lifesGainedToast->Show("+" + std::to_string(2 * lifesGainedOnRoulette) + " LIVES!");
     StartLifeCheck();
     // Play comes back as the wheel goes, unless something else still holds it.
-    if (!moveColorToCase && !winSequenceRunning && !OverlayShown() && HasLives())
-      inputAllowed = true;
+    EndPhase(Phase::WHEEL);
     SetScreenName(InStory() ? AnalyticsScreenNames::STORY_GAME
                             : AnalyticsScreenNames::CHALLENGE_GAME);
   });

@@ -105,13 +105,13 @@ engine::Routine GameUI::ShowWinScreen() {
   pendingLevelUp = false;
   playerSaveManager->UpdatePlayerData();
   // A switch under way takes the screen away: the progress is kept, nothing more is shown.
-  if (leaving) {
+  if (Leaving()) {
     cutWhileLeaving = true;
     co_return;
   }
   listFinished = false;
   co_await gameManager->GetCurrentLvlDataInfo([this] { Show(winNextButton, true); });
-  if (leaving) {
+  if (Leaving()) {
     cutWhileLeaving = true;
     co_return;
   }
@@ -144,20 +144,20 @@ void GameUI::ShowCompletedIcon(int iconNumber) {
 }
 
 void GameUI::NextIcon() {
-  if (leaving || nextRequested || !winSequenceRunning) return;
+  if (Leaving() || nextRequested || !winSequenceRunning) return;
   nextRequested = true;
   start_routine(NextIconRoutine());
 }
 
 engine::Routine GameUI::NextIconRoutine() {
   co_await engine::wait_seconds(0.3);
-  if (leaving) {
+  if (Leaving()) {
     cutWhileLeaving = true;
     co_return;
   }
   NextIconProcess();
   // Icon 13 reached through Next offers the rate-us prompt with its gift, in every game type.
-  if (rateUs && !leaving && playerSaveManager->GetIconNumber(playedGameType) == kRateUsIcon &&
+  if (rateUs && !Leaving() && playerSaveManager->GetIconNumber(playedGameType) == kRateUsIcon &&
       !OverlayShown())
     rateUs->ShowRewardsPanel();
 }

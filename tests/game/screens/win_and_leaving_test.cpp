@@ -465,7 +465,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailedSwitch{"MainMenu", Core::GameType::DEFAULT},
                     FailedSwitch{"Shop", Core::GameType::DEFAULT},
                     // Back from a challenge empties the screen under the loader first.
-                    FailedSwitch{"MainMenu", Core::GameType::XMAS}));
+                    FailedSwitch{"MainMenu", Core::GameType::XMAS}),
+    [](const auto& info) {
+      return std::string(info.param.target) +
+             (info.param.type == Core::GameType::DEFAULT ? "FromTheStory" : "FromAChallenge");
+    });
 
 TEST_F(GameScreenTest, AScreenDestroyedWithWorkPendingIsNeverTouched) {
   WriteContent({kOneOfTwo, kOneOfTwo});
