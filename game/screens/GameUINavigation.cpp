@@ -1,5 +1,5 @@
-// Leaving the game screen (back to the menu, on to the shop), the help overlay, the keyboard,
-// and the two waves drifting behind everything.
+// Leaving the game screen (back to the menu, on to the shop) through the one scene switch, the
+// help overlay, the keys, and the two waves drifting behind everything.
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -23,7 +23,7 @@ using Core::AnalyticsScreenNames;
 
 // A spin under way was paid for (a wait or a video): leaving is refused until its lives are in.
 void GameUI::BackToMain() {
-  if (routineISActive || Leaving() || rouletteSpinning) return;
+  if (routineISActive || Leaving() || lives.RouletteSpinning()) return;
   routineISActive = true;
   start_routine(BackToMainRoutine());
 }
@@ -33,7 +33,7 @@ void GameUI::BackToMain() {
 engine::Routine GameUI::BackToMainRoutine() {
   co_await engine::wait_seconds(0.3);
   routineISActive = false;
-  if (Leaving() || rouletteSpinning || (adsManager && adsManager->adIsPlaying())) co_return;
+  if (Leaving() || lives.RouletteSpinning() || (adsManager && adsManager->adIsPlaying())) co_return;
   Show(loseChallengePanel, false);
   const bool challenge = gameManager->ItIsChallenge();
   if (challenge) {
@@ -94,9 +94,9 @@ void GameUI::SwitchFailed() {
     gameManager->SetItIsChallenge(!InStory());
   }
   RegisterAdListeners();
-  SetVideoButtonsReady(adsManager && adsManager->VideoRewardIsLoaded());
+  lives.SetVideoButtonsReady(adsManager && adsManager->VideoRewardIsLoaded());
   if (std::exchange(cutWhileLeaving, false) && gameManager) {
-    moveColorToCase = false;
+    palette.Stop();
     phase = Phase::LIFE_CHECK;  // nothing to play until the icon is laid out again
     OpenCurrentIcon();
   }
@@ -142,42 +142,11 @@ int SlotOfKey(const std::string& key) {
 
 void GameUI::OnKey(const std::string& key) {
   if (const int slot = SlotOfKey(key); slot >= 0) {
-    // A typist means every key: one typed while a color flies waits for the flight to land.
-    if (moveColorToCase)
-      queuedSlotKey = slot;
-    else
-      PressSlotKey(slot);
+    palette.OnSlotKey(slot);
   } else if (key == "H") {
     UseHammer();
   } else if (key == "P") {
     UsePaintbrush();
-  }
-}
-
-void GameUI::PressSlotKey(int slot) {
-  const auto index = static_cast<size_t>(slot);
-  if (index < availableColors.size() && availableColors[index] &&
-      availableColors[index]->object().active_in_hierarchy())
-    PressColor(availableColors[index]);
-}
-
-// Input is back after a flight: the latest slot key typed during it is pressed now. When the
-// flight completed the icon (or anything else holds input) the key is dropped.
-void GameUI::PressQueuedSlotKey() {
-  const int slot = std::exchange(queuedSlotKey, -1);
-  if (slot >= 0 && CanAct()) PressSlotKey(slot);
-}
-
-// The slot under the pointer shows the key that presses it.
-void GameUI::ShowHoveredKey() {
-  const auto* input = world().service<engine::ui::Input>();
-  for (size_t i = 0; i < slotKeyLabels.size() && i < availableColors.size(); ++i) {
-    engine::ui::Image* slot = availableColors[i];
-    bool hovered = false;
-    if (input && slot && slot->object().active_in_hierarchy() && slot->color.a > 0)
-      if (auto* rect = slot->get_component<engine::ui::RectTransform>())
-        hovered = rect->contains(input->pointer_position());
-    Show(slotKeyLabels[i], hovered);
   }
 }
 
