@@ -118,7 +118,7 @@ void MainMenu::EnableButtons() {
 }
 
 void MainMenu::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {
-  if (sceneConfig.sceneName != "MainMenu" || !playerManager || leaving) return;
+  if (sceneConfig.sceneName != "MainMenu" || !playerManager || Leaving()) return;
   if (playerManager->IntroTutorialDone() != 0) {
     Show(tutorialCanvas, false);
     Init();
@@ -157,22 +157,21 @@ void MainMenu::Play() {
 // The current game (the story, or the challenge just set) after the button's tween.
 void MainMenu::PlayGame() {
   RemoveAdListeners();
-  routineIsActive = true;
-  start_routine(Utils::ShortTween::Play(0.3, [this](float value) {
-    if (value < 1 || !routineIsActive) return;  // acts once, at the end
-    routineIsActive = false;
-    SwitchTo("Game", /*autoClear=*/false);
-  }));
+  AfterTween([this] { SwitchTo("Game", /*autoClear=*/false); });
 }
 
 void MainMenu::Shop() {
   if (Refused() || !LevelsReady()) return;
-  routineIsActive = true;
   RemoveAdListeners();
-  start_routine(Utils::ShortTween::Play(0.3, [this](float value) {
-    if (value < 1 || !routineIsActive) return;  // acts once, at the end
-    routineIsActive = false;
-    SwitchTo("Shop", /*autoClear=*/true);
+  AfterTween([this] { SwitchTo("Shop", /*autoClear=*/true); });
+}
+
+void MainMenu::AfterTween(std::function<void()> action) {
+  state = State::BUSY;
+  start_routine(Utils::ShortTween::Play(0.3, [this, action = std::move(action)](float value) {
+    if (value < 1 || state != State::BUSY) return;  // acts once, at the end
+    state = State::READY;
+    action();
   }));
 }
 
@@ -180,7 +179,7 @@ void MainMenu::Shop() {
 // steps; they capture no part of the menu. A switch that fails gives the menu back.
 void MainMenu::SwitchTo(const char* target, bool autoClear) {
   if (!sceneTransitionsManager) return;
-  leaving = true;
+  state = State::LEAVING;
   pendingReward.reset();
   Utils::ScenesTransitionsManager::SceneSwitch request;
   request.from = "MainMenu";
@@ -194,8 +193,8 @@ void MainMenu::SwitchTo(const char* target, bool autoClear) {
 
 // The target never came: the menu is the player's again, its buttons as the catalogue allows.
 void MainMenu::SwitchFailed() {
-  if (!leaving) return;
-  leaving = false;
+  if (!Leaving()) return;
+  state = State::READY;
   RegisterAdListeners();
   UpdateAllChallenges();
   SetLockedButtonsInteractable(adsManager && adsManager->VideoRewardIsLoaded());
@@ -205,7 +204,7 @@ void MainMenu::SwitchFailed() {
 
 // Escape closes the panel on top; on the bare main menu (and in the tutorial) it does nothing.
 void MainMenu::OnBack() {
-  if (leaving) return;
+  if (Leaving()) return;
   if (Shown(confirmPopUp)) {
     CancelPopUp();
   } else if (Shown(disclaimerCanvas)) {

@@ -6,9 +6,10 @@
 //   MainMenuChallenges.cpp  the challenges menu, its videos and the extra-life video
 //   MainMenuMoreGames.cpp   the more-games panel fed by the cross-promotion catalogue
 //
-// Every delayed action waits for the 0.3-second button tween behind this menu's own busy flag;
-// once a scene switch has started every action is refused until the scene is gone. A rewarded
-// video grants its reward only when this menu started it, once.
+// The menu is in one State: ready, busy (an action waits for its 0.3-second button tween, one at
+// a time, AfterTween) or leaving (a scene switch has started: every action is refused until the
+// scene is gone, or the switch fails and gives the menu back). A rewarded video grants its
+// reward only when this menu started it, once.
 #pragma once
 
 #include <array>
@@ -160,9 +161,12 @@ class MainMenu : public engine::Component {
   void Init();
   void LoadCrossPromotionButtons();
 
+  enum class State { READY, BUSY, LEAVING };
+
   // ---- State, for the state dump and tests -------------------------------------------------
-  bool Busy() const { return routineIsActive; }
-  bool Leaving() const { return leaving; }
+  State CurrentState() const { return state; }
+  bool Busy() const { return state == State::BUSY; }
+  bool Leaving() const { return state == State::LEAVING; }
   std::optional<VideoReward> PendingReward() const { return pendingReward; }
 
  protected:
@@ -194,7 +198,9 @@ class MainMenu : public engine::Component {
   void SetPlayButtonsOn(bool on);
   bool LevelsReady() const;
   bool ChallengesReady() const;
-  bool Refused() const { return routineIsActive || leaving; }
+  bool Refused() const { return state != State::READY; }
+  // Busy until the button's tween ends, then `action`, once (unless the menu went meanwhile).
+  void AfterTween(std::function<void()> action);
   void PlayGame();
   void SwitchTo(const char* target, bool autoClear);
   void SwitchFailed();
@@ -212,8 +218,6 @@ class MainMenu : public engine::Component {
   static void Walk(engine::Object& from, const std::function<void(engine::Object&)>& visit);
 
   // MainMenuSettings.cpp
-  engine::Routine OpenSettings();
-  engine::Routine CloseSettings();
   void ShowStoredSwitches();
   void RefreshUnlockedChallengesFromLevel();
 
@@ -228,7 +232,6 @@ class MainMenu : public engine::Component {
   void OnAdClose();
   void GrantChallengeVideo(const ChallengeRow& row);
   void SetLockedButtonsInteractable(bool on);
-  engine::Routine CloseChallenges();
   bool IsUnlocked(const ChallengeRow& row) const;
 
   Utils::ScenesTransitionsManager* sceneTransitionsManager = nullptr;
@@ -238,8 +241,7 @@ class MainMenu : public engine::Component {
   Core::AnalyticsEventsManager* analyticsManager = nullptr;
   Core::AdsManager* adsManager = nullptr;
 
-  bool routineIsActive = false;              // this menu's busy flag
-  bool leaving = false;                      // a scene switch has started
+  State state = State::READY;
   std::optional<VideoReward> pendingReward;  // the reward of the video this menu started
 
   std::vector<engine::Connection> bindings;

@@ -61,28 +61,20 @@ bool MainMenu::IsUnlocked(const ChallengeRow& row) const {
 
 void MainMenu::Challenges() {
   if (Refused()) return;
-  routineIsActive = true;
   UpdateAllChallenges();
-  start_routine(Utils::ShortTween::Play(0.3, [this](float value) {
-    if (value < 1 || !routineIsActive) return;  // acts once, at the end
-    routineIsActive = false;
+  AfterTween([this] {
     Show(challengesCanvas, true);
     SetScreenName(AnalyticsScreenNames::CHALLENGES_MENU);
-  }));
+  });
 }
 
 // Hosted by the menu's controller, which is never hidden, so it runs to its end.
 void MainMenu::BackFromChallenges() {
   if (Refused()) return;
-  routineIsActive = true;
-  start_routine(CloseChallenges());
-}
-
-engine::Routine MainMenu::CloseChallenges() {
-  co_await engine::wait_seconds(0.3);
-  routineIsActive = false;
-  Show(challengesCanvas, false);
-  SetScreenName(AnalyticsScreenNames::MAIN_MENU);
+  AfterTween([this] {
+    Show(challengesCanvas, false);
+    SetScreenName(AnalyticsScreenNames::MAIN_MENU);
+  });
 }
 
 // ---- Display ---------------------------------------------------------------------------------
@@ -115,7 +107,7 @@ void MainMenu::UpdateChallenge(const ChallengeRow& row) {
   if (IsUnlocked(row)) {
     Show(this->*row.lockImage, false);
     if (label) label->set_text("Unlocked");
-    if (button) button->set_interactable(ChallengesReady() && !leaving);
+    if (button) button->set_interactable(ChallengesReady() && !Leaving());
     return;
   }
   Show(this->*row.lockImage, true);
@@ -127,7 +119,7 @@ void MainMenu::UpdateChallenge(const ChallengeRow& row) {
 void MainMenu::SetLockedButtonsInteractable(bool on) {
   for (const auto& row : kChallenges)
     if (engine::ui::Button* button = this->*row.button; button && !IsUnlocked(row))
-      button->set_interactable(on && ChallengesReady() && !leaving);
+      button->set_interactable(on && ChallengesReady() && !Leaving());
 }
 
 // ---- Unlock videos -------------------------------------------------------------------------
@@ -173,7 +165,7 @@ bool MainMenu::StartRewardedVideo(VideoReward forReward) {
 
 // The reward step, on the main thread: what this menu's own video was for, once.
 void MainMenu::OnVideoFinished() {
-  if (!pendingReward || leaving || !playerManager) return;
+  if (!pendingReward || Leaving() || !playerManager) return;
   const VideoReward granted = *pendingReward;
   pendingReward.reset();
   if (const ChallengeRow* row = RowFor(granted)) {

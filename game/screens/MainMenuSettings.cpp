@@ -24,16 +24,11 @@ using Core::AnalyticsScreenNames;
 
 void MainMenu::Settings() {
   if (Refused()) return;
-  routineIsActive = true;
-  start_routine(OpenSettings());
+  AfterTween([this] {
+    Show(settingsCanvas, true);
+    ShowStoredSwitches();
+  });
   SetScreenName(AnalyticsScreenNames::SETTINGS);
-}
-
-engine::Routine MainMenu::OpenSettings() {
-  co_await engine::wait_seconds(0.3);
-  routineIsActive = false;
-  Show(settingsCanvas, true);
-  ShowStoredSwitches();
 }
 
 // The switches show what is stored: sound off when "SoundEnabled" holds 0 (otherwise as they
@@ -50,21 +45,14 @@ void MainMenu::ShowStoredSwitches() {
 
 void MainMenu::BackFromSettings() {
   if (Refused()) return;
-  routineIsActive = true;
-  start_routine(CloseSettings());
+  AfterTween([this] { Show(settingsCanvas, false); });
   SetScreenName(AnalyticsScreenNames::MAIN_MENU);
-}
-
-engine::Routine MainMenu::CloseSettings() {
-  co_await engine::wait_seconds(0.3);
-  routineIsActive = false;
-  Show(settingsCanvas, false);
 }
 
 // ---- Disclaimer ----------------------------------------------------------------------------
 
 void MainMenu::Disclaimer() {
-  if (leaving || Shown(confirmPopUp)) return;
+  if (Leaving() || Shown(confirmPopUp)) return;
   Show(disclaimerCanvas, true);
   SetScreenName(AnalyticsScreenNames::DISCLAIMER);
 }
@@ -77,7 +65,7 @@ void MainMenu::CloseDisclaimer() {
 // ---- Reset of all progress -----------------------------------------------------------------
 
 void MainMenu::ShowConfirmPopUp() {
-  if (!leaving) Show(confirmPopUp, true);
+  if (!Leaving()) Show(confirmPopUp, true);
 }
 
 void MainMenu::CancelPopUp() {
@@ -85,13 +73,13 @@ void MainMenu::CancelPopUp() {
 }
 
 void MainMenu::OkPopUp() {
-  if (leaving) return;
+  if (Leaving()) return;
   Show(confirmPopUp, false);
   ResetGame();
 }
 
 void MainMenu::ResetGame() {
-  if (leaving || Shown(confirmPopUp) || !playerManager || !levelsDataManager) return;
+  if (Leaving() || Shown(confirmPopUp) || !playerManager || !levelsDataManager) return;
   playerManager->ResetGameData();
   if (resetDoneToast) resetDoneToast->Show("Progress reset");
   if (lifesCounter) lifesCounter->Refresh(playerManager->PlayerData().DefaultGameLifes);
@@ -117,10 +105,7 @@ void MainMenu::RefreshUnlockedChallengesFromLevel() {
 
 void MainMenu::Tutorial() {
   if (Refused()) return;
-  routineIsActive = true;
-  start_routine(Utils::ShortTween::Play(0.3, [this](float value) {
-    if (value < 1 || !routineIsActive) return;  // acts once, at the end
-    routineIsActive = false;
+  AfterTween([this] {
     if (Shown(confirmPopUp) || !playerManager || !sceneTransitionsManager) return;
     Show(settingsCanvas, false);
     playerManager->ResetTutorial();
@@ -130,7 +115,7 @@ void MainMenu::Tutorial() {
     if (record == sceneTransitionsManager->nameScenesDict.end()) return;
     Show(menuObject, false);  // the tutorial opens the menu again when it ends
     ActivateUI(*record->second);
-  }));
+  });
 }
 
 // ---- Switches --------------------------------------------------------------------------------
