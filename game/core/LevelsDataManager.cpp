@@ -360,7 +360,7 @@ LevelTable LevelsDataManager::SortRandomLevelDatasChallenges(GameType gameType) 
     order = DrawOrder(*current);
     ordered = ApplyOrder(order, *current, coversAll, repeated);
   }
-  if (save) save->Store().set_string(keys->sortedIcons, order);
+  if (save) save->SaveChallengeOrder(gameType, order);
   return ordered;
 }
 

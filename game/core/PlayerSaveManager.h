@@ -73,6 +73,36 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   int IntroTutorialDone() const { return introTutorialDone; }
   std::array<bool, 4>& UnlockedChallenges() { return unlockedChallenges; }
 
+  // ---- What play does to the progress; each saves what it changed
+  // -------------------------------- A hammer or a paintbrush used; false, and nothing spent, when
+  // the stock is empty.
+  bool SpendHammer();
+  bool SpendPaintbrush();
+  // Lives granted to a game (a count at or below 0 counts as none); its new count.
+  int GrantLives(GameType type, int lives);
+  // One life of a game lost, never below 0; the lives left.
+  int LoseLife(GameType type);
+  // The story's wait for the wheel: started by its last life (both clock stamps, so an older
+  // UTC stamp is not read as its start), or cleared by a video, after which the next wait
+  // starts from the level's full time.
+  void StartWait();
+  void ClearWait();
+  // The icon of a game won: its number becomes `next`, and with a level-up the level rises in
+  // the same step.
+  void AdvanceIcon(GameType type, int next, bool levelUp);
+  // The level rises alone (the icon test mode, where no win screen follows).
+  void RaiseLevel();
+  // A challenge lost: back to its first icon with fresh lives; its order is to be drawn anew.
+  void RestartChallenge(GameType type);
+  // One unlock video of a challenge watched; it unlocks with the `needed`-th.
+  void CountChallengeVideo(GameType type, int needed);
+  // A challenge's icon order, as the catalogue drew or checked it, for the next start; the record
+  // keeps the string it was read with.
+  void SaveChallengeOrder(GameType type, const std::string& order);
+  // The settings' switches, stored as 1 or 0 (read at the next start, and by the game screen).
+  void SetSoundEnabled(bool on);
+  void SetColorBlindAssist(bool on);
+
   // ---- Views of the current game (GameManager::CurrentGameType) --------------------------------
   int GetIconNumber() const;
   void SetIconNumber(int value);
@@ -118,6 +148,8 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   void ReadChallengeFlags();
   void ApplyFirstRunDefaults();
   int StoreInt(const char* key, int value);  // write, then read back
+  void SaveIconNumber(GameType type);
+  void SaveLifes(GameType type);
   std::optional<int> ReadInt(const char* key);
   void UpdateTimeStrings(int t);
   engine::Routine CountDown();

@@ -81,16 +81,13 @@ void GameLives::UpdateLifes() {
 }
 
 void GameLives::AddLifesToPlayer(int lifes) {
-  ui.playerSaveManager->SetLifes(std::max(ui.playerSaveManager->GetLifes(), 0) + lifes);
-  ui.playerSaveManager->UpdatePlayerData();
+  ui.playerSaveManager->GrantLives(ui.playedGameType, lifes);
 }
 
 void GameLives::WrongPress() {
   numberOfIconsWithoutFails = 0;
   ui.PlaySound(ui.world().random().range(0, 2) == 0 ? Sounds::COLOR_FAIL : Sounds::COLOR_FAIL2);
-  const int left = std::max(ui.playerSaveManager->GetLifes(), 1) - 1;
-  ui.playerSaveManager->SetLifes(left);
-  ui.playerSaveManager->UpdatePlayerData();
+  const int left = ui.playerSaveManager->LoseLife(ui.playedGameType);
   const bool challenge = ui.playedGameType != Core::GameType::DEFAULT;
   if (left == 1 && !challenge) ShowChanceRouletteButton();
   ui.RiseGameplayEvent(AnalyticsEventTypes::LOSE_LIVE, AnalyticsEventsNames::LOSE_LIVE);
@@ -103,14 +100,7 @@ void GameLives::WrongPress() {
     if (auto* animator = ui.lifeHearts[broken]->get_component<engine::fx::Animator>())
       animator->set_trigger("Break");
   if (left == 0 && challenge) BookChallengeLoss();
-  if (left == 0 && !challenge) {
-    auto& store = ui.playerSaveManager->Store();
-    store.set_int(Core::Keys::WaitingRoulette, 1);
-    ui.playerSaveManager->PlayerData().WaitingRoulette =
-        store.get_int(Core::Keys::WaitingRoulette) != 0;
-    // Both stamps: a UTC stamp left from an older wait would otherwise be read as its start.
-    ui.playerSaveManager->SaveLastTimeOpened();
-  }
+  if (left == 0 && !challenge) ui.playerSaveManager->StartWait();
   StartLifeCheck();
 }
 
@@ -144,12 +134,9 @@ void GameLives::BookChallengeLoss() {
   engine::log::info("Challenge lost!");
   ui.RiseGameplayEvent(AnalyticsEventTypes::CHALLENGE_END, AnalyticsEventsNames::CHALLENGE_END);
   const Core::GameType type = ui.gameManager->CurrentGameType();
-  ui.playerSaveManager->ResetGame(type);
+  ui.playerSaveManager->RestartChallenge(type);
   ui.levelsDataManager->ResetCurrentLvlDataPressedColors();
-  ui.playerSaveManager->SetCurrentSortedIcons("");
   ui.levelsDataManager->RenewChallengeIconsSort(type);
-  ui.playerSaveManager->SetLifes(ui.playerSaveManager->startingChallengeLifes);
-  ui.playerSaveManager->UpdatePlayerData();
   challengeLost = true;
 }
 
@@ -242,13 +229,7 @@ void GameLives::SetVideoButtonsReady(bool ready) {
 // one starts from the level's full time.
 void GameLives::OnAdRewardWork() {
   if (ui.Leaving()) return;
-  if (ui.InStory()) {
-    auto& store = ui.playerSaveManager->Store();
-    store.set_int(Core::Keys::WaitingRoulette, 0);
-    ui.playerSaveManager->PlayerData().WaitingRoulette =
-        store.get_int(Core::Keys::WaitingRoulette) != 0;
-    ui.playerSaveManager->ResetRouletteWaitingTime();
-  }
+  if (ui.InStory()) ui.playerSaveManager->ClearWait();
   ShowRoulette();
 }
 

@@ -284,7 +284,8 @@ engine::Routine GamePalette::TestIcon() {
   }
   co_await engine::wait_seconds(0.2);
   layerCounter = 0;
-  ui.playerSaveManager->SetIconNumber(ui.playerSaveManager->GetIconNumber() + 1);
+  ui.playerSaveManager->AdvanceIcon(
+      ui.playedGameType, ui.playerSaveManager->GetIconNumber(ui.playedGameType) + 1, false);
   co_await ui.gameManager->GetCurrentLvlDataInfo([this] { ui.NextIconProcess(); });
   if (ui.lvlNumberText && ui.Icon()) ui.lvlNumberText->set_text(ui.Icon()->IconName);
 }
@@ -316,7 +317,7 @@ void GamePalette::StrikeColor(int color) {
 
 void GamePalette::UseHammer() {
   if (!ui.CanAct() || !ui.Icon()) return;
-  auto& data = ui.playerSaveManager->PlayerData();
+  const auto& data = ui.playerSaveManager->PlayerData();
   if (data.EraserAmount < 1) {
     engine::log::info("No more hammers! Open shop");
     ui.Shop();
@@ -329,8 +330,7 @@ void GamePalette::UseHammer() {
   StartHammerStrike(slot);
   ui.Show(slot, false);
   StrikeColor(color);
-  data.EraserAmount -= 1;
-  ui.playerSaveManager->UpdatePlayerData();
+  ui.playerSaveManager->SpendHammer();
   ui.RefreshPowersInfo();
   ui.PlaySound(Core::Sounds::HAMMER);
   RiseSpentEvent(AnalyticsPowerUpType::HAMMER, "eraser", data.EraserAmount);
@@ -402,7 +402,7 @@ engine::Routine GamePalette::HammerStrike(engine::Vec2 centre, engine::Vec2 size
 
 void GamePalette::UsePaintbrush() {
   if (!ui.CanAct() || !ui.Icon()) return;
-  auto& data = ui.playerSaveManager->PlayerData();
+  const auto& data = ui.playerSaveManager->PlayerData();
   if (data.PaintbrushAmount < 1) {
     ui.Shop();
     return;
@@ -419,8 +419,7 @@ void GamePalette::UsePaintbrush() {
   usedPaintbrush = true;
   ui.Show(slot, false);
   StrikeColor(color);
-  data.PaintbrushAmount -= 1;
-  ui.playerSaveManager->UpdatePlayerData();
+  ui.playerSaveManager->SpendPaintbrush();
   ui.RefreshPowersInfo();
   PressedCorrectColor(slot);
   RiseSpentEvent(AnalyticsPowerUpType::BRUSH, "brushes", data.PaintbrushAmount);

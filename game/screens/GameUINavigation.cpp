@@ -37,7 +37,6 @@ engine::Routine GameUI::BackToMainRoutine() {
   Show(loseChallengePanel, false);
   const bool challenge = gameManager->ItIsChallenge();
   if (challenge) {
-    playerSaveManager->UpdatePlayerData();
     gameManager->SetItIsChallenge(false);
     gameManager->SetCurrentGameType(Core::GameType::DEFAULT);
   }

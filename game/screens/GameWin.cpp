@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/world.h"
 #include "engine/fx/particle_effect.h"
@@ -79,10 +80,7 @@ void GameWin::RefreshPlayerLevelInfo(LevelRise rise) {
       ui.playerSaveManager->GetIconNumber(ui.playedGameType) + ui.gameManager->SkippedRecords();
   const bool levelUp = rise != LevelRise::NONE && ui.playedGameType == Core::GameType::DEFAULT &&
                        n > 0 && n % 10 == 0;
-  if (levelUp && rise == LevelRise::AT_ONCE) {
-    ui.playerSaveManager->PlayerData().Level += 1;
-    ui.playerSaveManager->UpdatePlayerData();
-  }
+  if (levelUp && rise == LevelRise::AT_ONCE) ui.playerSaveManager->RaiseLevel();
   pendingLevelUp = levelUp && rise == LevelRise::WITH_WIN_SCREEN;
   if (ui.lvlSlider) ui.lvlSlider->set_value(levelUp ? 0.0f : n / 10.0f - std::floor(n / 10.0f));
   ShowPlayerLevel(ui.playerSaveManager->PlayerData().Level + (pendingLevelUp ? 1 : 0));
@@ -118,13 +116,10 @@ engine::Routine GameWin::ShowWinScreen() {
   const int n =
       ui.playerSaveManager->GetIconNumber(ui.playedGameType) + ui.gameManager->SkippedRecords();
   ShowCompletedIcon(n);
-  // One write: the advanced icon number (past the icon won, and so past the records skipped
+  // One step: the advanced icon number (past the icon won, and so past the records skipped
   // before it) and, on a tenth story icon, the new level.
-  ui.playerSaveManager->SetIconNumber(ui.playedGameType, n + 1);
+  ui.playerSaveManager->AdvanceIcon(ui.playedGameType, n + 1, std::exchange(pendingLevelUp, false));
   ui.gameManager->ForgetSkippedRecords();
-  if (pendingLevelUp) ui.playerSaveManager->PlayerData().Level += 1;
-  pendingLevelUp = false;
-  ui.playerSaveManager->UpdatePlayerData();
   // A switch under way takes the screen away: the progress is kept, nothing more is shown.
   if (ui.Leaving()) {
     ui.cutWhileLeaving = true;

@@ -171,17 +171,13 @@ void MainMenu::OnVideoFinished() {
   if (const ChallengeRow* row = RowFor(granted)) {
     GrantChallengeVideo(*row);
   } else {
-    playerManager->PlayerData().DefaultGameLifes += 1;
-    if (lifesCounter) lifesCounter->Gain(playerManager->PlayerData().DefaultGameLifes, "+1 LIFE!");
+    const int lives = playerManager->GrantLives(Core::GameType::DEFAULT, 1);
+    if (lifesCounter) lifesCounter->Gain(lives, "+1 LIFE!");
   }
-  playerManager->UpdatePlayerData();
 }
 
 void MainMenu::GrantChallengeVideo(const ChallengeRow& row) {
-  const auto& keys = KeysOf(row.type);
-  int& watched = playerManager->PlayerData().*keys.videosField;
-  watched += 1;
-  if (watched >= row.videosNeeded) playerManager->PlayerData().*keys.activatedField = true;
+  playerManager->CountChallengeVideo(row.type, row.videosNeeded);
   UpdateChallenge(row);
 }
 

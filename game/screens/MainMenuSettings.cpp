@@ -127,7 +127,7 @@ void MainMenu::CheckSound() {
     Unmute();
   else
     Mute();
-  playerManager->Store().set_int(Core::Keys::SoundEnabled, on ? 1 : 0);
+  playerManager->SetSoundEnabled(on);
 }
 
 void MainMenu::Mute() {
@@ -148,7 +148,7 @@ void MainMenu::SwitchSound() {
 
 void MainMenu::CheckColorBlindAssist() {
   if (!colorBlindButton || !playerManager) return;
-  playerManager->Store().set_int(Core::Keys::ColorBlindAssist, colorBlindButton->isOn() ? 1 : 0);
+  playerManager->SetColorBlindAssist(colorBlindButton->isOn());
 }
 
 }  // namespace Tintwise::Monos

@@ -148,16 +148,14 @@ void ShopUI::OnAdRewarded() {
   SetVideoButton(false);
   if (!videoStarted || leaving || !playerManager) return;
   videoStarted = false;
-  auto& data = playerManager->PlayerData();
-  data.DefaultGameLifes += 1;
-  playerManager->UpdatePlayerData();
-  if (lifesCounter) lifesCounter->Gain(data.DefaultGameLifes, "+1 LIFE!");
+  const int lives = playerManager->GrantLives(Core::GameType::DEFAULT, 1);
+  if (lifesCounter) lifesCounter->Gain(lives, "+1 LIFE!");
   Log("Video recompensa");
   if (analyticsManager)
     analyticsManager->RiseCustomEvent(
         Core::AnalyticsEventTypes::EARN_VIRTUAL_CURRENCY, Core::AnalyticsEventsNames::EARN, 0,
         Core::AnalyticsMissionType::NONE, 0, 0, 0, 0, Core::AnalyticsPowerUpType::NONE, "", 0, 0,
-        "hearts", data.DefaultGameLifes, data.DefaultGameLifes - 1);
+        "hearts", lives, lives - 1);
 }
 
 }  // namespace Tintwise::Monos

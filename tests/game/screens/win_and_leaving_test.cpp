@@ -357,7 +357,9 @@ TEST_F(GameScreenTest, BackWhileAChallengesLastColorFliesAdvancesThatChallenge) 
   UI()->BackToMain();
   ASSERT_TRUE(Until([&] { return !UI(); }));
   EXPECT_EQ(Stored("XmasIconNumber"), 2) << "the win completed during the switch";
-  EXPECT_EQ(Stored(Core::Keys::IconNumber), 1) << "the story is untouched";
+  // Only what changed is saved: the story's number is not written at all.
+  EXPECT_EQ(save->GetIconNumber(Core::GameType::DEFAULT), 1) << "the story is untouched";
+  EXPECT_FALSE(store->has_key(Core::Keys::IconNumber)) << "the story is untouched";
   EXPECT_EQ(Game().CurrentGameType(), Core::GameType::DEFAULT);
 }
 
