@@ -1,6 +1,8 @@
 // The player's progress: one PlayerSaveData record kept in memory and persisted key by key in
 // the preferences store. SetDataValues rebuilds the record (at start-up and when remote tuning
-// values arrive); every change of progress is followed by UpdatePlayerData. Also the per-game
+// values arrive). Play changes it through the operations that say what happens (a hammer spent,
+// lives granted to a game, the wait started, an icon won), each saving the keys it changed;
+// UpdatePlayerData writes the whole record (start-up defaults, remote tuning). Also the per-game
 // views (icon number, lives, order string of the current game), the resets, and the spin-wheel
 // waiting countdown that survives closing the game.
 #pragma once
