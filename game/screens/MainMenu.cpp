@@ -50,7 +50,6 @@ void MainMenu::awake() {
 void MainMenu::start() {
   RegisterAdListeners();
   UpdateAllChallenges();
-  SetLockedButtonsInteractable(adsManager && adsManager->VideoRewardIsLoaded());
   if (auto* remote = Core::RemoteConfigManager::Instance()) {
     crossPromotion = remote->myAction.connect(this, &MainMenu::LoadCrossPromotionButtons);
     if (remote->crossPromotionLoaded) LoadCrossPromotionButtons();
@@ -84,8 +83,8 @@ void MainMenu::DisableUI() {
 
 void MainMenu::RegisterAdListeners() {
   videoListeners.Register(
-      adsManager, *this, [this](const engine::services::Reward&) { OnVideoFinished(); },
-      [this] { OnAdLoad(); }, [this] { OnAdClose(); });
+      adsManager, *this, [this](const engine::services::Reward&) { challenges.OnVideoFinished(); },
+      [this] { challenges.OnAdLoad(); }, [this] { challenges.OnAdClose(); });
 }
 
 void MainMenu::RemoveAdListeners() {
@@ -180,7 +179,7 @@ void MainMenu::AfterTween(std::function<void()> action) {
 void MainMenu::SwitchTo(const char* target, bool autoClear) {
   if (!sceneTransitionsManager) return;
   state = State::LEAVING;
-  pendingReward.reset();
+  challenges.ForgetPendingReward();
   Utils::ScenesTransitionsManager::SceneSwitch request;
   request.from = "MainMenu";
   request.to = target;
@@ -196,8 +195,7 @@ void MainMenu::SwitchFailed() {
   if (!Leaving()) return;
   state = State::READY;
   RegisterAdListeners();
-  UpdateAllChallenges();
-  SetLockedButtonsInteractable(adsManager && adsManager->VideoRewardIsLoaded());
+  UpdateAllChallenges();  // the entries as the catalogue and the ads allow
 }
 
 // ---- Keys ------------------------------------------------------------------------------------

@@ -83,7 +83,7 @@ void MainMenu::ResetGame() {
   playerManager->ResetGameData();
   if (resetDoneToast) resetDoneToast->Show("Progress reset");
   if (lifesCounter) lifesCounter->Refresh(playerManager->PlayerData().DefaultGameLifes);
-  RefreshUnlockedChallengesFromLevel();
+  challenges.RefreshUnlockedChallengesFromLevel();
   // A load still under way reads the same files (the progress plays no part in them): it is left
   // to finish rather than started again.
   const auto progress = levelsDataManager->LoadingProgress();
@@ -91,14 +91,6 @@ void MainMenu::ResetGame() {
   levelsDataManager->LevelsLoaded = false;
   levelsDataManager->ResetLevelsData();
   SetPlayButtonsOn(LevelsReady());  // after the catalogue was emptied: the entries read it
-}
-
-// The level-based unlocks follow the level the reset went back to.
-void MainMenu::RefreshUnlockedChallengesFromLevel() {
-  auto& unlocked = playerManager->UnlockedChallenges();
-  const int level = playerManager->PlayerData().Level;
-  for (size_t i = 0; i < kChallenges.size(); ++i) unlocked[i] = level >= kChallenges[i].levelLock;
-  UpdateAllChallenges();
 }
 
 // ---- Tutorial replay -------------------------------------------------------------------------
