@@ -207,7 +207,7 @@ void PlayerSaveManager::AdvanceIcon(GameType type, int next, bool levelUp) {
 }
 
 void PlayerSaveManager::RaiseLevel() {
-  playerData.Level = StoreInt(Keys::Level, playerData.Level + 1);
+  if (playerData.Level < INT_MAX) playerData.Level = StoreInt(Keys::Level, playerData.Level + 1);
 }
 
 void PlayerSaveManager::RestartChallenge(GameType type) {
@@ -335,8 +335,10 @@ int PlayerSaveManager::RouletteWaitForLevel() const {
     size_t index = static_cast<size_t>(std::max(0, playerData.Level));
     return rouletteWaitingTimeLevels[std::min(index, rouletteWaitingTimeLevels.size() - 1)];
   }
-  const long long wait =
-      static_cast<long long>(rouletteInitialWaitingTime) * (playerData.Level + 1);
+  // A corrupt stored level (below 0, or near the top of an int) gives a long wait, never an
+  // overflow.
+  const long long steps = static_cast<long long>(std::max(0, playerData.Level)) + 1;
+  const long long wait = static_cast<long long>(rouletteInitialWaitingTime) * steps;
   return static_cast<int>(std::clamp<long long>(wait, INT_MIN, INT_MAX));
 }
 

@@ -1,5 +1,6 @@
 #include "game/core/PlayerSaveManager.h"
 
+#include <climits>
 #include <functional>
 #include <map>
 #include <string>
@@ -276,9 +277,13 @@ TEST_F(PlayerSaveTest, FreshWaitingTimeByLevel) {
     int level, expected;
   };
   const std::vector<Case> cases = {
-      {false, {}, 4, 50},          {false, {}, 0, 10},
-      {true, {30, 60, 90}, 1, 60}, {true, {30, 60, 90}, 7, 90},  // beyond the table: its last entry
-      {true, {}, 2, 30},                                         // no table: the formula
+      {false, {}, 4, 50},
+      {false, {}, 0, 10},
+      {true, {30, 60, 90}, 1, 60},
+      {true, {30, 60, 90}, 7, 90},  // beyond the table: its last entry
+      {true, {}, 2, 30},            // no table: the formula
+      {false, {}, INT_MAX, INT_MAX},
+      {false, {}, -7, 10},  // a corrupt level: no overflow
   };
   auto& p = Start([](PlayerSaveManager& s) {
     ReleaseTuning(s);
