@@ -62,11 +62,11 @@ void ScenesTransitionsManager::NoteCamera(engine::Camera* camera) {
   cameraAlive = camera ? camera->lifetime() : std::weak_ptr<const bool>();
 }
 
-engine::Routine ScenesTransitionsManager::LoadScene(const SceneLoadingConfig* scene,
-                                                    engine::LoadMode loadMode,
-                                                    OperationCallback onAfterLoaded,
-                                                    bool showLoaderObj, bool autoClearArg,
-                                                    std::function<void()> onLoadFailed) {
+engine::Routine ScenesTransitionsManager::LoadSceneRoutine(const SceneLoadingConfig* scene,
+                                                           engine::LoadMode loadMode,
+                                                           OperationCallback onAfterLoaded,
+                                                           bool showLoaderObj, bool autoClearArg,
+                                                           std::function<void()> onLoadFailed) {
   (void)showLoaderObj;  // the loader covers every load
   engine::SceneManager* scenes = Scenes();
   if (!scene || !scenes) {
@@ -188,7 +188,7 @@ bool ScenesTransitionsManager::SwitchScene(SceneSwitch request) {
       [this, leaving, entering](engine::AsyncOperation&) {
         start_routine(UnloadScene(leaving, entering));
       },
-      request.showLoaderObj, request.autoClear, std::move(onFailed)));
+      request.showLoaderObj, request.autoClear, onFailed));
   return true;
 }
 

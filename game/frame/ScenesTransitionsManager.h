@@ -60,11 +60,20 @@ class ScenesTransitionsManager : public InitializableSingleton<ScenesTransitions
 
   void CallLoadScenes(std::function<void()> afterLoaded = nullptr);
   engine::Routine LoadScenes(std::function<void()> afterLoaded = nullptr);
-  // `onLoadFailed` runs when the load fails (the current scene stays, uncovered).
+  // `onLoadFailed` runs when the load fails (the current scene stays, uncovered). A temporary
+  // callback may capture only references and plain values (engine::kSafeRoutineCallable).
+  template <class Loaded = std::nullptr_t, class Failed = std::nullptr_t>
   engine::Routine LoadScene(const SceneLoadingConfig* scene,
                             engine::LoadMode loadMode = engine::LoadMode::Single,
-                            OperationCallback onAfterLoaded = nullptr, bool showLoaderObj = true,
-                            bool autoClear = true, std::function<void()> onLoadFailed = nullptr);
+                            Loaded&& onAfterLoaded = nullptr, bool showLoaderObj = true,
+                            bool autoClear = true, Failed&& onLoadFailed = nullptr) {
+    static_assert(engine::kSafeRoutineCallable<Loaded> && engine::kSafeRoutineCallable<Failed>,
+                  "LoadScene: a temporary callback may only capture references and plain values "
+                  "(g++ 12 destroys it twice); pass a named std::function");
+    return LoadSceneRoutine(scene, loadMode, OperationCallback(std::forward<Loaded>(onAfterLoaded)),
+                            showLoaderObj, autoClear,
+                            std::function<void()>(std::forward<Failed>(onLoadFailed)));
+  }
   engine::Routine UnloadScene(const SceneLoadingConfig* scene,
                               const SceneLoadingConfig* sceneToActivateAfter,
                               OperationCallback onAfterUnloaded = nullptr);
@@ -86,6 +95,9 @@ class ScenesTransitionsManager : public InitializableSingleton<ScenesTransitions
   bool SwitchScene(SceneSwitch request);
 
  private:
+  engine::Routine LoadSceneRoutine(const SceneLoadingConfig* scene, engine::LoadMode loadMode,
+                                   OperationCallback onAfterLoaded, bool showLoaderObj,
+                                   bool autoClear, std::function<void()> onLoadFailed);
   void PlayLoader(const char* state, bool atItsEnd = false);
   void SetProgress(float progress);
   engine::Routine ExitLoaderLater();

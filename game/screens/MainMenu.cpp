@@ -167,11 +167,13 @@ void MainMenu::Shop() {
 
 void MainMenu::AfterTween(std::function<void()> action) {
   state = State::BUSY;
-  start_routine(Utils::ShortTween::Play(0.3, [this, action = std::move(action)](float value) {
+  // Named: the callback owns `action` (see engine::kSafeRoutineCallable).
+  std::function<void(float)> atTheEnd = [this, action = std::move(action)](float value) {
     if (value < 1 || state != State::BUSY) return;  // acts once, at the end
     state = State::READY;
     action();
-  }));
+  };
+  start_routine(Utils::ShortTween::Play(0.3, atTheEnd));
 }
 
 // Loads `target` with its own load mode, then unloads "MainMenu". The scene manager hosts both
