@@ -43,13 +43,6 @@ void Spend(engine::ui::Image* slot) {
   if (auto* button = slot->get_component<engine::ui::Button>()) button->set_interactable(false);
 }
 
-engine::ui::Image* SlotNamed(const std::vector<engine::ui::Image*>& slots, int color) {
-  const std::string name = std::to_string(color);
-  for (auto* slot : slots)
-    if (slot && slot->object().active_self() && slot->object().name() == name) return slot;
-  return nullptr;
-}
-
 // The hammer's strike.
 constexpr float kStrikeRaised = -50;    // degrees: the head lifted back over the grip
 constexpr float kStrikeKnock = 6;       // just past level: the head presses into the swatch
@@ -140,6 +133,7 @@ std::vector<int> GamePalette::PaletteOrder() const {
 
 void GamePalette::ShowPalette(const std::vector<int>& order) {
   for (auto* slot : ui.availableColors) ui.Show(slot, false);
+  slotColors.assign(ui.availableColors.size(), 0);
   const auto& sprites = ui.levelsDataManager->ColorSprites();
   for (size_t i = 0; i < order.size() && i < ui.availableColors.size(); ++i) {
     engine::ui::Image* slot = ui.availableColors[i];
@@ -148,7 +142,8 @@ void GamePalette::ShowPalette(const std::vector<int>& order) {
     auto it = sprites.find(color);
     slot->sprite = it != sprites.end() ? it->second : nullptr;
     ShowColorSymbol(*slot, color);
-    slot->object().set_name(std::to_string(color));
+    slotColors[i] = color;
+    slot->object().set_name(std::to_string(color));  // how scripts and the dump name it
     slot->color.a = 255;
     if (auto* button = slot->get_component<engine::ui::Button>()) button->set_interactable(true);
   }
@@ -165,16 +160,18 @@ bool GamePalette::ColorSelectable(int color) const {
   return std::find(pressed.begin(), pressed.end(), color) != pressed.end();
 }
 
-int GamePalette::SlotColor(const engine::ui::Image* slot) {
-  if (!slot) return 0;
-  const std::string& name = slot->object().name();
-  int color = 0;
-  for (char ch : name) {
-    if (ch < '0' || ch > '9') return 0;
-    color = color * 10 + (ch - '0');
-    if (color > 1000) return 0;
-  }
-  return color;
+int GamePalette::SlotColor(const engine::ui::Image* slot) const {
+  for (size_t i = 0; i < ui.availableColors.size() && i < slotColors.size(); ++i)
+    if (ui.availableColors[i] == slot) return slotColors[i];
+  return 0;
+}
+
+engine::ui::Image* GamePalette::SlotShowing(int color) const {
+  for (size_t i = 0; i < ui.availableColors.size() && i < slotColors.size(); ++i)
+    if (slotColors[i] == color && ui.availableColors[i] &&
+        ui.availableColors[i]->object().active_self())
+      return ui.availableColors[i];
+  return nullptr;
 }
 
 void GamePalette::PressColor(engine::ui::Image* slot) {
@@ -326,7 +323,7 @@ void GamePalette::UseHammer() {
   const std::vector<int> decoys = DecoysLeft();
   if (decoys.empty()) return;
   const int color = decoys[static_cast<size_t>(ui.world().random().range(0, int(decoys.size())))];
-  engine::ui::Image* slot = SlotNamed(ui.availableColors, color);
+  engine::ui::Image* slot = SlotShowing(color);
   StartHammerStrike(slot);
   ui.Show(slot, false);
   StrikeColor(color);
@@ -410,7 +407,7 @@ void GamePalette::UsePaintbrush() {
   const std::vector<int> colors = ColorsToPlace();
   if (colors.empty()) return;
   const int color = colors[static_cast<size_t>(ui.world().random().range(0, int(colors.size())))];
-  engine::ui::Image* slot = SlotNamed(ui.availableColors, color);
+  engine::ui::Image* slot = SlotShowing(color);
   if (!slot) {
     engine::log::error(std::string(GameUI::kLogPrefix) + "no palette slot shows color " +
                        std::to_string(color) + "; the paintbrush is not used");

@@ -48,7 +48,9 @@ class GamePalette {
   int LayerCounter() const { return layerCounter; }
   bool Flying() const { return moveColorToCase; }
   // The palette color a slot shows, or 0.
-  static int SlotColor(const engine::ui::Image* slot);
+  int SlotColor(const engine::ui::Image* slot) const;
+  // The shown slot of a color, or null.
+  engine::ui::Image* SlotShowing(int color) const;
 
  private:
   void ShowEarnedColors();
@@ -72,7 +74,8 @@ class GamePalette {
   void RiseSpentEvent(Core::AnalyticsPowerUpType type, const char* currency, int now);
 
   GameUI& ui;
-  int layerCounter = 0;  // the layers placed of the icon in play
+  int layerCounter = 0;         // the layers placed of the icon in play
+  std::vector<int> slotColors;  // per palette slot, the color it shows (0: none)
   bool moveColorToCase = false;
   engine::ui::Image* movingColorObj = nullptr;
   engine::ui::Image* goalColorCaseObj = nullptr;
