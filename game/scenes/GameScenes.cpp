@@ -6,6 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/io/worker.h"
 #include "engine/services/services.h"
+#include "game/configs/SceneNames.h"
 #include "game/scenes/GameDump.h"
 
 namespace Tintwise::Scenes {
@@ -38,9 +39,9 @@ void RegisterGame(engine::App& app, const std::vector<std::string>& args) {
   StartServices(app, args);
   engine::SceneManager& scenes = app.scenes();
   scenes.register_scene(kStartupSceneName, BuildStartupScene);
-  scenes.register_scene("MainMenu", BuildMainMenuScene, MainMenuPictures());
-  scenes.register_scene("Game", BuildGameScene, GamePictures());
-  scenes.register_scene("Shop", BuildShopScene, ShopPictures());
+  scenes.register_scene(Configs::SceneNames::kMainMenu, BuildMainMenuScene, MainMenuPictures());
+  scenes.register_scene(Configs::SceneNames::kGame, BuildGameScene, GamePictures());
+  scenes.register_scene(Configs::SceneNames::kShop, BuildShopScene, ShopPictures());
   scenes.register_scene(kGallerySceneName, BuildGalleryScene);
   app.add_dump_section("game", GameDumpSection);
   engine::World* world = &app.world();

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/configs/SceneNames.h"
 #include "game/core/AnalyticsEventsManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelsDataManager.h"
@@ -87,7 +88,7 @@ void GameUI::RemoveAdListeners() {
 // ---- Opening ---------------------------------------------------------------------------------
 
 void GameUI::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {
-  if (sceneConfig.sceneName != "Game" || !gameManager || Leaving()) return;
+  if (sceneConfig.sceneName != Configs::SceneNames::kGame || !gameManager || Leaving()) return;
   OpenCurrentIcon();
 }
 

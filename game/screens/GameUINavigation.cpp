@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input.h"
 #include "engine/ui/text.h"
+#include "game/configs/SceneNames.h"
 #include "game/core/AnalyticsEventsManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerSaveManager.h"
@@ -40,7 +41,7 @@ engine::Routine GameUI::BackToMainRoutine() {
     gameManager->SetItIsChallenge(false);
     gameManager->SetCurrentGameType(Core::GameType::DEFAULT);
   }
-  Leave("MainMenu");
+  Leave(Configs::SceneNames::kMainMenu);
   if (!challenge || !Leaving()) co_return;  // no switch started: no loader will come
   // The screen is emptied once the loader hides it: until then the player sees it whole.
   co_await engine::wait_until([this] { return LoaderCoversScreen() || !Leaving(); });
@@ -57,7 +58,7 @@ bool GameUI::LoaderCoversScreen() const {
 
 void GameUI::Shop() {
   if (!CanOpenShop()) return;
-  Leave("Shop");
+  Leave(Configs::SceneNames::kShop);
   if (Leaving()) DisableUI();
 }
 
@@ -70,10 +71,10 @@ void GameUI::Leave(const char* target) {
   phase = Phase::LEAVING;
   RemoveAdListeners();
   Utils::ScenesTransitionsManager::SceneSwitch request;
-  request.from = "Game";
+  request.from = Configs::SceneNames::kGame;
   request.to = target;
   // Back takes the game scene's load mode, the shop its own.
-  request.withSourceLoadMode = std::string_view(target) != "Shop";
+  request.withSourceLoadMode = std::string_view(target) != Configs::SceneNames::kShop;
   request.showLoaderObj = false;
   request.autoClear = true;
   request.owner = this;

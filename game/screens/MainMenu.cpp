@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/selectable.h"
+#include "game/configs/SceneNames.h"
 #include "game/core/AnalyticsEventsManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelsDataManager.h"
@@ -117,7 +118,8 @@ void MainMenu::EnableButtons() {
 }
 
 void MainMenu::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {
-  if (sceneConfig.sceneName != "MainMenu" || !playerManager || Leaving()) return;
+  if (sceneConfig.sceneName != Configs::SceneNames::kMainMenu || !playerManager || Leaving())
+    return;
   if (playerManager->IntroTutorialDone() != 0) {
     Show(tutorialCanvas, false);
     Init();
@@ -156,13 +158,13 @@ void MainMenu::Play() {
 // The current game (the story, or the challenge just set) after the button's tween.
 void MainMenu::PlayGame() {
   RemoveAdListeners();
-  AfterTween([this] { SwitchTo("Game", /*autoClear=*/false); });
+  AfterTween([this] { SwitchTo(Configs::SceneNames::kGame, /*autoClear=*/false); });
 }
 
 void MainMenu::Shop() {
   if (Refused() || !LevelsReady()) return;
   RemoveAdListeners();
-  AfterTween([this] { SwitchTo("Shop", /*autoClear=*/true); });
+  AfterTween([this] { SwitchTo(Configs::SceneNames::kShop, /*autoClear=*/true); });
 }
 
 void MainMenu::AfterTween(std::function<void()> action) {
@@ -183,7 +185,7 @@ void MainMenu::SwitchTo(const char* target, bool autoClear) {
   state = State::LEAVING;
   challenges.ForgetPendingReward();
   Utils::ScenesTransitionsManager::SceneSwitch request;
-  request.from = "MainMenu";
+  request.from = Configs::SceneNames::kMainMenu;
   request.to = target;
   request.showLoaderObj = true;
   request.autoClear = autoClear;

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/io/prefs_store.h"
+#include "game/configs/SceneNames.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelsDataManager.h"
 #include "game/core/PlayerSaveManager.h"
@@ -103,7 +104,7 @@ void MainMenu::Tutorial() {
     playerManager->ResetTutorial();
     auto* tutorial = tutorialCanvas ? tutorialCanvas->get_component<Monos::Tutorial>() : nullptr;
     if (tutorial) tutorial->Reset();
-    auto record = sceneTransitionsManager->nameScenesDict.find("MainMenu");
+    auto record = sceneTransitionsManager->nameScenesDict.find(Configs::SceneNames::kMainMenu);
     if (record == sceneTransitionsManager->nameScenesDict.end()) return;
     Show(menuObject, false);  // the tutorial opens the menu again when it ends
     ActivateUI(*record->second);

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/configs/SceneNames.h"
 #include "game/core/AnalyticsEventsManager.h"
 #include "game/core/PlayerSaveManager.h"
 #include "game/frame/ScenesTransitionsManager.h"
@@ -54,7 +55,7 @@ void ShopUI::RemoveAdListeners() {
 }
 
 void ShopUI::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {
-  if (sceneConfig.sceneName != "Shop" || leaving) return;
+  if (sceneConfig.sceneName != Configs::SceneNames::kShop || leaving) return;
   if (shopObject) shopObject->set_active(true);
   RefreshLevelsData();
   if (analyticsManager) analyticsManager->SetCurrentScreenName("shop");
@@ -102,8 +103,10 @@ void ShopUI::Back() {
   SetVideoButton(false);
   const auto* previous = sceneTransitionsManager->PreviousScene();
   Utils::ScenesTransitionsManager::SceneSwitch request;
-  request.from = "Shop";
-  request.to = previous && previous->sceneName == "MainMenu" ? "MainMenu" : "Game";
+  request.from = Configs::SceneNames::kShop;
+  request.to = previous && previous->sceneName == Configs::SceneNames::kMainMenu
+                   ? Configs::SceneNames::kMainMenu
+                   : Configs::SceneNames::kGame;
   request.showLoaderObj = true;
   request.autoClear = true;
   request.owner = this;
