@@ -7,14 +7,19 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/io/file_read.h"
+#include "engine/io/worker.h"
+#include "engine/services/local_analytics.h"
 #include "support/clickhouse_server.h"
+#include "support/frame_wait.h"
 #include "support/scoped_env.h"
 #include "support/scripted_player.h"
 
@@ -107,6 +112,82 @@ bool Delivered(app_test::ScriptedPlayer& player) {
 int64_t Int(const json& v) {
   return v.is_string() ? std::stoll(v.get<std::string>()) : v.get<int64_t>();
 }
+
+// Stands between the game and the server, one connection at a time: it answers 500 itself, or
+// passes the request on and cuts the server's reply short (the rows were inserted, the game
+// cannot know), or passes it on and back, as its list of turns says; "pass" once the list ends.
+class FaultyProxy {
+ public:
+  FaultyProxy(ClickHouseServer& server, std::vector<std::string> turns)
+      : server_(server), turns_(std::move(turns)) {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+    listen(fd_, 8);
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this] {
+      for (int conn; (conn = accept(fd_, nullptr, nullptr)) >= 0; close(conn)) Serve(conn);
+    });
+  }
+  ~FaultyProxy() {
+    shutdown(fd_, SHUT_RDWR);
+    close(fd_);
+    thread_.join();
+  }
+  std::string insert_address() const {
+    const std::string real = server_.insert_address();
+    return "http://127.0.0.1:" + std::to_string(port_) + real.substr(real.find("/?"));
+  }
+  std::vector<std::string> served() const {
+    std::lock_guard lock(mutex_);
+    return served_;
+  }
+
+ private:
+  void Serve(int conn) {
+    std::string in;
+    char buffer[65536];
+    size_t head = std::string::npos, length = 0;
+    while (head == std::string::npos || in.size() < head + 4 + length) {
+      ssize_t n = recv(conn, buffer, sizeof buffer, 0);
+      if (n <= 0) return;
+      in.append(buffer, size_t(n));
+      if (head == std::string::npos && (head = in.find("\r\n\r\n")) != std::string::npos) {
+        std::string lower = in.substr(0, head);
+        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+        const size_t at = lower.find("content-length: ");
+        length = at == std::string::npos ? 0 : std::stoul(lower.substr(at + 16));
+      }
+    }
+    const size_t start = in.find(' ') + 1;
+    const std::string target = in.substr(start, in.find(' ', start) - start);
+    std::string turn = "pass";
+    {
+      std::lock_guard lock(mutex_);
+      if (served_.size() < turns_.size()) turn = turns_[served_.size()];
+      served_.push_back(turn);
+    }
+    std::string reply = "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 4\r\n\r\nbusy";
+    if (turn != "500") {
+      auto answer = server_.request("POST", target, in.substr(head + 4));
+      const int status = answer ? answer->first : 502;
+      reply = "HTTP/1.1 " + std::to_string(status) + " Answer\r\nContent-Length: 1000\r\n\r\n";
+      if (turn == "pass") reply += std::string(1000, ' ');
+    }
+    send(conn, reply.data(), reply.size(), MSG_NOSIGNAL);
+  }
+
+  ClickHouseServer& server_;
+  std::vector<std::string> turns_;
+  int fd_ = -1, port_ = 0;
+  mutable std::mutex mutex_;
+  std::vector<std::string> served_;
+  std::thread thread_;
+};
 
 class ClickHouse : public ::testing::Test {
  protected:
@@ -266,6 +347,38 @@ TEST_F(ClickHouse, AServerDownForHalfTheRunLosesNothingAndDoublesNothing) {
   ASSERT_TRUE(Delivered(player));
   player.Quit();
   ExpectTheLogsRecords();
+}
+
+// A 500, and replies cut short after the server took the rows: every batch is posted again until
+// a reply comes whole, nothing is lost, and the rows doubled by the cut replies are counted
+// once, then merged away.
+TEST_F(ClickHouse, RefusedAndCutRepliesAreRetriedAndTheirDoublesCountOnce) {
+  StartWithSchema();
+  std::string error;
+  // Held back here, ClickHouse's own merges would take the doubles away at any moment.
+  ASSERT_TRUE(db->query("SYSTEM STOP MERGES tintwise.events", &error)) << error;
+  FaultyProxy proxy(*db, {"500", "cut", "pass", "cut", "cut", "pass"});
+  engine::World world(std::make_unique<engine::FixedStepClock>(1.0));
+  engine::Worker worker(world);
+  engine::services::LocalAnalyticsOptions options;
+  options.collector = proxy.insert_address();
+  options.outbox = folder.path() / "outbox.jsonl";
+  options.batch = 5;
+  options.user_id = "player";
+  engine::log::Capture quiet;
+  engine::services::LocalAnalytics analytics(world, options, &worker);
+  for (int i = 0; i < 20; ++i)
+    analytics.log_event("levelEnd", {engine::services::EventParameter::integer("missionLevel", i)});
+  ASSERT_TRUE(testing_support::tick_until(
+      world, [&] { return analytics.unsent() == 0 && worker.busy() == 0; }));
+  EXPECT_EQ(proxy.served().size(), 8u) << "four batches, four refusals";
+  EXPECT_EQ(Int(Rows("SELECT uniqExact(id) AS n FROM tintwise.events")[0]["n"]), 20);
+  EXPECT_EQ(Int(Rows("SELECT count() AS n FROM tintwise.events")[0]["n"]), 35)
+      << "the three cut batches arrived twice";
+  EXPECT_EQ(Int(Rows("SELECT count() AS n FROM tintwise.events FINAL")[0]["n"]), 20);
+  ASSERT_TRUE(db->query("SYSTEM START MERGES tintwise.events", &error)) << error;
+  ASSERT_TRUE(db->query("OPTIMIZE TABLE tintwise.events FINAL", &error)) << error;
+  EXPECT_EQ(Int(Rows("SELECT count() AS n FROM tintwise.events")[0]["n"]), 20);
 }
 
 }  // namespace
