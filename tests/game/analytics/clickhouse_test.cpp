@@ -219,9 +219,9 @@ class ClickHouse : public ::testing::Test {
   }
   // The database holds exactly the log's events, once each, with their names and parameters
   // in order, and its user properties and screens.
-  void ExpectTheLogsRecords() {
+  void ExpectTheLogsRecords(size_t at_least) {
     const auto logged = Logged("event");
-    ASSERT_GT(logged.size(), 20u);
+    ASSERT_GE(logged.size(), at_least);
     const auto rows = Rows(
         "SELECT toString(id) AS id, name, params.name AS n, params.type AS t, params.text AS x, "
         "params.integer AS i FROM tintwise.events FINAL");
@@ -278,7 +278,7 @@ TEST_F(ClickHouse, TwelveIconsReachTheDatabaseAsTheLogHasThemAndTheQueriesCountT
     EXPECT_EQ(player.Dump()["errors"], json::array());
     player.Quit();
   }
-  ExpectTheLogsRecords();
+  ExpectTheLogsRecords(30);
 
   std::vector<std::string> names;
   for (const auto& [name, sql] : docs.queries) names.push_back(name);
@@ -346,7 +346,27 @@ TEST_F(ClickHouse, AServerDownForHalfTheRunLosesNothingAndDoublesNothing) {
   for (int n = 4; n <= 6; ++n) WinIcon(player, n);
   ASSERT_TRUE(Delivered(player));
   player.Quit();
-  ExpectTheLogsRecords();
+  ExpectTheLogsRecords(20);
+}
+
+// The game quits with records unsent (the server is down); the next start sends them first.
+TEST_F(ClickHouse, WhatAQuitLeftUnsentTheNextStartSends) {
+  ScopedEnv address("TINTWISE_ANALYTICS_COLLECTOR", db->insert_address().c_str());
+  size_t unsent = 0;
+  {
+    app_test::ScriptedPlayer player(user, /*seed=*/11);
+    player.Do(kTutorial);
+    unsent = player.Dump()["sections"]["analyticsOutbox"]["unsent"];
+    player.Quit();
+  }
+  EXPECT_GT(unsent, 5u);
+  StartWithSchema();
+  app_test::ScriptedPlayer again(user, /*seed=*/11);
+  ASSERT_TRUE(Delivered(again));
+  again.Quit();
+  ExpectTheLogsRecords(4);  // the tutorial's steps
+  const auto runs = Rows("SELECT uniqExact(session_id) AS sessions FROM tintwise.screens");
+  EXPECT_EQ(Int(runs[0]["sessions"]), 2) << "both runs' screens";
 }
 
 // A 500, and replies cut short after the server took the rows: every batch is posted again until
