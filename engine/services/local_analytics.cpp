@@ -65,6 +65,21 @@ int64_t outbox_utc_seconds(const std::string& text) {
   return int64_t(timegm(&tm));
 }
 
+bool outbox_row_of_line(std::string line, OutboxRow& row) {
+  constexpr std::string_view kId = "{\"id\":\"", kUtc = "\"utc\":\"";
+  const size_t utc = line.find(kUtc);
+  if (!line.starts_with(kId) || line.size() < kId.size() + 37 || line[kId.size() + 36] != '"' ||
+      line.back() != '}' || utc == std::string::npos || line.size() < utc + kUtc.size() + 20)
+    return false;
+  const int64_t seconds = outbox_utc_seconds(line.substr(utc + kUtc.size(), 19));
+  if (!seconds) return false;
+  row.id = line.substr(kId.size(), 36);
+  row.utc = seconds;
+  row.time = 0;
+  row.line = std::move(line);
+  return true;
+}
+
 nlohmann::json AnalyticsRecord::to_json() const {
   nlohmann::json params = nlohmann::json::array();
   for (const EventParameter& p : parameters) params.push_back(parameter_json(p));

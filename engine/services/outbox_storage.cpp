@@ -1,9 +1,6 @@
 #include "engine/services/outbox_storage.h"
 
 #include <charconv>
-#include <ctime>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/io/file_read.h"
 
@@ -12,15 +9,6 @@ namespace {
 
 // Past this, a file whose rows were mostly settled is written again with only those waiting.
 constexpr uint64_t kCompactAt = 1 << 20;
-
-bool row_of_line(const std::string& line, OutboxRow& row) {
-  nlohmann::json json = nlohmann::json::parse(line, nullptr, false);
-  if (!json.is_object() || !json.contains("id") || !json["id"].is_string() ||
-      !json.contains("utc") || !json["utc"].is_string())
-    return false;
-  row = {json["id"].get<std::string>(), line, outbox_utc_seconds(json["utc"].get<std::string>())};
-  return true;
-}
 
 }  // namespace
 
@@ -34,14 +22,14 @@ bool OutboxStorage::open(std::vector<OutboxRow>& rows, std::string* error) {
     if (!text) return false;
     for (size_t at = 0, end; at < text->size(); at = end + 1) {
       end = text->find('\n', at);
-      if (end == std::string::npos) end = text->size();  // a last line cut short
+      if (end == std::string::npos) break;  // a last line cut short by a kill
       const std::string line = text->substr(at, end - at);
       OutboxRow row;
       if (line.starts_with("{\"settled\":")) {
         uint64_t n = 0;
         std::from_chars(line.data() + 11, line.data() + line.size(), n);
         while (n-- > 0 && !waiting.empty()) waiting.pop_front();
-      } else if (row_of_line(line, row)) {
+      } else if (outbox_row_of_line(line, row)) {
         waiting.push_back(std::move(row));
       }
     }

@@ -51,5 +51,8 @@ class OutboxStorage {
 // The seconds since 1970 of a row's "utc" text ("2024-05-01 10:00:00"); 0 when it is not one
 // (local_analytics.cpp).
 int64_t outbox_utc_seconds(const std::string& text);
+// The row a line of the outbox holds, read as LocalAnalytics writes them (the id first, then the
+// utc); false for anything else. Reading only those two keeps a start with a full outbox short.
+bool outbox_row_of_line(std::string line, OutboxRow& row);
 
 }  // namespace engine::services

@@ -7,9 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <ctime>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/services/outbox_storage.h"
 
@@ -58,13 +55,11 @@ bool OutboxStorage::open(std::vector<OutboxRow>& rows, std::string* error) {
   std::vector<std::pair<std::pair<int64_t, int64_t>, OutboxRow>> found;
   for (size_t at = 0, end; at < text.size(); at = end + 1) {
     end = std::min(text.find('\n', at), text.size());
-    const std::string line = text.substr(at, end - at);
-    nlohmann::json json = nlohmann::json::parse(line, nullptr, false);
-    if (!json.is_object() || !json.value("id", nlohmann::json()).is_string()) continue;
-    const int64_t utc = outbox_utc_seconds(json.value("utc", ""));
-    const int64_t seq =
-        json.value("seq", nlohmann::json(0)).is_number_integer() ? json["seq"].get<int64_t>() : 0;
-    found.push_back({{utc, seq}, {json["id"].get<std::string>(), line, utc}});
+    OutboxRow row;
+    if (!outbox_row_of_line(text.substr(at, end - at), row)) continue;
+    const size_t seq_at = row.line.find("\"seq\":");
+    const int64_t seq = seq_at == std::string::npos ? 0 : std::atoll(row.line.c_str() + seq_at + 6);
+    found.push_back({{row.utc, seq}, std::move(row)});
   }
   // The storage keeps no order: the rows' own time and number give it back.
   std::stable_sort(found.begin(), found.end(),
