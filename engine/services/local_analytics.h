@@ -86,7 +86,7 @@ class LocalAnalytics final : public Analytics {
   static constexpr size_t kKeptRecords = 2000;
   // The file moves to <file>.1 past this size.
   static constexpr uint64_t kRotateFileAt = 16 * 1024 * 1024;
-  // The outbox's caps: about two days of steady play, a few MB on disk or in the browser.
+  // The outbox's caps: some 14 hours of play, about 3.5 MB on disk or in the browser.
   static constexpr size_t kOutboxMaxRows = 5000;
   static constexpr int64_t kOutboxMaxAgeSeconds = 30 * 24 * 3600;
   static constexpr double kFirstRetrySeconds = 5, kLongestRetrySeconds = 300;
