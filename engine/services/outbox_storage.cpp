@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/core/log.h"
 #include "engine/io/file_read.h"
 
 namespace engine::services {
@@ -19,7 +20,14 @@ bool OutboxStorage::open(std::vector<OutboxRow>& rows, std::string* error) {
   std::deque<OutboxRow> waiting;
   if (std::filesystem::exists(std::filesystem::symlink_status(file_, ec))) {
     std::optional<std::string> text = read_file(file_, error);
-    if (!text) return false;
+    if (!text) {
+      // Too large or unreadable: kept aside for a look, and a new outbox starts.
+      auto aside = set_aside(file_, error);
+      if (!aside) return false;
+      log::error("Analytics: the outbox cannot be read (" + *error + "); it is kept as " +
+                 aside->filename().string() + " and a new one starts");
+      text.emplace();
+    }
     for (size_t at = 0, end; at < text->size(); at = end + 1) {
       end = text->find('\n', at);
       if (end == std::string::npos) break;  // a last line cut short by a kill

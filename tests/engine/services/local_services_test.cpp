@@ -2,6 +2,8 @@
 // lines and the local account's tokens.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <fstream>
 #include <map>
@@ -344,6 +346,23 @@ TEST_F(AnalyticsDelivery, WhatARunLeftUnsentIsPostedByTheNextOne) {
   bool dropped = false;
   for (const std::string& e : capture.errors()) dropped |= e.find("dropped") != std::string::npos;
   EXPECT_TRUE(dropped);
+}
+
+// An outbox that cannot be read (a FIFO, a file far too large) is set aside, and a new one
+// keeps this run's rows.
+TEST_F(AnalyticsDelivery, AnOutboxThatCannotBeReadIsSetAsideAndANewOneStarts) {
+  ASSERT_EQ(mkfifo((dir / "outbox.jsonl").c_str(), 0600), 0);
+  server.route("/down", LoopbackHttpServer::Response(500, "no"));
+  engine::log::Capture capture;
+  {
+    LocalAnalytics analytics(world, Options("/down", 10), &worker);
+    analytics.log_event("e", {});
+    ASSERT_EQ(capture.errors().size(), 1u);
+    EXPECT_NE(capture.errors()[0].find("kept as outbox.jsonl.corrupt-1"), std::string::npos)
+        << capture.errors()[0];
+  }
+  LocalAnalytics next(world, Options("/down", 10), &worker);
+  EXPECT_EQ(next.unsent(), 1u);
 }
 
 // The count cap: the outbox keeps the newest rows, and its file does not grow without end.
