@@ -41,8 +41,10 @@ class ClickHouseServer {
     return path ? path : "";
   }
 
-  // The folder keeps the data between a stop() and the next start().
-  explicit ClickHouseServer(std::filesystem::path folder) : folder_(std::move(folder)) {
+  // The folder keeps the data between a stop() and the next start(). With `game_password`, a
+  // user "game" with that password can post too.
+  explicit ClickHouseServer(std::filesystem::path folder, std::string game_password = "")
+      : folder_(std::move(folder)), game_password_(std::move(game_password)) {
     port_ = free_port();
   }
   ~ClickHouseServer() { stop(); }
@@ -168,11 +170,17 @@ class ClickHouseServer {
     std::ofstream(folder_ / "users.xml")
         << "<?xml version=\"1.0\"?>\n<yandex>\n  <profiles><default/></profiles>\n"
         << "  <users><default><password></password><networks><ip>127.0.0.1</ip></networks>"
-        << "<profile>default</profile><quota>default</quota></default></users>\n"
+        << "<profile>default</profile><quota>default</quota></default>"
+        << (game_password_.empty() ? ""
+                                   : "<game><password>" + game_password_ +
+                                         "</password><networks><ip>127.0.0.1</ip></networks>"
+                                         "<profile>default</profile><quota>default</quota></game>")
+        << "</users>\n"
         << "  <quotas><default/></quotas>\n</yandex>\n";
   }
 
   std::filesystem::path folder_;
+  std::string game_password_;
   int port_ = 0;
   pid_t pid_ = -1;
 };

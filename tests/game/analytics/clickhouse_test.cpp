@@ -401,4 +401,38 @@ TEST_F(ClickHouse, RefusedAndCutRepliesAreRetriedAndTheirDoublesCountOnce) {
   EXPECT_EQ(Int(Rows("SELECT count() AS n FROM tintwise.events")[0]["n"]), 20);
 }
 
+// The insert address with a user and password (basic authentication): a wrong password is
+// refused (401), logged without the password, and its rows wait for the right one.
+TEST_F(ClickHouse, ABasicPasswordIsSentAndAWrongOneKeepsTheRowsWaiting) {
+  db = std::make_unique<ClickHouseServer>(folder.path(), "pa55word");
+  StartWithSchema();
+  engine::World world(std::make_unique<engine::FixedStepClock>(1.0));
+  engine::Worker worker(world);
+  engine::services::LocalAnalyticsOptions options;
+  options.collector = db->insert_address();
+  options.outbox = folder.path() / "outbox.jsonl";
+  options.batch = 2;
+  options.collector_user = "game";
+  engine::log::Capture capture;
+  for (const std::string password : {"wrong-one", "pa55word"}) {
+    options.collector_password = password;
+    engine::services::LocalAnalytics analytics(world, options, &worker);
+    if (password == "wrong-one") {
+      analytics.log_event("levelStart", {});
+      analytics.log_event("levelEnd", {});
+      ASSERT_TRUE(testing_support::tick_until(world, [&] { return !capture.errors().empty(); }));
+      ASSERT_TRUE(testing_support::tick_until(world, [&] { return worker.busy() == 0; }));
+      EXPECT_EQ(analytics.unsent(), 2u);
+    } else {
+      ASSERT_TRUE(testing_support::tick_until(
+          world, [&] { return analytics.unsent() == 0 && worker.busy() == 0; }));
+    }
+  }
+  ASSERT_EQ(capture.errors().size(), 1u);
+  EXPECT_NE(capture.errors()[0].find("HTTP status 401"), std::string::npos) << capture.errors()[0];
+  for (const auto& line : capture.lines())
+    EXPECT_EQ(line.text.find("pa55word"), std::string::npos) << line.text;
+  EXPECT_EQ(Int(Rows("SELECT count() AS n FROM tintwise.events")[0]["n"]), 2);
+}
+
 }  // namespace
