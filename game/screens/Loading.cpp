@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/text/language.h"
+#include "game/configs/SceneNames.h"
 #include "game/frame/ExtensionMethods.h"
 #include "game/frame/ScenesTransitionsManager.h"
 
@@ -60,7 +61,7 @@ void Loading::TakeScreenAway() {
 }
 
 void Loading::ActivateUI(const Tintwise::Configs::SceneLoadingConfig& sceneConfig) {
-  if (sceneConfig.sceneName != "MainMenu" || !colorLetters) return;
+  if (sceneConfig.sceneName != Tintwise::Configs::SceneNames::kMainMenu || !colorLetters) return;
   SetShown(colorLetters, true);
   SetShown(wiseImg, true);
 }
