@@ -110,7 +110,7 @@ engine::text::Strings::Table French() {
       {"shop.level", "Niveau {0}"},
       {"shop.offer", "Une vie gratuite<br>pour une vidéo"},
       {"shop.watch", "REGARDER"},
-      {"video.title", "Vidéo maison Tintwise"},
+      {"video.title", "Vidéo Tintwise"},
       {"video.reward_in", "Récompense dans {0}"},
       {"video.reward_earned", "Récompense obtenue"},
       {"video.learn_more", "En savoir plus"},

@@ -8,9 +8,8 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "engine/media/renderer.h"
 #include "engine/text/language.h"
-#include "engine/ui/draw.h"
+#include "engine/ui/geometry.h"
 #include "game/text/IconNames.h"
 #include "menu_fixture.h"
 
@@ -160,13 +159,17 @@ class LanguagesTest : public MenuTest {
     }
   }
 
-  // Shows every label (and what holds it) and draws the frame at `width` x `height`.
-  void DrawAll(int width, int height) {
+  // Shows every label (and what holds it) and lays each out as a frame of `width` pixels
+  // across draws it (the glyphs rendered at that scale; no pixels rasterised).
+  void DrawAll(int width, int /*height*/) {
     for (engine::ui::Text* t : Labels())
       for (engine::Object* o = &t->object(); o; o = o->parent()) o->set_active(true);
-    if (!renderer || renderer->output_width() != width)
-      renderer = engine::make_headless_renderer(width, height);
-    engine::ui::draw_world(world, *renderer);
+    engine::ui::DrawContext context;
+    context.output_scale = float(width) / float(engine::kLogicalWidth);
+    for (engine::ui::Text* t : Labels()) {
+      engine::ui::DrawList list;
+      t->build(list, context);
+    }
   }
 
   // What is wrong with the labels as drawn, one line each.
@@ -199,7 +202,6 @@ class LanguagesTest : public MenuTest {
   }
 
   std::vector<engine::Scene*> built;
-  std::unique_ptr<engine::Renderer> renderer;
 };
 
 TEST_F(LanguagesTest, EveryLabelOfEveryScreenSaysItsLanguageAndFitsItsBox) {
