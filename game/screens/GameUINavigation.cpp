@@ -1,6 +1,7 @@
 // Leaving the game screen (back to the menu, on to the shop), the help overlay, the keyboard,
 // and the two waves drifting behind everything.
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -152,15 +153,16 @@ void GameUI::PressQueuedSlotKey() {
   if (slot >= 0 && ActionsAllowed()) PressSlotKey(slot);
 }
 
-// The slot under the pointer shows the key that presses it.
+// The slot under the mouse shows the key that presses it; a tap shows none.
 void GameUI::ShowHoveredKey() {
   const auto* input = world().service<engine::ui::Input>();
+  const std::optional<engine::Vec2> mouse = input ? input->hover_position() : std::nullopt;
   for (size_t i = 0; i < slotKeyLabels.size() && i < availableColors.size(); ++i) {
     engine::ui::Image* slot = availableColors[i];
     bool hovered = false;
-    if (input && slot && slot->object().active_in_hierarchy() && slot->color.a > 0)
+    if (mouse && slot && slot->object().active_in_hierarchy() && slot->color.a > 0)
       if (auto* rect = slot->get_component<engine::ui::RectTransform>())
-        hovered = rect->contains(input->pointer_position());
+        hovered = rect->contains(*mouse);
     Show(slotKeyLabels[i], hovered);
   }
 }
