@@ -41,6 +41,15 @@ nlohmann::json window_identity_json(const Platform& platform) {
   return {{"class", identity->class_name}, {"icon", {identity->icon.width, identity->icon.height}}};
 }
 
+nlohmann::json viewport_json(const Renderer& renderer) {
+  const Viewport v = renderer.viewport();
+  const Insets in = renderer.safe_area();
+  return {{"x", v.x},
+          {"y", v.y},
+          {"scale", v.scale},
+          {"safe_area", {in.top, in.right, in.bottom, in.left}}};
+}
+
 DataFolders choose_folders(const AppOptions& options) {
   DataFolders folders = options.data_dir.empty() ? DataFolders::defaults()
                                                  : DataFolders::with_data_dir(options.data_dir);
@@ -238,6 +247,9 @@ void App::add_app_section() {
         {"renderer", platform_->backend_name()},
         {"audio", platform_->audio_is_null() ? "null" : "device"},
         {"output", {renderer_->output_width(), renderer_->output_height()}},
+        // Where the canvas lands in the output (pixels; scale: pixels per canvas unit), and
+        // the output's edges it keeps out of.
+        {"viewport", viewport_json(*renderer_)},
         {"fullscreen", platform_->fullscreen()},
         // What a task bar shows for the window: its class and its icon's size.
         {"window", window_identity_json(*platform_)},
