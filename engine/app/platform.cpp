@@ -149,7 +149,7 @@ void Platform::window_event(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-      minimised_ = true;
+      minimised_ = hidden_since_asked_ = true;
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
@@ -235,6 +235,18 @@ void Platform::pause_audio(bool paused) {
 
 bool Platform::audio_paused() const {
   return audio_->paused();
+}
+
+int Platform::sounds_playing() const {
+  return audio_->playing_channels();
+}
+
+int Platform::sounds_started() const {
+  return audio_->sounds_started();
+}
+
+int Platform::sounds_kept_silent() const {
+  return audio_->sounds_kept_silent();
 }
 
 void Platform::pointer(bool down, Vec2 logical) {

@@ -171,6 +171,17 @@
     },
   };
   window.Module = Module;
+
+  // A browser lets a page sound only from a touch, a click or a key: each one resumes the sound
+  // when it is not running (the first, and any after the system suspended it, as a phone does
+  // for a call). SDL's own try listens for a touchstart, which does not count, and only once.
+  const wakeSound = () => {
+    Module.soundUnlocked = true;
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && audio.state !== "running") audio.resume();
+  };
+  for (const type of ["touchend", "pointerup", "mousedown", "keydown"])
+    window.addEventListener(type, wakeSound, { capture: true, passive: true });
   const script = document.createElement("script");
   script.src = "tintwise.js";
   script.onerror = () => say("Tintwise cannot start: tintwise.js did not load.");

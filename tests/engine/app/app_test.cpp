@@ -192,7 +192,10 @@ TEST_F(AppTest, AHiddenWindowPausesTheClockAndTheSoundUnlessAskedToRunOn) {
     });
     engine::Scene* scene = app.scenes().load_startup("Timer");
     ASSERT_TRUE(scene);
+    int shown_again = 0;
+    auto back = app.shown_again().connect([&] { ++shown_again; });
     ASSERT_EQ(app.run(), 0);
+    EXPECT_EQ(shown_again, c.pause ? 1 : 0) << "what counts the wall clock hears of a rest";
     const auto& countdown = *scene->find("Countdown")->get_component<Countdown>();
     const auto read = [&](const std::string& name) {
       return nlohmann::json::parse(std::ifstream(dir / name), nullptr, false);
