@@ -29,6 +29,7 @@ const { server, url } = await startServer(pageDir);
 const browser = await chromium.launch(launchOptions(["--autoplay-policy=document-user-activation-required"]));
 const consoleErrors = [];
 const began = Date.now();
+let storyAt = began;
 let status = 1;
 try {
   const context = await browser.newContext({
@@ -130,7 +131,33 @@ try {
   dump = await play("wait 1");
   check(!dump.scenes.includes("Game"), "a touch slid off Play opens nothing");
 
-  const menuShots = await screenshots("menu");
+  // The page is a game, not a document: a swipe down (pull to refresh), a double tap (zoom)
+  // and a long press (its menu, text selection) change nothing of the page.
+  await evaluate(() => { window.__stillHere = true; });
+  const empty = { x: 30, y: phone.height / 2 };
+  await finger("touchStart", empty);
+  for (let y = empty.y; y < phone.height - 20; y += 60) await finger("touchMove", { x: empty.x, y });
+  await finger("touchEnd");
+  for (let i = 0; i < 2; ++i) { await finger("touchStart", empty); await finger("touchEnd"); }
+  const menuPrevented = await evaluate(() => {
+    const e = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+    document.getElementById("canvas").dispatchEvent(e);
+    return e.defaultPrevented;
+  });
+  dump = await play("frames 2");
+  const pageState = await evaluate(() => ({
+    here: window.__stillHere === true, scrolled: window.scrollY, zoom: window.visualViewport.scale,
+    selection: String(window.getSelection()),
+    touchAction: getComputedStyle(document.getElementById("canvas")).touchAction,
+    select: getComputedStyle(document.body).userSelect,
+  }));
+  check(pageState.here && pageState.scrolled === 0 && pageState.zoom === 1 && menuPrevented &&
+        pageState.selection === "" && pageState.touchAction === "none" && pageState.select === "none",
+        `swipes, double taps and long presses leave the page as it is ${JSON.stringify(pageState)}`);
+  check(dump.scenes.includes("MainMenu") && !dump.scenes.includes("Game"), "and press nothing");
+
+  storyAt = Date.now();
+  await screenshots("menu");
 
   await cdp.send("Input.dispatchTouchEvent",
                  { type: "touchStart", touchPoints: [{ x: playAt.x, y: playAt.y, id: 0 }] });
@@ -165,11 +192,11 @@ try {
       dump = await tap("Palette/" + color);
       dump = await play("wait 0.6");
     }
-    dump = await play("until NextButton interactable 10\nwait 0.5");
+    dump = await play("until NextButton interactable 10" + (n === 1 ? "\nwait 0.5" : ""));
     if (n === 1) await screenshots("win");
     check(find(dump, "NextButton"), `icon ${n} is won`);
     dump = await tap("NextButton");
-    dump = await play("until Palette visible 10\nwait 1.5");
+    dump = await play("until Palette visible 10\nwait 1");
     check(game(dump).iconNumber === n + 1, `icon ${n} done by touch: the next is icon ${game(dump).iconNumber}`);
     check(dump.errors.length === 0, `icon ${n} logged no error ${JSON.stringify(dump.errors)}`);
   }
@@ -208,7 +235,8 @@ try {
 
   check(consoleErrors.length === 0, "the console shows no error" +
         (consoleErrors.length ? ":\n  " + consoleErrors.join("\n  ") : ""));
-  console.log(`the touch test took ${((Date.now() - began) / 1000).toFixed(1)} s`);
+  console.log(`the touch test took ${((Date.now() - began) / 1000).toFixed(1)} s ` +
+              `(${((storyAt - began) / 1000).toFixed(1)} s to the menu)`);
   status = run.failed ? 1 : 0;
 
   async function shot(name) {
