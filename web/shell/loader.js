@@ -182,6 +182,14 @@
   };
   for (const type of ["touchend", "pointerup", "mousedown", "keydown"])
     window.addEventListener(type, wakeSound, { capture: true, passive: true });
+  // Behind a hidden tab or a locked phone the browser runs no frame in which the game could
+  // pause its sound: the page does, and starts it again when shown (once it may sound).
+  document.addEventListener("visibilitychange", () => {
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (!audio) return;
+    if (document.hidden) audio.suspend();
+    else if (Module.soundUnlocked) audio.resume();
+  });
   const script = document.createElement("script");
   script.src = "tintwise.js";
   script.onerror = () => say("Tintwise cannot start: tintwise.js did not load.");

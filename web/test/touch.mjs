@@ -226,12 +226,31 @@ try {
   const before = dump;
   await setHidden(true);
   dump = await play("wait 5");
-  check(dump.sections.app.hidden && dump.sections.app.audio_paused && dump.frame - before.frame <= 1,
-        `a hidden tab rests, its sound paused (${dump.frame - before.frame} frames behind it)`);
+  const hiddenSound = await audioState();
+  check(dump.sections.app.hidden && dump.sections.app.audio_paused && hiddenSound === "suspended" &&
+        dump.frame - before.frame <= 1,
+        `a hidden tab rests, its sound paused (${dump.frame - before.frame} frames behind it, ${hiddenSound})`);
   await setHidden(false);
   dump = await play("frames 2");
-  check(!dump.sections.app.hidden && !dump.sections.app.audio_paused, "shown again, it goes on");
+  const shownSound = await audioState();
+  check(!dump.sections.app.hidden && !dump.sections.app.audio_paused && shownSound === "running",
+        `shown again, it goes on (${shownSound})`);
   check(dump.time - before.time < 0.1, `the time away is not played (${(dump.time - before.time).toFixed(3)} s of game time)`);
+
+  // ---- A notch: the play area keeps out of the safe-area insets, the backgrounds go under ----
+  // (headless chromium has no notch: the page's probe gets the insets a phone's CSS would).
+  await evaluate(() => { document.getElementById("safe-area").style.padding = "32px 0px 24px 0px"; });
+  dump = await resize({ width: 360, height: 640 });
+  const v = dump.sections.app.viewport, out = dump.sections.app.output;
+  const ratio = out[1] / 640;
+  check(Math.abs(v.safe_area[0] - 32 * ratio) < 1 && v.y >= 32 * ratio - 0.5 &&
+        v.y + 1920 * v.scale <= out[1] - 24 * ratio + 0.5,
+        `a 9:16 phone with a notch: the play area is below it and above the bar (${JSON.stringify(v)})`);
+  await shot("notch-360x640");
+  const homeAt = await centreOf(dump, "BackButton");
+  check(homeAt.y > 32, `the top buttons are clear of the notch (Back at ${homeAt.y.toFixed(0)} px)`);
+  await evaluate(() => { document.getElementById("safe-area").style.padding = ""; });
+  dump = await resize(phone);
 
   check(consoleErrors.length === 0, "the console shows no error" +
         (consoleErrors.length ? ":\n  " + consoleErrors.join("\n  ") : ""));
