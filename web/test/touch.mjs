@@ -156,6 +156,22 @@ try {
         `swipes, double taps and long presses leave the page as it is ${JSON.stringify(pageState)}`);
   check(dump.scenes.includes("MainMenu") && !dump.scenes.includes("Game"), "and press nothing");
 
+  // Every phone's shape and a tablet's, either way up: the canvas has the screen's pixels, the
+  // play area is whole on it, and the backgrounds reach every edge.
+  for (const size of [{ width: 360, height: 640 }, { width: 360, height: 840 }, { width: 768, height: 1024 },
+                      { width: 1024, height: 768 }, { width: 390, height: 844 }]) {
+    const name = `${size.width}x${size.height}`;
+    const d = await resize(size);
+    const v = d.sections.app.viewport, out = d.sections.app.output;
+    const file = await shot("shape-" + name);
+    const corners = await cornerColors(file);
+    check(v.x >= -0.5 && v.y >= -0.5 && v.x + 1080 * v.scale <= out[0] + 0.5 && v.y + 1920 * v.scale <= out[1] + 0.5 &&
+          (Math.abs(v.x + 1080 * v.scale - out[0]) < 2 || Math.abs(v.y + 1920 * v.scale - out[1]) < 2) &&
+          corners.every(([r, g, b]) => r + g + b > 150),
+          `${name}: the play area fills the screen as far as it can, backgrounds to the corners ${JSON.stringify(corners)}`);
+  }
+  dump = await resize(phone);
+
   storyAt = Date.now();
   await screenshots("menu");
 
@@ -263,6 +279,20 @@ try {
     await page.screenshot({ path: file });
     const bright = await brightShare(page, file);
     check(bright > 0.2, `${name}: the screenshot is not black (${(bright * 100).toFixed(0)} % bright)`);
+    return file;
+  }
+  // The colors of a PNG's four corner pixels, [r, g, b] each.
+  async function cornerColors(file) {
+    const data = fs.readFileSync(file).toString("base64");
+    return page.evaluate(async (b64) => {
+      const img = new Image();
+      img.src = "data:image/png;base64," + b64;
+      await img.decode();
+      const g = new OffscreenCanvas(img.width, img.height).getContext("2d");
+      g.drawImage(img, 0, 0);
+      return [[0, 0], [img.width - 1, 0], [0, img.height - 1], [img.width - 1, img.height - 1]]
+          .map(([x, y]) => Array.from(g.getImageData(x, y, 1, 1).data.slice(0, 3)));
+    }, data);
   }
   // The screen as it is, at the phone's size and at a small phone's (360x640, 9:16).
   async function screenshots(name) {
