@@ -218,7 +218,18 @@ void Input::set_selected_object(Object* object) {
   if (!object->components().empty()) selected_alive_ = object->components().front()->lifetime();
 }
 
+Uint32 Input::touch_cancel_event() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
 bool Input::handle_event(const SDL_Event& event, const Renderer& renderer) {
+  if (event.type == touch_cancel_event()) {
+    // The fingers still on the screen lift later: their ups end nothing.
+    pointer_cancel();
+    finger_.reset();
+    return true;
+  }
   if (event.type == SDL_WINDOWEVENT) {
     window_event(event);
     return false;  // the window needs them too

@@ -42,7 +42,9 @@
 // touch at a time, so a finger that comes down while another is on the screen is ignored until
 // it lifts, even when the first lifts before it. With it on, every finger's down and up are
 // reported as the pointer's. The touches SDL makes of the mouse are the mouse already, and the
-// mouse events it makes of touches are dropped: each press arrives once.
+// mouse events it makes of touches are dropped: each press arrives once. A touch the system
+// takes away (a browser's touchcancel: an edge swipe, a call) comes as a touch_cancel_event()
+// ahead of its finger's up, and ends the press without a click.
 #pragma once
 
 #include <SDL.h>
@@ -111,6 +113,10 @@ class Input {
   // Mouse buttons, motion and touch fingers, the submit keys and the window's focus and
   // leave notices; other events are ignored. Returns true if the event was used up.
   bool handle_event(const SDL_Event& event, const Renderer& renderer);
+
+  // The SDL event type of a touch taken away (registered once): a platform that can tell
+  // pushes it before the finger's own up.
+  static Uint32 touch_cancel_event();
 
   bool multi_touch_enabled() const { return multi_touch_; }
   void set_multi_touch_enabled(bool on) { multi_touch_ = on; }

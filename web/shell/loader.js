@@ -182,6 +182,11 @@
   };
   for (const type of ["touchend", "pointerup", "mousedown", "keydown"])
     window.addEventListener(type, wakeSound, { capture: true, passive: true });
+  // A touch the browser takes away (an edge swipe, a call) clicks nothing: the game hears of it
+  // before SDL's handler on the canvas turns it into a finger's up.
+  window.addEventListener("touchcancel", () => {
+    if (Module._tintwise_touch_cancel) Module._tintwise_touch_cancel();
+  }, { capture: true, passive: true });
   // Behind a hidden tab or a locked phone the browser runs no frame in which the game could
   // pause its sound: the page does, and starts it again when shown (once it may sound).
   document.addEventListener("visibilitychange", () => {

@@ -36,7 +36,12 @@ try {
     viewport: phone, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true,
   });
   const page = await context.newPage();
-  page.on("console", (msg) => { if (msg.type() === "error") consoleErrors.push(msg.text()); });
+  // The browser's notice that SDL's touch handler asks to cancel a touchcancel (which cannot
+  // be) is not the game's.
+  const notOurs = /^Ignored attempt to cancel a touchcancel event/;
+  page.on("console", (msg) => {
+    if (msg.type() === "error" && !notOurs.test(msg.text())) consoleErrors.push(msg.text());
+  });
   page.on("pageerror", (error) => consoleErrors.push("page error: " + error.message));
   const cdp = await context.newCDPSession(page);
   // Nothing but the touches may count as the player's gestures (page.evaluate would).
@@ -130,6 +135,12 @@ try {
   await finger("touchEnd");
   dump = await play("wait 1");
   check(!dump.scenes.includes("Game"), "a touch slid off Play opens nothing");
+  // Nor one the browser takes away (a system gesture, a call), though it ends where it began.
+  await finger("touchStart", playAt);
+  await play("frames 3");
+  await finger("touchCancel");
+  dump = await play("wait 1");
+  check(!dump.scenes.includes("Game"), "a touch on Play that the browser cancels opens nothing");
 
   // The page is a game, not a document: a swipe down (pull to refresh), a double tap (zoom)
   // and a long press (its menu, text selection) change nothing of the page.

@@ -221,6 +221,12 @@ struct TouchCase {
   bool same_frame = false;
 };
 
+SDL_Event cancelled() {
+  SDL_Event e{};
+  e.type = Input::touch_cancel_event();
+  return e;
+}
+
 const SDL_Event kDownLeft = finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f);
 const SDL_Event kUpLeft = finger(SDL_FINGERUP, 1, 0.25f, 0.5f);
 const SDL_Event kDownRight = finger(SDL_FINGERDOWN, 2, 0.75f, 0.5f);
@@ -261,6 +267,17 @@ TEST_F(InputTest, TouchIsOnePointerAtATime) {
        {kDownLeft, kDownRight, kUpLeft, kUpRight, kDownRight, kUpRight},
        {"Left", "Right"},
        {"down Left", "up Left", "down Right", "up Right"}},
+      {"a touch taken away clicks nothing",
+       false,
+       {kDownLeft, cancelled(), kUpLeft, kDownRight, kUpRight},
+       {"Right"},
+       {"down Left", "up Left cancelled", "down Right", "up Right"}},
+      {"taken away within one frame too",
+       false,
+       {kDownLeft, cancelled(), kUpLeft},
+       {},
+       {"down Left", "up Left cancelled"},
+       true},
       {"the mouse's own touches are not presses",
        false,
        {finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f, SDL_MOUSE_TOUCHID),
