@@ -223,7 +223,7 @@ try {
     if (n === 1) await screenshots("win");
     check(find(dump, "NextButton"), `icon ${n} is won`);
     dump = await tap("NextButton");
-    dump = await play("until Palette visible 10\nwait 1");
+    dump = await play("until Palette visible 10\nwait 0.5");
     check(game(dump).iconNumber === n + 1, `icon ${n} done by touch: the next is icon ${game(dump).iconNumber}`);
     check(dump.errors.length === 0, `icon ${n} logged no error ${JSON.stringify(dump.errors)}`);
   }
@@ -282,7 +282,7 @@ try {
   check(consoleErrors.length === 0, "the console shows no error" +
         (consoleErrors.length ? ":\n  " + consoleErrors.join("\n  ") : ""));
   console.log(`the touch test took ${((Date.now() - began) / 1000).toFixed(1)} s ` +
-              `(${((storyAt - began) / 1000).toFixed(1)} s to the menu)`);
+              `(${((storyAt - began) / 1000).toFixed(1)} s to the menu), ${dump.frame} frames`);
   status = run.failed ? 1 : 0;
 
   async function shot(name) {
