@@ -35,8 +35,8 @@ engine::text::Strings::Table Spanish() {
        "Todos los emojis son diseño de OpenMoji, el proyecto de emojis e iconos de código "
        "abierto.<br>Licencia: CC BY-SA 4.0"},
       {"disclaimer.share",
-       "Los dibujos y colores de los iconos salen de los dibujos de OpenMoji y se comparten "
-       "con la misma licencia, CC BY-SA 4.0."},
+       "Las imágenes y los colores de los iconos se basan en los dibujos de OpenMoji y se "
+       "comparten con la misma licencia, CC BY-SA 4.0."},
       {"more_games.title", "MÁS JUEGOS"},
       {"more_games.empty", "Aún no hay otros juegos."},
       {"more_games.play", "JUGAR"},
