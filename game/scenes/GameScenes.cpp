@@ -21,6 +21,7 @@ void StartServices(engine::App& app, std::vector<std::string> args) {
   svc::ServicesSettings settings = svc::load_services_settings(
       {folders.app_data / "services.json", folders.user_data / "services.json"});
   svc::take_services_options(args, settings);  // already checked by main()
+  settings.app_version = app.options().version;
   auto* worker = app.world().service<engine::Worker>();
   if (!worker) {
     engine::log::error("The online services need the app's worker thread; they stay off.");
@@ -30,6 +31,10 @@ void StartServices(engine::App& app, std::vector<std::string> args) {
                                                   *engine::WebWorker::of(app.world()), settings);
   svc::Services* online = services.get();
   app.add_dump_section("analytics", [online] { return online->analytics().dump(); });
+  // What the insert address has not taken yet: a script waits for it to reach 0.
+  app.add_dump_section("analyticsOutbox", [online] {
+    return nlohmann::json{{"unsent", online->analytics().unsent()}};
+  });
   app.adopt(std::move(services));
 }
 
