@@ -15,15 +15,18 @@
 
 namespace Tintwise::Core {
 
+PlayerSaveManager::PlayerSaveManager() = default;
+PlayerSaveManager::~PlayerSaveManager() = default;
+
 engine::PrefsStore& PlayerSaveManager::Store() {
   if (auto* store = world().service<engine::PrefsStore>()) return *store;
-  // Without a store the game still plays; progress then lasts only for this run.
-  static std::unique_ptr<engine::PrefsStore> memory;
-  if (!memory) {
+  // Without a store the game still plays; progress then lasts only for this run, and belongs to
+  // this world alone.
+  if (!memoryStore) {
     engine::log::error("No preferences store is set up; progress is kept in memory only.");
-    memory = std::make_unique<engine::PrefsStore>(engine::PrefsStore::kInMemory);
+    memoryStore = std::make_unique<engine::PrefsStore>(engine::PrefsStore::kInMemory);
   }
-  return *memory;
+  return *memoryStore;
 }
 
 void PlayerSaveManager::Init() {

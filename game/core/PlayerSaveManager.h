@@ -9,6 +9,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,9 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   // replaces them for repeatable runs.
   std::function<TimeOfDay()> clockOfDay = TimeOfDay::Now;
   std::function<UtcTime()> clockUtc = UtcTime::Now;
+
+  PlayerSaveManager();
+  ~PlayerSaveManager() override;
 
   // ---- Manager contract ------------------------------------------------------------------------
   void Init() override;
@@ -172,6 +176,7 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   engine::Connection shownAgain;
   GameManager* gameManager = nullptr;
   LevelsDataManager* levelsDataManager = nullptr;
+  std::unique_ptr<engine::PrefsStore> memoryStore;  // when the world has no store
 };
 
 }  // namespace Tintwise::Core

@@ -358,15 +358,20 @@ float GameLives::WheelRotation() const {
   return ui.rouletteImg ? ui.rouletteImg->object().transform().rotation : kShownAngle;
 }
 
-// The fade outlives the screen (the scene manager hosts it): what it does to the screen checks
-// that the screen is still there, and the fade back to clear always follows.
+// The fade outlives the screen (the start-up object hosts it): what it does to the screen checks
+// that the screen is still there, and the fade back to clear always follows. Without a fade
+// the screen changes at once.
 void GameLives::FadeThrough(float toBlack, std::function<void()> covered) {
+  Utils::CameraFade* fade = Utils::CameraFade::Instance();
+  if (!fade) {
+    covered();
+    return;
+  }
   std::weak_ptr<const bool> alive = ui.lifetime();
-  Utils::CameraFade::Instance().StartFade(
-      Utils::Color::Black(), toBlack, 99, [alive, covered = std::move(covered)] {
-        if (auto flag = alive.lock(); flag && *flag) covered();
-        Utils::CameraFade::Instance().StartFade(Utils::Color::Clear(), 0.5f, 99);
-      });
+  fade->StartFade(Utils::Color::Black(), toBlack, 99, [fade, alive, covered = std::move(covered)] {
+    if (auto flag = alive.lock(); flag && *flag) covered();
+    fade->StartFade(Utils::Color::Clear(), 0.5f, 99);
+  });
 }
 
 }  // namespace Tintwise::Monos

@@ -11,7 +11,7 @@ using Tintwise::Utils::ExtensionMethods;
 
 namespace {
 
-void SetShown(engine::Component* component, bool shown) {
+void ShowPart(engine::Component* component, bool shown) {
   if (component) component->object().set_active(shown);
 }
 
@@ -44,7 +44,7 @@ void Loading::update() {
 }
 
 void Loading::ShowProgress() {
-  if (loadingSlider && !loadingSlider->object().active_self()) SetShown(loadingSlider, true);
+  if (loadingSlider && !loadingSlider->object().active_self()) ShowPart(loadingSlider, true);
   loadingValue = ExtensionMethods::Remap(levelsLoadingAmount, 0, levelsTotalAmount, 0, 1);
   if (loadingSlider) loadingSlider->set_value(loadingValue);
   if (loadingPercText)
@@ -54,14 +54,14 @@ void Loading::ShowProgress() {
 
 void Loading::TakeScreenAway() {
   showPercentage = false;
-  SetShown(loadingSlider, false);
-  SetShown(loadingCanvas, false);
-  SetShown(colorLetters, false);
-  SetShown(wiseImg, false);
+  ShowPart(loadingSlider, false);
+  ShowPart(loadingCanvas, false);
+  ShowPart(colorLetters, false);
+  ShowPart(wiseImg, false);
 }
 
 void Loading::ActivateUI(const Tintwise::Configs::SceneLoadingConfig& sceneConfig) {
   if (sceneConfig.sceneName != Tintwise::Configs::SceneNames::kMainMenu || !colorLetters) return;
-  SetShown(colorLetters, true);
-  SetShown(wiseImg, true);
+  ShowPart(colorLetters, true);
+  ShowPart(wiseImg, true);
 }

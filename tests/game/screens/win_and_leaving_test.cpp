@@ -490,8 +490,18 @@ TEST_F(GameScreenTest, AScreenDestroyedWithWorkPendingIsNeverTouched) {
   EXPECT_EQ(UI(), nullptr);
   EXPECT_EQ(save->GetIconNumber(), 1) << "left before the win was booked: played again";
   EXPECT_EQ(video.loaded.size(), managerListeners) << "no listener of the screen is left";
-  video.loaded.raise();
-  frames(2);
+  // The notices still reach a screen that lives (one listening from now on), once each.
+  struct Listener : engine::Component {};
+  auto& next = scene->create_object("NextScreen").add_component<Listener>();
+  int loads = 0;
+  {
+    Core::VideoListeners listeners;
+    listeners.Register(
+        ads, next, [](const engine::services::Reward&) {}, [&] { ++loads; }, [] {});
+    video.loaded.raise();
+    frames(2);
+  }
+  EXPECT_EQ(loads, 1);
 }
 
 }  // namespace
