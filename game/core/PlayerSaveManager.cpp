@@ -149,6 +149,96 @@ void PlayerSaveManager::UpdatePlayerData() {
   for (const auto& row : Keys::kChallengeKeys) store.set_int(row.videosViewed, d.*row.videosField);
 }
 
+// ---- What play does to the progress ----------------------------------------------------------
+
+void PlayerSaveManager::SaveIconNumber(GameType type) {
+  const auto* row = Keys::ForChallenge(type);
+  if (int* field = IconNumberField(type))
+    *field = StoreInt(row ? row->iconNumber : Keys::IconNumber, *field);
+}
+
+void PlayerSaveManager::SaveLifes(GameType type) {
+  const auto* row = Keys::ForChallenge(type);
+  if (int* field = LifesField(type)) *field = StoreInt(row ? row->lifes : Keys::Lifes, *field);
+}
+
+bool PlayerSaveManager::SpendHammer() {
+  if (playerData.EraserAmount < 1) return false;
+  playerData.EraserAmount = StoreInt(Keys::Hammers, playerData.EraserAmount - 1);
+  return true;
+}
+
+bool PlayerSaveManager::SpendPaintbrush() {
+  if (playerData.PaintbrushAmount < 1) return false;
+  playerData.PaintbrushAmount = StoreInt(Keys::PaintBrushes, playerData.PaintbrushAmount - 1);
+  return true;
+}
+
+int PlayerSaveManager::GrantLives(GameType type, int lives) {
+  int* field = LifesField(type);
+  if (!field) return 0;
+  *field = std::max(*field, 0) + lives;
+  SaveLifes(type);
+  return *field;
+}
+
+int PlayerSaveManager::LoseLife(GameType type) {
+  int* field = LifesField(type);
+  if (!field) return 0;
+  *field = std::max(*field, 1) - 1;
+  SaveLifes(type);
+  return *field;
+}
+
+void PlayerSaveManager::StartWait() {
+  playerData.WaitingRoulette = StoreInt(Keys::WaitingRoulette, 1) != 0;
+  SaveLastTimeOpened();
+}
+
+void PlayerSaveManager::ClearWait() {
+  playerData.WaitingRoulette = StoreInt(Keys::WaitingRoulette, 0) != 0;
+  ResetRouletteWaitingTime();
+}
+
+void PlayerSaveManager::AdvanceIcon(GameType type, int next, bool levelUp) {
+  SetIconNumber(type, next);
+  SaveIconNumber(type);
+  if (levelUp) RaiseLevel();
+}
+
+void PlayerSaveManager::RaiseLevel() {
+  if (playerData.Level < INT_MAX) playerData.Level = StoreInt(Keys::Level, playerData.Level + 1);
+}
+
+void PlayerSaveManager::RestartChallenge(GameType type) {
+  const auto* row = Keys::ForChallenge(type);
+  if (!row) return;
+  ResetGame(type);  // the first icon and fresh lives, saved
+  playerData.*row->sortedField = "";
+}
+
+void PlayerSaveManager::CountChallengeVideo(GameType type, int needed) {
+  const auto* row = Keys::ForChallenge(type);
+  if (!row) return;
+  const int watched = playerData.*row->videosField + 1;
+  playerData.*row->videosField = StoreInt(row->videosViewed, watched);
+  if (watched >= needed) playerData.*row->activatedField = StoreInt(row->activated, 1) != 0;
+}
+
+void PlayerSaveManager::SaveChallengeOrder(GameType type, const std::string& order) {
+  const auto* row = Keys::ForChallenge(type);
+  if (!row) return;
+  Store().set_string(row->sortedIcons, order);
+}
+
+void PlayerSaveManager::SetSoundEnabled(bool on) {
+  Store().set_int(Keys::SoundEnabled, on ? 1 : 0);
+}
+
+void PlayerSaveManager::SetColorBlindAssist(bool on) {
+  Store().set_int(Keys::ColorBlindAssist, on ? 1 : 0);
+}
+
 // ---- Views -----------------------------------------------------------------------------------
 
 GameType PlayerSaveManager::CurrentType() const {
@@ -245,8 +335,10 @@ int PlayerSaveManager::RouletteWaitForLevel() const {
     size_t index = static_cast<size_t>(std::max(0, playerData.Level));
     return rouletteWaitingTimeLevels[std::min(index, rouletteWaitingTimeLevels.size() - 1)];
   }
-  const long long wait =
-      static_cast<long long>(rouletteInitialWaitingTime) * (playerData.Level + 1);
+  // A corrupt stored level (below 0, or near the top of an int) gives a long wait, never an
+  // overflow.
+  const long long steps = static_cast<long long>(std::max(0, playerData.Level)) + 1;
+  const long long wait = static_cast<long long>(rouletteInitialWaitingTime) * steps;
   return static_cast<int>(std::clamp<long long>(wait, INT_MIN, INT_MAX));
 }
 

@@ -1,5 +1,6 @@
 #include "game/screens/Loading.h"
 
+#include "game/configs/SceneNames.h"
 #include "game/frame/ExtensionMethods.h"
 #include "game/frame/ScenesTransitionsManager.h"
 
@@ -51,7 +52,7 @@ void Loading::TakeScreenAway() {
 }
 
 void Loading::ActivateUI(const Tintwise::Configs::SceneLoadingConfig& sceneConfig) {
-  if (sceneConfig.sceneName != "MainMenu" || !colorLetters) return;
+  if (sceneConfig.sceneName != Tintwise::Configs::SceneNames::kMainMenu || !colorLetters) return;
   SetShown(colorLetters, true);
   SetShown(wiseImg, true);
 }

@@ -53,9 +53,11 @@ bool RateUs::Shown() const {
 
 // The button's action, at the end of its tween (the only call with the end value).
 void RateUs::AfterTween(std::function<void()> action) {
-  start_routine(ShortTween::Play(0.3, [action = std::move(action)](float v) {
+  // Named: the callback owns `action` (see engine::kSafeRoutineCallable).
+  std::function<void(float)> atTheEnd = [action = std::move(action)](float v) {
     if (v >= 1) action();
-  }));
+  };
+  start_routine(ShortTween::Play(0.3, atTheEnd));
 }
 
 bool RateUs::Begin() {
