@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "engine/ui/input.h"
 
 namespace engine {
 namespace {
@@ -64,6 +65,14 @@ EMSCRIPTEN_KEEPALIVE char* tintwise_dump() {
   char* out = static_cast<char*>(std::malloc(text.size() + 1));
   if (out) std::memcpy(out, text.c_str(), text.size() + 1);
   return out;
+}
+
+// The browser took the touches away (touchcancel: an edge swipe, a call): called by the page
+// ahead of SDL's own handler, whose finger up would otherwise click what the finger was on.
+EMSCRIPTEN_KEEPALIVE void tintwise_touch_cancel() {
+  SDL_Event event{};
+  event.type = engine::ui::Input::touch_cancel_event();
+  SDL_PushEvent(&event);
 }
 
 }  // extern "C"

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <utility>
 
+#include "engine/app/app.h"
 #include "engine/core/world.h"
 #include "engine/io/prefs_store.h"
 #include "game/core/GameManager.h"
@@ -33,6 +35,16 @@ void PlayerSaveManager::Init() {
 void PlayerSaveManager::AfterManagersInit() {
   gameManager = GameManager::Instance();
   levelsDataManager = LevelsDataManager::Instance();
+  if (auto* app = world().service<engine::App>())
+    shownAgain = app->shown_again().connect(this, &PlayerSaveManager::OnShownAgain);
+}
+
+// Since the last tick's stamp: the part of the tick under way before the rest, and the rest.
+// The tick then takes off its own second and this, so the wall clock's seconds are all counted.
+void PlayerSaveManager::OnShownAgain() {
+  if (!isCountingDown) return;
+  if (const auto away = SecondsAway(); away && *away > 0)
+    secondsAwayToTakeOff = static_cast<int>(std::min<int64_t>(*away, INT_MAX / 2));
 }
 
 int PlayerSaveManager::StoreInt(const char* key, int value) {
@@ -395,6 +407,7 @@ engine::Routine PlayerSaveManager::CountDown() {
       if (auto flag = alive.lock(); flag && *flag) manager->isCountingDown = false;
     }
   } guard{this, lifetime()};
+  secondsAwayToTakeOff = 0;
   if (const auto elapsed = SecondsAway()) {
     engine::log::info("Seconds passed: " + std::to_string(*elapsed));
     if (playerData.RouletteWaitingTime < *elapsed) {
@@ -417,7 +430,8 @@ engine::Routine PlayerSaveManager::CountDown() {
     if (t >= 0) {
       co_await engine::wait_seconds(1);
       SaveLastTimeOpened();
-      playerData.RouletteWaitingTime -= 1;
+      const int away = std::exchange(secondsAwayToTakeOff, 0);
+      playerData.RouletteWaitingTime = std::max(-1, playerData.RouletteWaitingTime - 1 - away);
     } else {
       playerData.WaitingRoulette = StoreInt(Keys::WaitingRoulette, 0) != 0;
       ResetRouletteWaitingTime();

@@ -137,6 +137,10 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   const std::string& MinStr() const { return minStr; }
   const std::string& SecStr() const { return secStr; }
   bool IsCountingDown() const { return isCountingDown; }
+  // The game shows again after resting behind a hidden window or page (the app's
+  // shown_again): the time away, by the wall clock as across a restart, comes off the
+  // countdown at its next tick.
+  void OnShownAgain();
   engine::Event<PlayerSaveManager> OnCountDownFinish;
 
   engine::PrefsStore& Store();
@@ -164,6 +168,8 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   std::string minStr = "00", secStr = "00";
   bool isCountingDown = false;
   engine::RoutineHandle countDown;
+  int secondsAwayToTakeOff = 0;  // seconds the countdown rested through, for its next tick
+  engine::Connection shownAgain;
   GameManager* gameManager = nullptr;
   LevelsDataManager* levelsDataManager = nullptr;
 };

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -442,15 +443,16 @@ void GamePalette::PressQueuedSlotKey() {
   if (slot >= 0 && ui.CanAct()) PressSlotKey(slot);
 }
 
-// The slot under the pointer shows the key that presses it.
+// The slot under the mouse shows the key that presses it; a tap shows none.
 void GamePalette::ShowHoveredKey() {
   const auto* input = ui.world().service<engine::ui::Input>();
+  const std::optional<engine::Vec2> mouse = input ? input->hover_position() : std::nullopt;
   for (size_t i = 0; i < ui.slotKeyLabels.size() && i < ui.availableColors.size(); ++i) {
     engine::ui::Image* slot = ui.availableColors[i];
     bool hovered = false;
-    if (input && slot && slot->object().active_in_hierarchy() && slot->color.a > 0)
+    if (mouse && slot && slot->object().active_in_hierarchy() && slot->color.a > 0)
       if (auto* rect = slot->get_component<engine::ui::RectTransform>())
-        hovered = rect->contains(input->pointer_position());
+        hovered = rect->contains(*mouse);
     ui.Show(ui.slotKeyLabels[i], hovered);
   }
 }

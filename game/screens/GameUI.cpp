@@ -200,6 +200,8 @@ void GameUI::NextIconProcess() {
   win.Reset();
   lives.NewIcon();
   ResetGameUIInfo();
+  // The hearts show the saved lives from the first frame; the life check redraws them later.
+  lives.UpdateLifes();
   lives.StartLifeCheck();
   RefreshPowersInfo();
   if (iconNumberText) {
