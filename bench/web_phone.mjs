@@ -9,8 +9,7 @@
 //     spinning by chromium, so the processes' CPU says nothing then;
 //   flight_frame_ms_median, flight_frame_ms_p99: the page's animation frames while a color flies
 //     to the icon (each right press and the 0.6 s after it);
-//   win_fps, spin_fps: frames a second while the win sequence's particles fly and while the
-//     spin wheel turns (the lives run out at the last icon: five wrong presses);
+//   win_fps: frames a second (from the median frame) while the win sequence's particles fly;
 //   wasm_mb_first, wasm_mb_peak, wasm_mb_last: the WebAssembly memory over the icons played
 //     (it grows past its first 256 MB only if the heap needs more), and js_heap_mb_* the
 //     page's JavaScript heap in use;
