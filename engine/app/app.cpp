@@ -257,6 +257,8 @@ void App::add_app_section() {
         {"seed", world_->random().seed()},
         // The main thread's longest frame (update, draw, end) since the last dump, wall clock.
         {"longest_frame_ms", std::exchange(longest_frame_ms_, 0.0)},
+        // What the window did with its frames since it opened (see WindowRenderer).
+        {"frames", platform_->frame_counts()},
         // Pictures a scene build had to decode on the main thread (see SceneManager).
         {"pictures_decoded_in_place", resources_->decoded_in_place()},
         // The loop rests behind a hidden window, with the sound paused.

@@ -276,6 +276,13 @@ void Platform::update_cursor() {
   hand_shown_ = hand;
 }
 
+nlohmann::json Platform::frame_counts() const {
+  if (!window_) return nullptr;
+  return {{"presented", window_->frames_presented()},
+          {"partial", window_->frames_partial()},
+          {"unchanged", window_->frames_unchanged()}};
+}
+
 void Platform::draw(Renderer& renderer) {
   if (window_) update_cursor();
   ui::draw_world(world_, renderer);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <utility>
@@ -83,6 +84,9 @@ class Platform {
   void submit_key(bool down);
   // "window" or "headless": the backend make_renderer() chose.
   const char* backend_name() const { return window_ ? "window" : "headless"; }
+  // The window's frames since it opened: presented (of those, drawn only where they changed)
+  // and left as they were; null without a window.
+  nlohmann::json frame_counts() const;
   bool audio_is_null() const;
   // Opens the sound device of a window run (after its first present; see AudioDevice::Open).
   void open_audio();

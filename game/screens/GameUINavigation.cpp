@@ -160,14 +160,15 @@ void GameUI::UpdateWaves() {
 }
 
 // Bobs between its rest height and y / 2 below it (canvas y grows downward) and scrolls its
-// texture by r over each period P.
+// texture by r over each period P, on the ambient clock: a screen at rest is drawn only at its
+// steps.
 void GameUI::UpdateWave(engine::Object* wave, engine::fx::Material* material, engine::Vec2 rest,
                         float y, float u, float r, float P, float& c) {
   if (!wave) return;
-  c += static_cast<float>(world().time().delta_time());
+  c += static_cast<float>(world().time().ambient_delta_time());
   if (y > 0)
     if (auto* rect = wave->get_component<engine::ui::RectTransform>()) {
-      const float q = std::fmod(static_cast<float>(world().time().time()) * u, y);
+      const float q = std::fmod(static_cast<float>(world().time().ambient_time()) * u, y);
       const float b = y / 2 - std::abs(q - y / 2);
       rect->set_world_position({rest.x, rest.y + (y / 2 - b)});
     }
