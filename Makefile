@@ -72,8 +72,11 @@ fuzz:
 	JOBS=$(JOBS) tools/fuzz.sh build
 	@for t in level_file remote_config asset_package; do tools/fuzz.sh run $$t $(FUZZ_SECONDS); done
 
+# bench_idle also runs the browser's throttled figures (bench/web_phone.mjs) when the web tree
+# is built.
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b; done
+	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; \
+	  TINTWISE_WEB_BUILD=$(if $(wildcard $(WEB_BUILD)/tintwise.wasm),$(abspath $(WEB_BUILD))) $$b; done
 
 # The game in a browser (docs/engine.md, The web build): build-web/ is a folder any static web server can serve.
 # Debian's emscripten compiles it; the C libraries are built once from Debian's source packages
@@ -105,11 +108,13 @@ web-test: web
 	cd web/test && npm ci --no-audit --no-fund --loglevel=error
 	ctest --test-dir $(WEB_BUILD) --output-on-failure
 
-# The page beside the desktop binary: bytes, start-up times and frame times (bench/web_page.mjs);
-# then the page as an installed app on a phone's viewport (bench/web_app.mjs).
+# The page beside the desktop binary: bytes, start-up times and frame times (bench/web_page.mjs),
+# then the page on a phone-class CPU (bench/web_phone.mjs), then as an installed app on a phone's
+# viewport (bench/web_app.mjs).
 bench-web: web build
 	cd web/test && npm ci --no-audit --no-fund --loglevel=error
 	node bench/web_page.mjs $(WEB_BUILD) $(BUILD)/tintwise $(abspath $(WEB_DATA))
+	node bench/web_phone.mjs $(WEB_BUILD)
 	node bench/web_app.mjs $(WEB_BUILD)
 
 # Every tracked C++ file, so new folders are never missed.

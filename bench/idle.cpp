@@ -5,7 +5,14 @@
 //   unfocused_cores  the same with the keyboard focus taken away (another window in front);
 //   hidden_cores  the same window unmapped, as a minimised window is;
 //   flight_cores  the game screen while the right colors are pressed one after another, so a
-//                 swatch is always flying or has just landed.
+//                 swatch is always flying or has just landed;
+//   game_rest_cores  the game screen left alone (only the waves move), and game_rest_ratio,
+//                 that beside menu_cores;
+//   game_rest_presents  frames the window presented each second meanwhile.
+// With TINTWISE_WEB_BUILD naming a web build tree, the browser's own run comes in the same run
+// (bench/web_phone.mjs: headless chromium on a phone's viewport, its CPU throttled 4x): its
+// web_menu_cores, web_game_rest_cores and their ratio, web_flight_frame_ms_median/_p99 and the
+// WebAssembly memory's peak over its icons.
 // Skipped when Xvfb is missing.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -18,6 +25,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -192,6 +200,32 @@ bool play_on(Game& game) {
   return true;
 }
 
+// The browser's throttled run: bench/web_phone.mjs over the web tree, its figures as JSON on
+// its last line of output.
+nlohmann::json web_phone_run(const std::string& web_build) {
+  const std::string script = (fs::path(TINTWISE_SOURCE_DIR) / "bench" / "web_phone.mjs").string();
+  int out[2];
+  if (::pipe(out) != 0) return nullptr;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    ::execlp("node", "node", script.c_str(), web_build.c_str(), "--json",
+             static_cast<char*>(nullptr));
+    std::_Exit(127);
+  }
+  ::close(out[1]);
+  std::string text, last;
+  char chunk[4096];
+  for (ssize_t n; (n = ::read(out[0], chunk, sizeof chunk)) > 0;) text.append(chunk, size_t(n));
+  ::close(out[0]);
+  if (pid > 0) ::waitpid(pid, nullptr, 0);
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) last = line;
+  return nlohmann::json::parse(last, nullptr, false);
+}
+
 void BM_LoopCpu(benchmark::State& state) {
   static bench_support::Xvfb display;
   if (!display.running()) {
@@ -214,7 +248,7 @@ void BM_LoopCpu(benchmark::State& state) {
                                              (scratch.dir / "data").string()};
     std::vector<std::string> scripted = window;
     scripted.insert(scripted.end(), {"--script", "-"});
-    double menu = 0, unfocused = 0, hidden = 0, flight = 0;
+    double menu = 0, unfocused = 0, hidden = 0, flight = 0, rest = 0, presents = 0;
     {
       // No script: the loop runs as it does for a player (a script keeps a hidden window going).
       Game game(window);
@@ -239,6 +273,14 @@ void BM_LoopCpu(benchmark::State& state) {
       Game game(scripted);
       game.send("until PlayButton interactable 30\npress PlayButton\nwait 1.5\n");
       (void)game.dump();
+      // Nothing pressed: the screen at rest, its waves moving.
+      const nlohmann::json frames_before = game.dump()["sections"]["app"]["frames"];
+      rest = cores_over(game.pid(), kSeconds);
+      const nlohmann::json frames_after = game.dump()["sections"]["app"]["frames"];
+      if (frames_before.is_object() && frames_after.is_object())
+        presents =
+            (frames_after["presented"].get<double>() - frames_before["presented"].get<double>()) /
+            kSeconds;
       const double before = cpu_seconds(game.pid());
       const auto start = Clock::now();
       while (Clock::now() - start < std::chrono::duration<double>(kSeconds)) {
@@ -254,6 +296,18 @@ void BM_LoopCpu(benchmark::State& state) {
     state.counters["unfocused_cores"] = unfocused;
     state.counters["hidden_cores"] = hidden;
     state.counters["flight_cores"] = flight;
+    state.counters["game_rest_cores"] = rest;
+    state.counters["game_rest_ratio"] = menu > 0 ? rest / menu : 0;
+    state.counters["game_rest_presents"] = presents;
+    if (const char* web = std::getenv("TINTWISE_WEB_BUILD"); web && *web) {
+      const nlohmann::json phone = web_phone_run(web);
+      // The window's figures stand without the browser's.
+      if (!phone.is_object())
+        std::fprintf(stderr, "bench_idle: the browser's run failed (bench/web_phone.mjs)\n");
+      else
+        for (const auto& [key, value] : phone.items())
+          if (value.is_number()) state.counters["web_" + key] = value.get<double>();
+    }
   }
 }
 BENCHMARK(BM_LoopCpu)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);

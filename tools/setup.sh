@@ -8,6 +8,8 @@
 #   tools/setup.sh fuzz         ... and clang with libFuzzer (make fuzz, tools/fuzz.sh)
 #   tools/setup.sh web          ... and emscripten and chromium (make web, make web-test)
 #   tools/setup.sh package      ... and the Debian packaging and checking tools (make package)
+#   tools/setup.sh clickhouse   ... and Debian's ClickHouse server, for the analytics database tests
+#                               (TINTWISE_CLICKHOUSE_SERVER=/usr/sbin/clickhouse-server make test)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -17,7 +19,7 @@ packages=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev libicu-dev libzip-dev libcurl4-openssl-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libcairo2-dev librsvg2-dev libwebp-dev libxml2-dev libpng-dev fonts-comfortaa libfreetype-dev
-  xvfb xauth x11-utils openbox python3 locales help2man
+  xvfb xauth x11-utils openbox python3 locales help2man unicode-cldr-core
 )
 for extra in "$@"; do
   case $extra in
@@ -33,7 +35,10 @@ for extra in "$@"; do
     # CPack's .deb takes its dependencies from dpkg-shlibdeps (dpkg-dev), which needs `file`;
     # the other three check the package, its desktop entry and its metadata.
     package) packages+=(dpkg-dev file lintian desktop-file-utils appstream) ;;
-    *) echo "setup: unknown extra '$extra' (known: clang, format, fuzz, web, package)" >&2; exit 2 ;;
+    # The tests start servers of their own from its binary (a temporary folder, a free port) and
+    # need no service of the package running.
+    clickhouse) packages+=(clickhouse-server) ;;
+    *) echo "setup: unknown extra '$extra' (known: clang, format, fuzz, web, package, clickhouse)" >&2; exit 2 ;;
   esac
 done
 # Node may come from elsewhere than Debian (its npm then conflicts with Debian's): only ask apt

@@ -41,6 +41,15 @@ nlohmann::json window_identity_json(const Platform& platform) {
   return {{"class", identity->class_name}, {"icon", {identity->icon.width, identity->icon.height}}};
 }
 
+nlohmann::json viewport_json(const Renderer& renderer) {
+  const Viewport v = renderer.viewport();
+  const Insets in = renderer.safe_area();
+  return {{"x", v.x},
+          {"y", v.y},
+          {"scale", v.scale},
+          {"safe_area", {in.top, in.right, in.bottom, in.left}}};
+}
+
 DataFolders choose_folders(const AppOptions& options) {
   DataFolders folders = options.data_dir.empty() ? DataFolders::defaults()
                                                  : DataFolders::with_data_dir(options.data_dir);
@@ -242,6 +251,9 @@ void App::add_app_section() {
         {"renderer", platform_->backend_name()},
         {"audio", platform_->audio_is_null() ? "null" : "device"},
         {"output", {renderer_->output_width(), renderer_->output_height()}},
+        // Where the canvas lands in the output (pixels; scale: pixels per canvas unit), and
+        // the output's edges it keeps out of.
+        {"viewport", viewport_json(*renderer_)},
         {"fullscreen", platform_->fullscreen()},
         // What a task bar shows for the window: its class and its icon's size.
         {"window", window_identity_json(*platform_)},
@@ -249,11 +261,19 @@ void App::add_app_section() {
         {"seed", world_->random().seed()},
         // The main thread's longest frame (update, draw, end) since the last dump, wall clock.
         {"longest_frame_ms", std::exchange(longest_frame_ms_, 0.0)},
+        // What the window did with its frames since it opened (see WindowRenderer).
+        {"frames", platform_->frame_counts()},
         // Pictures a scene build had to decode on the main thread (see SceneManager).
         {"pictures_decoded_in_place", resources_->decoded_in_place()},
         // The loop rests behind a hidden window, with the sound paused.
         {"hidden", hidden_},
         {"audio_paused", platform_->audio_paused()},
+        // Sounds on the mixer's channels now; started, and kept silent before the page
+        // could sound (media/audio_gate.h).
+        {"sounds",
+         {{"playing", platform_->sounds_playing()},
+          {"started", platform_->sounds_started()},
+          {"kept_silent", platform_->sounds_kept_silent()}}},
         {"user_data", folders_.user_data.string()},
         {"app_data", folders_.app_data.string()},
     };
@@ -351,13 +371,24 @@ bool App::step() {
 bool App::rest_while_hidden() {
   // With --run-when-hidden the game runs on behind the window, at the background rate. A script
   // keeps playing while the player minimises its window (it would never end otherwise); its own
-  // hide rests as a player's would.
-  const bool hidden =
-      options_.pause_when_hidden && platform_->minimised() && (!driver_ || script_hidden_);
+  // hide rests as a player's would. A page gets no frames behind a hidden tab whoever plays:
+  // there a script rests with it.
+  const bool hidden = options_.pause_when_hidden && platform_->minimised() &&
+                      (!driver_ || script_hidden_ || host_paces());
+  // A page hidden and shown again between two of its frames (the browser runs none while it
+  // is hidden) was away all the same.
+  const bool away_between_frames = platform_->take_hidden_since_asked() &&
+                                   options_.pause_when_hidden && !hidden && !hidden_ &&
+                                   (!driver_ || host_paces());
+  bool back = away_between_frames;
   if (hidden != hidden_) {
     hidden_ = hidden;
     platform_->pause_audio(hidden);
-    if (!hidden) world_->time().clock().skip_pause();  // the time away is not played
+    back = !hidden;
+  }
+  if (back) {
+    world_->time().clock().skip_pause();  // the time away is not played
+    shown_again_.raise();
   }
   if (hidden) rest();
   return hidden;

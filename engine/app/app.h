@@ -75,6 +75,10 @@ class App final : public ScriptHost {
   // Every other key press, by its name as SDL spells it ("1", "H", "Space"); the script's
   // "key NAME" raises it too. Escape is the back action instead.
   Event<App, const std::string&>& key_pressed() { return key_pressed_; }
+  // The window shows again after the loop rested behind it (minimised, a hidden page, a
+  // locked phone): the time away was not played, so what counts it by the wall clock (a
+  // waiting countdown) catches up here.
+  Event<App>& shown_again() { return shown_again_; }
 
   // Keeps `owned` (the game's own services) until the scenes are gone and before the engine's
   // services go, newest first.
@@ -166,6 +170,7 @@ class App final : public ScriptHost {
   StateDump state_dump_;
   Event<App> back_pressed_;
   Event<App, const std::string&> key_pressed_;
+  Event<App> shown_again_;
 
   std::unique_ptr<LineReader> stdin_reader_;  // standard input, or a script that is a pipe
   int script_fd_ = -1;

@@ -34,13 +34,13 @@ bool parse_size(std::string_view text, int& width, int& height) {
 }
 
 // Stores a value and returns an empty string, or returns why the value is not acceptable.
-using Setter = std::function<std::string(AppOptions&, std::string_view)>;
+using OptionSetter = std::function<std::string(AppOptions&, std::string_view)>;
 
 struct OptionDef {
   std::string_view name;
   std::string_view value_name;  // empty: a flag that takes no value
   std::string_view help;
-  Setter set;
+  OptionSetter set;
 };
 
 const std::vector<OptionDef>& option_table() {

@@ -10,6 +10,7 @@
 
 #include "engine/app/app.h"
 #include "engine/core/log.h"
+#include "engine/ui/input.h"
 
 namespace engine {
 namespace {
@@ -77,6 +78,14 @@ EMSCRIPTEN_KEEPALIVE void tintwise_log(int is_error, const char* text) {
     engine::log::error(text);
   else
     engine::log::info(text);
+}
+
+// The browser took the touches away (touchcancel: an edge swipe, a call): called by the page
+// ahead of SDL's own handler, whose finger up would otherwise click what the finger was on.
+EMSCRIPTEN_KEEPALIVE void tintwise_touch_cancel() {
+  SDL_Event event{};
+  event.type = engine::ui::Input::touch_cancel_event();
+  SDL_PushEvent(&event);
 }
 
 }  // extern "C"

@@ -80,6 +80,7 @@ std::unique_ptr<Renderer> Platform::make_renderer(std::string* error) {
   }
   std::unique_ptr<WindowRenderer> renderer = WindowRenderer::create(window, error);
   window_ = renderer.get();
+  if (renderer) renderer->set_safe_area(window_system::safe_area(renderer->window()));
   // The window's own libraries are in: the sound's can load while the first frame is drawn.
   if (renderer) audio_->preload();
   return renderer;
@@ -137,6 +138,9 @@ void Platform::window_event(const SDL_WindowEvent& event) {
   if (window_ &&
       (event.event == SDL_WINDOWEVENT_MOVED || event.event == SDL_WINDOWEVENT_SIZE_CHANGED))
     window_->note_window_moved();
+  // A phone turned, or a page laid out anew: its notch and bars may be on other edges now.
+  if (window_ && event.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+    window_->set_safe_area(window_system::safe_area(window_->window()));
   // What the window showed may be gone: the next frame is presented even if unchanged.
   if (window_ &&
       (event.event == SDL_WINDOWEVENT_EXPOSED || event.event == SDL_WINDOWEVENT_SHOWN ||
@@ -145,7 +149,7 @@ void Platform::window_event(const SDL_WindowEvent& event) {
   switch (event.event) {
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
-      minimised_ = true;
+      minimised_ = hidden_since_asked_ = true;
       break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
@@ -233,6 +237,18 @@ bool Platform::audio_paused() const {
   return audio_->paused();
 }
 
+int Platform::sounds_playing() const {
+  return audio_->playing_channels();
+}
+
+int Platform::sounds_started() const {
+  return audio_->sounds_started();
+}
+
+int Platform::sounds_kept_silent() const {
+  return audio_->sounds_kept_silent();
+}
+
 void Platform::pointer(bool down, Vec2 logical) {
   if (down)
     input_->pointer_down(logical.x, logical.y);
@@ -258,6 +274,13 @@ void Platform::update_cursor() {
   if (!hand_) hand_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   SDL_SetCursor(hand && hand_ ? hand_ : SDL_GetDefaultCursor());
   hand_shown_ = hand;
+}
+
+nlohmann::json Platform::frame_counts() const {
+  if (!window_) return nullptr;
+  return {{"presented", window_->frames_presented()},
+          {"partial", window_->frames_partial()},
+          {"unchanged", window_->frames_unchanged()}};
 }
 
 void Platform::draw(Renderer& renderer) {

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <SDL.h>
@@ -56,6 +58,8 @@ class Platform {
   // when it cannot tell.
   std::optional<window_system::Identity> window_identity() const;
   bool minimised() const { return minimised_; }
+  // Whether the window was minimised or hidden since the last call, even if it shows again.
+  bool take_hidden_since_asked() { return std::exchange(hidden_since_asked_, false); }
   // Minimises the window or shows it again (the script's hide and show); headless, where no
   // window sends the events, the state changes at once.
   void set_minimised(bool minimised);
@@ -69,6 +73,10 @@ class Platform {
   // Pauses or resumes every sound (a hidden window).
   void pause_audio(bool paused);
   bool audio_paused() const;
+  // The sound device's counts (AudioDevice): playing now, started, kept silent.
+  int sounds_playing() const;
+  int sounds_started() const;
+  int sounds_kept_silent() const;
 
   // A pointer edge, a mouse move and the submit key, in logical coordinates (the script driver).
   void pointer(bool down, Vec2 logical);
@@ -76,6 +84,9 @@ class Platform {
   void submit_key(bool down);
   // "window" or "headless": the backend make_renderer() chose.
   const char* backend_name() const { return window_ ? "window" : "headless"; }
+  // The window's frames since it opened: presented (of those, drawn only where they changed)
+  // and left as they were; null without a window.
+  nlohmann::json frame_counts() const;
   bool audio_is_null() const;
   // Opens the sound device of a window run (after its first present; see AudioDevice::Open).
   void open_audio();
@@ -104,6 +115,7 @@ class Platform {
   bool events_ = false;               // SDL's event queue is up
   bool video_ = false;                // SDL's video system is up (held for the whole run)
   bool minimised_ = false;
+  bool hidden_since_asked_ = false;
   bool focused_ = true;
   SDL_Cursor* hand_ = nullptr;
   bool hand_shown_ = false;

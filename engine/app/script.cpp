@@ -29,7 +29,7 @@ std::vector<std::string_view> split_words(std::string_view s) {
 }
 
 template <class Number>
-bool parse_number(std::string_view text, Number& out) {
+bool parse_script_number(std::string_view text, Number& out) {
   if (text.starts_with('+')) text.remove_prefix(1);
   auto [end, ec] = compat::from_chars(text.data(), text.data() + text.size(), out);
   if (ec != std::errc() || end != text.data() + text.size()) return false;
@@ -82,7 +82,7 @@ std::string read_until(ScriptCommand& cmd, const std::vector<std::string_view>& 
   if (args.size() < 3) return usage;
   std::string_view condition = args[args.size() - 2];
   if (condition != "visible" && condition != "interactable") return usage;
-  if (!parse_number(args.back(), cmd.seconds) || cmd.seconds < 0)
+  if (!parse_script_number(args.back(), cmd.seconds) || cmd.seconds < 0)
     return "expects a time limit of 0 seconds or more, not '" + std::string(args.back()) + "'";
   cmd.interactable = condition == "interactable";
   cmd.argument = std::string(trim(rest.substr(0, size_t(condition.data() - rest.data()))));
@@ -95,18 +95,19 @@ std::string read_arguments(ScriptCommand& cmd, const std::vector<std::string_vie
   auto count_is = [&](size_t n) { return args.size() == n; };
   switch (cmd.kind) {
     case CommandKind::Wait:
-      if (!count_is(1) || !parse_number(args[0], cmd.seconds) || cmd.seconds < 0)
+      if (!count_is(1) || !parse_script_number(args[0], cmd.seconds) || cmd.seconds < 0)
         return "expects a number of seconds of 0 or more";
       return "";
     case CommandKind::Frames:
-      if (!count_is(1) || !parse_number(args[0], cmd.frames) || cmd.frames < 0)
+      if (!count_is(1) || !parse_script_number(args[0], cmd.frames) || cmd.frames < 0)
         return "expects a whole number of frames of 0 or more";
       return "";
     case CommandKind::Tap:
     case CommandKind::Down:
     case CommandKind::Up:
     case CommandKind::Move:
-      if (!count_is(2) || !parse_number(args[0], cmd.x) || !parse_number(args[1], cmd.y))
+      if (!count_is(2) || !parse_script_number(args[0], cmd.x) ||
+          !parse_script_number(args[1], cmd.y))
         return "expects two numbers X Y in logical coordinates";
       return "";
     case CommandKind::Press:

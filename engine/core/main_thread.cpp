@@ -1,7 +1,11 @@
 #include "engine/core/main_thread.h"
 
 #include <cassert>
+#include <exception>
+#include <string>
 #include <thread>
+
+#include "engine/core/log.h"
 
 namespace engine {
 namespace {
@@ -27,7 +31,16 @@ void MainThreadQueue::run_pending() {
     std::lock_guard lock(mutex_);
     batch.swap(queue_);
   }
-  for (auto& action : batch) action();
+  // One action that throws is logged and the others still run: the frame goes on.
+  for (auto& action : batch) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      log::error(std::string("A main-thread action threw: ") + e.what());
+    } catch (...) {
+      log::error("A main-thread action threw an unknown exception");
+    }
+  }
 }
 
 size_t MainThreadQueue::pending() const {

@@ -168,10 +168,15 @@ WaitAwaiter next_frame();
 WaitAwaiter wait_until_function(std::function<bool()> condition);
 // g++ 12 destroys a temporary of a co_await expression twice: a lambda temporary that owns
 // memory (captures a string, a shared_ptr, ...) is freed twice. Capture only references and
-// plain values in the lambda, or pass a named std::function.
+// plain values in the lambda, or pass a named std::function. Every entry that hands a callable
+// to a routine (here and in the game) refuses any other temporary at compile time with this.
+template <class F>
+inline constexpr bool kSafeRoutineCallable =
+    std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>;
+
 template <class F>
 WaitAwaiter wait_until(F&& condition) {
-  static_assert(std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::decay_t<F>>,
+  static_assert(kSafeRoutineCallable<F>,
                 "wait_until: a temporary condition may only capture references and plain values "
                 "(g++ 12 destroys it twice); keep owned values in named locals");
   return wait_until_function(std::function<bool()>(std::forward<F>(condition)));

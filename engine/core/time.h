@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -70,10 +71,25 @@ class Time {
   double unscaled_delta_time() const { return real_delta_; }
   double time_scale() const { return scale_; }
   void set_time_scale(double scale) { scale_ = scale < 0 ? 0 : scale; }
+  // Game time for ambient motion (waves, a drifting background): it moves in steps of
+  // 1 / kAmbientRate seconds. Between steps such motion draws the very same frame, which the
+  // window does not draw or present again; soft, slow motion at 30 steps a second looks as
+  // smooth as at 60 and costs half the frames. Motion a player follows (a flying swatch, a
+  // wheel) keeps time().
+  static constexpr double kAmbientRate = 30;
+  double ambient_time() const { return ambient_step(time_); }
+  // How far ambient_time() moved this frame: 0 between its steps.
+  double ambient_delta_time() const { return ambient_time() - ambient_step(time_ - delta_); }
   uint64_t frame_count() const { return frames_; }
   Clock& clock() { return *clock_; }
 
  private:
+  // The slack keeps a time summed from steps that divide a second (1/60 each) on the step it
+  // has reached, rather than a rounding short of it.
+  static double ambient_step(double t) {
+    return std::floor(t * kAmbientRate + 1e-6) / kAmbientRate;
+  }
+
   std::unique_ptr<Clock> clock_;
   double time_ = 0, real_ = 0, delta_ = 0, real_delta_ = 0, scale_ = 1;
   uint64_t frames_ = 0;

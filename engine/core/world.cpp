@@ -7,6 +7,15 @@
 
 #include "engine/core/log.h"
 
+#if defined(__GNUG__)
+#include <cxxabi.h>
+#endif
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <string>
+#include <typeinfo>
+
 namespace engine {
 
 World::World(std::unique_ptr<Clock> clock) : time_(std::move(clock)), routines_(time_) {
@@ -152,18 +161,55 @@ void World::discard_made_since(size_t first) {
 
 // ---- Lifecycle ---------------------------------------------------------------------------------
 
+namespace {
+
+std::string TypeName(const Component& c) {
+  const char* mangled = typeid(c).name();
+#if defined(__GNUG__)
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> readable(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  if (status == 0 && readable) return readable.get();
+#endif
+  return mangled;
+}
+
+// A component whose own code throws is switched off with one error line naming it; the frame,
+// and every other component, go on.
+template <class Call>
+void Guarded(Component& c, const char* step, Call&& call) {
+  std::string why;
+  try {
+    call();
+    return;
+  } catch (const std::exception& e) {
+    why = e.what();
+  } catch (...) {
+    why = "an unknown exception";
+  }
+  log::error(TypeName(c) + " on '" + c.object().path() + "' threw in " + step + " (" + why +
+             "); it is switched off.");
+  try {
+    c.set_enabled(false);
+  } catch (...) {
+    log::error(TypeName(c) + " threw again while being switched off.");
+  }
+}
+
+}  // namespace
+
 void World::bring_alive(Component& c) {
   // Nothing comes alive below an object that is being destroyed: it would never be torn down.
   if (c.destroyed() || c.object().destroyed() || !c.object().active_in_hierarchy()) return;
   if (!c.awoken_) {
     c.awoken_ = true;
-    c.awake();
+    Guarded(c, "awake", [&] { c.awake(); });
     // awake() may have deactivated the object or disabled the component.
     if (c.destroyed() || !c.object().active_in_hierarchy()) return;
   }
   if (c.enabled_ && !c.enable_called_) {
     c.enable_called_ = true;
-    c.on_enable();
+    Guarded(c, "on_enable", [&] { c.on_enable(); });
     if (!c.started_) pending_start_.push_back({&c, c.alive_});
   }
 }
@@ -268,7 +314,7 @@ void World::start_pending() {
     if (!alive || !*alive || p.component->started_) continue;
     if (!p.component->is_active_and_enabled()) continue;  // started when enabled again
     p.component->started_ = true;
-    p.component->start();
+    Guarded(*p.component, "start", [&] { p.component->start(); });
   }
 }
 
@@ -298,9 +344,9 @@ void World::update_frame() {
   collect_live(frame_components_);
   frame_alive_.clear();
   for (Component* c : frame_components_) frame_alive_.push_back(c->alive_);
-  for_live([](Component& c) { c.update(); });
+  for_live([](Component& c) { Guarded(c, "update", [&] { c.update(); }); });
   routines_.resume_ready();
-  for_live([](Component& c) { c.late_update(); });
+  for_live([](Component& c) { Guarded(c, "late_update", [&] { c.late_update(); }); });
 }
 
 template <class Call>

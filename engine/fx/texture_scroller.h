@@ -1,5 +1,6 @@
 // Scrolls a material's main texture offset at a constant speed (texture widths per second of
-// game time), wrapping into 0..1; for moving backgrounds and gradients.
+// game time), wrapping into 0..1; for moving backgrounds and gradients. It is ambient motion:
+// it moves at the steps of Time::ambient_time().
 //
 //   auto& scroll = object.add_component<fx::TextureScroller>();
 //   scroll.material = gradient;
@@ -22,7 +23,7 @@ class TextureScroller : public Component {
  protected:
   void update() override {
     if (!material) return;
-    float dt = float(world().time().delta_time());
+    float dt = float(world().time().ambient_delta_time());
     Vec2 o = material->main_texture_offset();
     material->set_main_texture_offset({o.x + speed.x * dt, o.y + speed.y * dt});
   }

@@ -91,6 +91,20 @@ std::optional<Key> make_key(const fs::path& file) {
 
 CredentialStore::CredentialStore(fs::path folder) : folder_(std::move(folder)) {}
 
+std::string CredentialStore::digest(const std::string& secret) {
+  if (secret.empty() || !sodium_ready()) return {};
+  unsigned char hash[16];
+  crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(secret.data()),
+                     secret.size(), nullptr, 0);
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char byte : hash) {
+    hex += kHex[byte >> 4];
+    hex += kHex[byte & 15];
+  }
+  return hex;
+}
+
 bool CredentialStore::valid_name(const std::string& name) {
   if (name.empty() || name[0] == '.' || name.size() > 64) return false;
   for (char c : name)

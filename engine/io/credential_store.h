@@ -28,6 +28,9 @@ class CredentialStore {
 
   // Names are letters, digits, '-', '_' and '.', not starting with '.'.
   static bool valid_name(const std::string& name);
+  // A stand-in for a secret where something must tell one secret from another without
+  // carrying it (analytics rows, logs): 32 hex digits of BLAKE2b, one way; "" for "".
+  static std::string digest(const std::string& secret);
   std::filesystem::path file_for(const std::string& name) const;
   const std::filesystem::path& folder() const { return folder_; }
 

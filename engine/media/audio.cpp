@@ -10,6 +10,7 @@
 #include "engine/core/shared_library.h"
 #include "engine/core/world.h"
 #include "engine/io/file_read.h"
+#include "engine/media/audio_gate.h"
 
 namespace engine {
 namespace {
@@ -175,8 +176,13 @@ std::vector<int> AudioDevice::playing_volumes() const {
 
 int AudioDevice::play(Mix_Chunk* chunk, float volume, bool loop) {
   if (!open_ || !chunk) return -1;
+  if (!loop && !sound_can_start()) {
+    ++kept_silent_;  // it would come out late (audio_gate.h)
+    return -1;
+  }
   int channel = g_mixer->PlayChannel(-1, chunk, loop ? -1 : 0);
   if (channel < 0) return -1;  // every channel busy: the sound is dropped
+  ++started_;
   g_mixer->Volume(channel, mixer_volume(volume));
   return channel;
 }

@@ -59,6 +59,11 @@ class AudioDevice {
   // The mixer volume (0..128) of each channel playing now, in channel order.
   std::vector<int> playing_volumes() const;
 
+  // Sounds started on a channel, and one-shots not started because nothing could be heard yet
+  // (audio_gate.h), since the device opened.
+  int sounds_started() const { return started_; }
+  int sounds_kept_silent() const { return kept_silent_; }
+
   // Plays a chunk at volume 0..1, looping forever when `loop`; the channel or -1.
   int play(Mix_Chunk* chunk, float volume, bool loop);
   void set_channel_volume(int channel, float volume);
@@ -71,6 +76,7 @@ class AudioDevice {
   bool pending_ = false;  // Open::Later and not opened yet
   std::future<void> preload_;
   bool paused_ = false;
+  int started_ = 0, kept_silent_ = 0;
 };
 
 class AudioClip {

@@ -7,8 +7,13 @@ namespace engine {
 
 Viewport Renderer::viewport() const {
   const float w = float(output_width()), h = float(output_height());
-  const float scale = std::min(w / kLogicalWidth, h / kLogicalHeight);
-  return {(w - kLogicalWidth * scale) * 0.5f, (h - kLogicalHeight * scale) * 0.5f, scale};
+  Insets in = safe_area_;
+  if (in.left < 0 || in.right < 0 || in.left + in.right >= w) in.left = in.right = 0;
+  if (in.top < 0 || in.bottom < 0 || in.top + in.bottom >= h) in.top = in.bottom = 0;
+  const float aw = w - in.left - in.right, ah = h - in.top - in.bottom;
+  const float scale = std::min(aw / kLogicalWidth, ah / kLogicalHeight);
+  return {in.left + (aw - kLogicalWidth * scale) * 0.5f,
+          in.top + (ah - kLogicalHeight * scale) * 0.5f, scale};
 }
 
 std::array<float, 4> Renderer::visible_area() const {

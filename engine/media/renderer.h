@@ -35,6 +35,13 @@ struct Viewport {
   float x = 0, y = 0, scale = 1;
 };
 
+// Edges of the output covered by a notch, rounded corners or the system's bars, in output
+// pixels: the canvas keeps out of them, while a window fill draws under them.
+struct Insets {
+  float top = 0, right = 0, bottom = 0, left = 0;
+  bool operator==(const Insets&) const = default;
+};
+
 // One textured (or flat, when texture is null) triangle list vertex, logical coordinates, y down.
 struct Vertex {
   Vec2 position;
@@ -61,7 +68,11 @@ class Renderer {
   virtual Image screenshot() = 0;
   virtual int output_width() const = 0;
   virtual int output_height() const = 0;
+  // The canvas, as large as it fits into the output less the safe area, centred in that.
   Viewport viewport() const;
+  // Insets larger than the output leave the canvas the whole output.
+  void set_safe_area(Insets insets) { safe_area_ = insets; }
+  Insets safe_area() const { return safe_area_; }
   // The whole output in logical coordinates: the canvas (0, 0, 1080, 1920) and the letterbox
   // bars beside it, as {x, y, w, h}.
   std::array<float, 4> visible_area() const;
@@ -70,6 +81,9 @@ class Renderer {
   // Window coordinate (what mouse events report) -> output pixel. They differ on high-DPI
   // screens; the headless backend has no window and returns the point unchanged.
   virtual Vec2 window_to_output(float x, float y) const { return {x, y}; }
+
+ private:
+  Insets safe_area_;
 };
 
 // The pixels a backend filters from: a copy of `image` whose fully transparent pixels take the

@@ -1,7 +1,9 @@
 #include "engine/media/window_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -21,10 +23,45 @@ struct Upload {
 
 uint64_t g_upload_serial = 0;  // main thread only, as every renderer call
 
+// A frame that changed over more of the output than this is drawn straight into the window:
+// drawing the change into the kept frame and copying it would cost more.
+constexpr double kPartialShare = 0.5;
+
 // FNV-1a over the bytes of a frame's calls.
 void hash_bytes(uint64_t& h, const void* data, size_t size) {
   const auto* p = static_cast<const unsigned char*>(data);
   for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+}
+
+bool is_empty(const SDL_Rect& r) {
+  return r.w <= 0 || r.h <= 0;
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+  if (is_empty(a)) return b;
+  if (is_empty(b)) return a;
+  SDL_Rect out;
+  SDL_UnionRect(&a, &b, &out);
+  return out;
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect out{0, 0, 0, 0};
+  if (!SDL_IntersectRect(&a, &b, &out)) return {0, 0, 0, 0};
+  return out;
+}
+
+// The pixels `count` vertices may touch: their box, a pixel wider for the edges' coverage,
+// inside `clip`.
+SDL_Rect covered(const SDL_Vertex* v, size_t count, const SDL_Rect& clip) {
+  if (count == 0) return {0, 0, 0, 0};
+  float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+  for (size_t i = 1; i < count; ++i) {
+    x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+    y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+  }
+  const int left = int(std::floor(x0)) - 1, top = int(std::floor(y0)) - 1;
+  return intersect({left, top, int(std::ceil(x1)) + 1 - left, int(std::ceil(y1)) + 1 - top}, clip);
 }
 
 SDL_Rect canvas_rect(const Viewport& v) {
@@ -191,10 +228,13 @@ Vec2 WindowRenderer::window_to_output(float x, float y) const {
 bool WindowRenderer::ensure_target() {
   if (target_ && frame_w_ == target_w_ && frame_h_ == target_h_) return true;
   if (target_) SDL_DestroyTexture(target_);
+  target_current_ = false;
   target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, frame_w_,
                               frame_h_);
   if (!target_) return false;
+  // Copied to the window pixel for pixel: no blending, no filtering.
   SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+  SDL_SetTextureScaleMode(target_, SDL_ScaleModeNearest);
   target_w_ = frame_w_, target_h_ = frame_h_;
   return true;
 }
@@ -202,49 +242,100 @@ bool WindowRenderer::ensure_target() {
 void WindowRenderer::begin_frame(Rgba clear) {
   commands_.clear();
   vertices_.clear();
+  drawn_now_.clear();
   frame_w_ = output_width(), frame_h_ = output_height();
   canvas_ = canvas_rect(viewport());
+  clip_now_ = canvas_;
   frame_hash_ = 14695981039346656037ull;
   hash_bytes(frame_hash_, &frame_w_, sizeof frame_w_);
   hash_bytes(frame_hash_, &frame_h_, sizeof frame_h_);
   hash_bytes(frame_hash_, &clear, sizeof clear);
+  frame_key_ = frame_hash_;  // what every pixel depends on
   Command c{Command::Clear};
   c.color = clear;
   commands_.push_back(c);
 }
 
-void WindowRenderer::replay(SDL_Texture* into) {
+void WindowRenderer::replay(SDL_Texture* into, const SDL_Rect* area) {
   SDL_SetRenderTarget(renderer_, into);
+  // Every clip is cut down to the area; a draw wholly outside it is skipped.
+  auto clip_to = [&](const SDL_Rect& rect) {
+    const SDL_Rect cut = area ? intersect(rect, *area) : rect;
+    SDL_RenderSetClipRect(renderer_, &cut);
+  };
+  size_t drawn = 0;
   for (const Command& c : commands_) {
     switch (c.kind) {
       case Command::Clear: {
-        SDL_RenderSetClipRect(renderer_, nullptr);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         // Black bars around a canvas that does not fill the window; one clear when it does.
         const bool bars =
             canvas_.x > 0 || canvas_.y > 0 || canvas_.w < frame_w_ || canvas_.h < frame_h_;
-        if (bars) {
-          SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-          SDL_RenderClear(renderer_);
+        if (area) {
+          // A clear would ignore the clip: the area is filled instead.
+          SDL_RenderSetClipRect(renderer_, area);
+          if (bars) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, area);
+          }
+          const SDL_Rect fill = bars ? intersect(canvas_, *area) : *area;
+          SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+          if (!is_empty(fill)) SDL_RenderFillRect(renderer_, &fill);
+        } else {
+          SDL_RenderSetClipRect(renderer_, nullptr);
+          if (bars) {
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+          }
+          SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
+          if (bars)
+            SDL_RenderFillRect(renderer_, &canvas_);
+          else
+            SDL_RenderClear(renderer_);
         }
-        SDL_SetRenderDrawColor(renderer_, c.color.r, c.color.g, c.color.b, c.color.a);
-        if (bars)
-          SDL_RenderFillRect(renderer_, &canvas_);
-        else
-          SDL_RenderClear(renderer_);
-        SDL_RenderSetClipRect(renderer_, &canvas_);
+        clip_to(canvas_);
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
         break;
       }
-      case Command::Triangles:
+      case Command::Triangles: {
+        const SDL_Rect& bounds = drawn_now_[drawn++].bounds;
+        if (area && !SDL_HasIntersection(&bounds, area)) break;
         SDL_RenderGeometry(renderer_, c.texture, vertices_.data() + c.first, int(c.count), nullptr,
                            0);
         break;
+      }
       case Command::Clip:
-        SDL_RenderSetClipRect(renderer_, c.clip.w < 0 ? &canvas_ : &c.clip);
+        clip_to(c.clip.w < 0 ? canvas_ : c.clip);
         break;
     }
   }
+}
+
+SDL_Rect WindowRenderer::changed_area() const {
+  const SDL_Rect output{0, 0, frame_w_, frame_h_};
+  if (full_redraw_ || frame_key_ != last_key_) return output;
+  SDL_Rect area{0, 0, 0, 0};
+  const size_t now = drawn_now_.size(), last = drawn_last_.size();
+  for (size_t i = 0; i < std::max(now, last); ++i) {
+    if (i < now && i < last) {
+      const Drawn &a = drawn_now_[i], &b = drawn_last_[i];
+      if (a.hash == b.hash) continue;
+      // Images of one texture are drawn as one batch: with its texture, clip and size kept,
+      // only the triangles that moved changed.
+      if (a.state == b.state && a.count == b.count) {
+        for (size_t t = 0; t + 3 <= a.count; t += 3) {
+          const SDL_Vertex* va = vertices_.data() + a.first + t;
+          const SDL_Vertex* vb = last_vertices_.data() + b.first + t;
+          if (std::memcmp(va, vb, 3 * sizeof(SDL_Vertex)) == 0) continue;
+          area = unite(area, unite(covered(va, 3, a.clip), covered(vb, 3, b.clip)));
+        }
+        continue;
+      }
+    }
+    if (i < now) area = unite(area, drawn_now_[i].bounds);
+    if (i < last) area = unite(area, drawn_last_[i].bounds);
+  }
+  return intersect(area, output);
 }
 
 SDL_Texture* WindowRenderer::texture_for(const Texture& texture) {
@@ -286,8 +377,18 @@ void WindowRenderer::draw_triangles(const Texture* texture, const Vertex* vertic
                          {s.color.r, s.color.g, s.color.b, s.color.a},
                          {s.uv.x, s.uv.y}});
   }
-  hash_bytes(frame_hash_, &serial, sizeof serial);
-  hash_bytes(frame_hash_, vertices_.data() + c.first, c.count * sizeof(SDL_Vertex));
+  Drawn d{14695981039346656037ull,
+          0,
+          covered(vertices_.data() + c.first, c.count, clip_now_),
+          clip_now_,
+          c.first,
+          c.count};
+  hash_bytes(d.state, &serial, sizeof serial);
+  hash_bytes(d.state, &clip_now_, sizeof clip_now_);
+  d.hash = d.state;
+  hash_bytes(d.hash, vertices_.data() + c.first, c.count * sizeof(SDL_Vertex));
+  hash_bytes(frame_hash_, &d.hash, sizeof d.hash);
+  drawn_now_.push_back(d);
   commands_.push_back(c);
 }
 
@@ -304,6 +405,7 @@ void WindowRenderer::set_clip(const float* rect) {
     const SDL_Rect output{0, 0, frame_w_, frame_h_};
     if (!SDL_IntersectRect(&r, &output, &c.clip)) c.clip = {0, 0, 0, 0};
   }
+  clip_now_ = c.clip.w < 0 ? canvas_ : c.clip;
   hash_bytes(frame_hash_, &c.clip, sizeof c.clip);
   commands_.push_back(c);
 }
@@ -312,25 +414,50 @@ void WindowRenderer::end_frame() {
   // While a fullscreen asked for has not come, SDL's size is not the window's: a frame drawn
   // for it would show a corner of itself. The window keeps its last frame meanwhile.
   if (fullscreen_deadline_ && !real_size_is_sdls()) {
-    last_frame_ = 0;
+    full_redraw_ = true;
     return;
   }
-  if (frame_hash_ == last_frame_) {
+  const SDL_Rect area =
+      !full_redraw_ && frame_hash_ == last_frame_ ? SDL_Rect{0, 0, 0, 0} : changed_area();
+  if (is_empty(area)) {
     ++unchanged_;
     return;  // the window shows this frame already
   }
+  const double share = double(area.w) * area.h / (double(frame_w_) * frame_h_);
+  if (share <= kPartialShare && ensure_target()) {
+    // The change into the kept frame (all of it, once, when it is not the last one shown),
+    // and the kept frame to the window.
+    const bool whole = !target_current_;
+    replay(target_, whole ? nullptr : &area);
+    target_current_ = true;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    drawn_ = whole ? SDL_Rect{0, 0, frame_w_, frame_h_} : area;
+    partial_ += !whole;
+  } else {
+    replay(nullptr);
+    target_current_ = false;
+    drawn_ = {0, 0, frame_w_, frame_h_};
+  }
   last_frame_ = frame_hash_;
-  replay(nullptr);
+  last_key_ = frame_key_;
+  full_redraw_ = false;
+  drawn_last_ = drawn_now_;  // kept too: a screenshot replays this frame
+  last_vertices_ = vertices_;
   SDL_RenderPresent(renderer_);
   if (std::exchange(vsync_after_first_, false)) SDL_RenderSetVSync(renderer_, 1);
   ++presented_;
 }
 
 Image WindowRenderer::screenshot() {
-  // The last frame's calls are kept until the next frame begins: drawn again off the screen,
-  // they give back what the window shows.
+  // The kept frame is what the window shows; without one, the last frame's calls (kept until the
+  // next frame begins) are drawn again off the screen.
   if (commands_.empty() || !ensure_target()) return {};
-  replay(target_);
+  if (!target_current_) {
+    replay(target_);
+    target_current_ = !full_redraw_;  // the calls are the frame shown
+  }
   Image out(target_w_, target_h_);
   SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
                        target_w_ * 4);

@@ -10,9 +10,12 @@
 //   ui::draw_world(world, *window);       // begin_frame ... end_frame presents
 //   engine::save_png(window->screenshot(), "shot.png");
 //
-// Each frame is drawn straight into the window and presented. Its calls are kept until the next
-// frame begins, so screenshot() can draw the last finished frame again off the screen and read
-// it back at any time. Drawing follows the same
+// A frame that changed only in part (the waves at the bottom of a still screen) is drawn only
+// there, into a texture that keeps the whole frame, which is then copied to the window; the
+// window is a fill-rate bound software renderer on many machines (Mesa's, SwiftShader), and
+// there a full frame costs a few times that copy. A frame that changed mostly is drawn straight
+// into the window. Its calls are kept until the next frame begins, so screenshot() can give the
+// last finished frame at any time. Drawing follows the same
 // rules as the headless backend (pixel centres, clamped bilinear filtering of the same bled
 // texels, straight-alpha blending), so both give the same picture within rounding.
 #pragma once
@@ -91,10 +94,15 @@ class WindowRenderer final : public Renderer {
   void set_clip(const float* rect_xywh) override;
   void end_frame() override;
   // The next frame is drawn and presented even when unchanged (the window was uncovered).
-  void redraw() { last_frame_ = 0; }
-  // Frames drawn and presented, and frames skipped as unchanged, since the window opened.
+  void redraw() { full_redraw_ = true; }
+  // Frames drawn and presented, and frames skipped as unchanged, since the window opened; of
+  // those presented, the ones drawn only where they changed.
   uint64_t frames_presented() const { return presented_; }
   uint64_t frames_unchanged() const { return unchanged_; }
+  uint64_t frames_partial() const { return partial_; }
+  // The output pixels the last presented frame drew anew: the whole output, or where it
+  // changed.
+  SDL_Rect last_drawn_area() const { return drawn_; }
   Image screenshot() override;
   int output_width() const override;
   int output_height() const override;
@@ -105,10 +113,13 @@ class WindowRenderer final : public Renderer {
   SDL_Texture* texture_for(const Texture& texture);
   // The window system's size of the window is the one SDL reports (or it cannot tell).
   bool real_size_is_sdls() const;
-  // The off-screen texture screenshots are drawn into, at the frame's size; false when none.
+  // The off-screen texture that keeps the whole frame, at the frame's size; false when none.
   bool ensure_target();
-  // The frame's calls, into `into` (null: the window).
-  void replay(SDL_Texture* into);
+  // The frame's calls, into `into` (null: the window), only inside `area` (null: everywhere).
+  void replay(SDL_Texture* into, const SDL_Rect* area = nullptr);
+  // Where this frame differs from the last one presented: empty when nowhere, the whole
+  // output when it cannot tell.
+  SDL_Rect changed_area() const;
 
   struct Command {
     enum Kind { Clear, Triangles, Clip } kind;
@@ -117,10 +128,24 @@ class WindowRenderer final : public Renderer {
     size_t first = 0, count = 0;  // into vertices_
     SDL_Rect clip{};              // w < 0: the whole canvas
   };
+  // What a draw covers and what it is (texture, vertices, clip), to compare frames by.
+  struct Drawn {
+    uint64_t hash;    // all of it
+    uint64_t state;   // its texture and clip
+    SDL_Rect bounds;  // output pixels it may touch
+    SDL_Rect clip;
+    size_t first, count;  // its vertices
+  };
   std::vector<Command> commands_;
-  std::vector<SDL_Vertex> vertices_;
+  std::vector<SDL_Vertex> vertices_, last_vertices_;
+  std::vector<Drawn> drawn_now_, drawn_last_;
+  SDL_Rect clip_now_{};  // the clip in force while recording, in output pixels
   uint64_t frame_hash_ = 0, last_frame_ = 0;
-  uint64_t presented_ = 0, unchanged_ = 0;
+  uint64_t frame_key_ = 0, last_key_ = 0;  // the output's size, the canvas in it, the clear color
+  bool full_redraw_ = true;                // the next frame is drawn whole
+  bool target_current_ = false;            // target_ holds the last presented frame
+  uint64_t presented_ = 0, unchanged_ = 0, partial_ = 0;
+  SDL_Rect drawn_{};
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

@@ -146,4 +146,8 @@ bool can_fullscreen(SDL_Window*) {
 
 #endif
 
+Insets safe_area(SDL_Window*) {
+  return {};
+}
+
 }  // namespace engine::window_system

@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/media/renderer.h"
+
 namespace engine::window_system {
 
 struct Size {
@@ -37,5 +39,10 @@ struct Identity {
   Size icon;
 };
 std::optional<Identity> identity(SDL_Window* window);
+
+// The window's edges that a notch, rounded corners or the system's bars cover, in output
+// pixels: a page's safe-area insets (CSS env(safe-area-inset-*), read from the page's
+// #safe-area element). None on a desktop.
+Insets safe_area(SDL_Window* window);
 
 }  // namespace engine::window_system

@@ -43,6 +43,18 @@ ui::Button& button(Object& parent, const char* name, Vec2 anchor, Vec2 size, Vec
   return o.add_component<ui::Button>();
 }
 
+// The phrase `key` when the game's texts have it (in the player's language), else `english`.
+void say(ui::Text& t, const char* key, const std::string& english,
+         std::vector<text::Phrase::Arg> args = {}) {
+  const auto* strings = t.object().world().service<text::Strings>();
+  text::Phrase phrase(key, std::move(args));
+  if (strings && !strings->source_of(phrase).empty()) {
+    if (!t.phrase() || !(*t.phrase() == phrase)) t.set_phrase(std::move(phrase));
+    return;
+  }
+  if (t.text() != english) t.set_text(english);
+}
+
 }  // namespace
 
 HouseVideoOverlay& HouseVideoOverlay::open(World& world, std::weak_ptr<RewardedVideo> video,
@@ -80,7 +92,7 @@ void HouseVideoOverlay::build(const std::filesystem::path& font) {
 
   Object& title = root.create_child("Title");
   place(title, {0.5f, 0.5f}, {900, 100}, {0, -460});
-  label(title, font, 56, "Tintwise house video");
+  say(label(title, font, 56, ""), "video.title", "Tintwise house video");
   Object& countdown = root.create_child("Countdown");
   place(countdown, {0.5f, 0.5f}, {900, 100}, {0, 320});
   countdown_ = &label(countdown, font, 52, "");
@@ -88,14 +100,20 @@ void HouseVideoOverlay::build(const std::filesystem::path& font) {
 
   buttons_.push_back(button(root, "Close", {1, 0}, {120, 120}, {-90, 90}, font, "X")
                          .on_click.connect(this, &HouseVideoOverlay::close));
-  buttons_.push_back(button(root, "LearnMore", {0.5f, 1}, {480, 120}, {0, -160}, font, "Learn more")
-                         .on_click.connect(this, &HouseVideoOverlay::learn_more));
+  auto& more = button(root, "LearnMore", {0.5f, 1}, {480, 120}, {0, -160}, font, "");
+  if (auto* caption = more.object().find("Label"))
+    say(*caption->get_component<ui::Text>(), "video.learn_more", "Learn more");
+  buttons_.push_back(more.on_click.connect(this, &HouseVideoOverlay::learn_more));
 }
 
 void HouseVideoOverlay::show_countdown() {
   if (!countdown_) return;
-  countdown_->set_text(finished_ ? std::string("Reward earned")
-                                 : "Reward in " + std::to_string(int(std::ceil(remaining()))));
+  if (finished_) {
+    say(*countdown_, "video.reward_earned", "Reward earned");
+    return;
+  }
+  const int left = int(std::ceil(remaining()));
+  say(*countdown_, "video.reward_in", "Reward in " + std::to_string(left), {left});
 }
 
 void HouseVideoOverlay::update() {

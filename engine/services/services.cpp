@@ -1,5 +1,8 @@
 #include "engine/services/services.h"
 
+#include <SDL.h>
+
+#include <cctype>
 #include <filesystem>
 
 #include "engine/ui/text.h"
@@ -29,6 +32,26 @@ LocalRemoteConfigOptions config_options(const DataFolders& folders, const Servic
   return o;
 }
 
+LocalAnalyticsOptions analytics_options(const DataFolders& folders, const ServicesSettings& s,
+                                        const LocalAccount& account) {
+  LocalAnalyticsOptions o;
+  if (!s.analytics_file.empty()) o.file = folders.user_data / s.analytics_file;
+  o.collector = s.analytics_collector;
+  o.outbox = folders.user_data / "analytics_outbox.jsonl";
+  o.batch = s.analytics_batch;
+  o.flush_seconds = s.analytics_flush_seconds;
+  o.collector_user = s.analytics_user;
+  o.collector_password = s.analytics_password;
+  // The local account's id is stable per installation, signed in or not: the player a
+  // publisher counts.
+  o.user_id = account.user_id();
+  o.version = s.app_version;
+  std::string platform = SDL_GetPlatform();
+  for (char& c : platform) c = char(std::tolower(static_cast<unsigned char>(c)));
+  o.platform = platform;
+  return o;
+}
+
 }  // namespace
 
 template <class T>
@@ -41,16 +64,13 @@ Services::Services(World& world, const DataFolders& folders, Worker& worker, Wor
                    ServicesSettings settings)
     : world_(world), settings_(std::move(settings)) {
   ads_ = std::make_unique<HouseAds>(world, ads_options(world, folders, settings_));
-  LocalAnalyticsOptions a;
-  if (!settings_.analytics_file.empty()) a.file = folders.user_data / settings_.analytics_file;
-  a.collector = settings_.analytics_collector;
-  a.batch = settings_.analytics_batch;
-  analytics_ = std::make_unique<LocalAnalytics>(world, a, &web);
-  remote_config_ =
-      std::make_unique<LocalRemoteConfig>(world, web, config_options(folders, settings_));
   account_ = std::make_unique<LocalAccount>(
       world,
       LocalAccountOptions{folders.user_data, settings_.account_name, settings_.signin_accepts});
+  analytics_ = std::make_unique<LocalAnalytics>(
+      world, analytics_options(folders, settings_, *account_), &web);
+  remote_config_ =
+      std::make_unique<LocalRemoteConfig>(world, web, config_options(folders, settings_));
   platform_ = std::make_unique<LocalServicesPlatform>(worker, folders.user_data);
   messaging_ = std::make_unique<LocalMessaging>(world);
 

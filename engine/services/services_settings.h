@@ -40,8 +40,13 @@ struct ServicesSettings {
 
   // Analytics.
   std::string analytics_file = "analytics.jsonl";  // in the user data folder; empty: no file
-  std::string analytics_collector;                 // http(s) address; empty: no posting
-  int analytics_batch = 20;                        // events per posted batch
+  std::string analytics_collector;                 // the insert address, http(s); empty: no posting
+  int analytics_batch = 20;                        // records per posted batch
+  double analytics_flush_seconds = 30;             // a batch not full is posted once this old
+  // HTTP basic authentication for the insert address: never logged, never written by the game.
+  std::string analytics_user, analytics_password;
+  // Not a setting: what the game says it is, sent with every analytics row.
+  std::string app_version;
 
   // Remote configuration: empty reads remote_config.json in the user data folder (a missing
   // file is an empty configuration); else a file path or an http(s) address.

@@ -1,5 +1,7 @@
 #include "engine/ui/input.h"
 
+#include <algorithm>
+
 #include "engine/ui/draw.h"
 
 namespace engine::ui {
@@ -194,6 +196,11 @@ void Input::update_hover() {
   hovered_alive_ = hovered ? hovered->lifetime() : std::weak_ptr<const bool>();
 }
 
+std::optional<Vec2> Input::hover_position() const {
+  if (!hovering_) return std::nullopt;
+  return position_;
+}
+
 Selectable* Input::hovered_control() const {
   return alive(hovered_alive_) ? hovered_ : nullptr;
 }
@@ -211,7 +218,18 @@ void Input::set_selected_object(Object* object) {
   if (!object->components().empty()) selected_alive_ = object->components().front()->lifetime();
 }
 
+Uint32 Input::touch_cancel_event() {
+  static const Uint32 type = SDL_RegisterEvents(1);
+  return type;
+}
+
 bool Input::handle_event(const SDL_Event& event, const Renderer& renderer) {
+  if (event.type == touch_cancel_event()) {
+    // The fingers still on the screen lift later: their ups end nothing.
+    pointer_cancel();
+    finger_.reset();
+    return true;
+  }
   if (event.type == SDL_WINDOWEVENT) {
     window_event(event);
     return false;  // the window needs them too
@@ -222,8 +240,12 @@ bool Input::handle_event(const SDL_Event& event, const Renderer& renderer) {
 
 void Input::window_event(const SDL_Event& event) {
   if (event.window.event == SDL_WINDOWEVENT_LEAVE) pointer_exit();
-  // A button held while the window loses the focus may never see its release.
-  if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pointer_cancel();
+  // A button or a finger held while the window loses the focus may never see its release.
+  if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+    pointer_cancel();
+    finger_.reset();
+    fingers_down_.clear();
+  }
 }
 
 bool Input::key_event(const SDL_Event& event) {
@@ -282,24 +304,35 @@ bool Input::touch_event(const SDL_Event& event, const Renderer& renderer) {
   if (event.type != SDL_FINGERDOWN && event.type != SDL_FINGERUP && event.type != SDL_FINGERMOTION)
     return false;
   const SDL_TouchFingerEvent& f = event.tfinger;
-  long long id = (long long)f.fingerId;
-  if (!multi_touch_ && finger_ >= 0 && id != finger_) return true;  // not the primary finger
+  if (f.touchId == SDL_MOUSE_TOUCHID) return true;  // the mouse, which came as itself too
+  if (!multi_touch_ && !primary_finger(event.type, f.fingerId)) return true;
   // Finger positions are fractions of the window; the output covers the same area.
   Vec2 p = renderer.to_logical(f.x * float(renderer.output_width()),
                                f.y * float(renderer.output_height()));
   if (event.type == SDL_FINGERDOWN) {
-    if (!multi_touch_ && finger_ < 0) finger_ = id;
     pointer_down(p.x, p.y);
   } else if (event.type == SDL_FINGERUP) {
-    if (id == finger_) finger_ = -1;
     pointer_up(p.x, p.y);
-    pointer_exit();  // a finger hovers nothing once lifted
   } else {
-    // A dragging finger moves the pointer but hovers nothing.
-    pointer_move(p.x, p.y);
-    pointer_exit();
+    pointer_move(p.x, p.y);  // a dragging finger moves the pointer
   }
+  pointer_exit();  // but hovers nothing, before, during or after
   return true;
+}
+
+bool Input::primary_finger(Uint32 type, SDL_FingerID id) {
+  auto down = std::find(fingers_down_.begin(), fingers_down_.end(), id);
+  if (type == SDL_FINGERDOWN) {
+    if (down == fingers_down_.end()) fingers_down_.push_back(id);
+    if (fingers_down_.size() == 1) finger_ = id;
+  } else if (type == SDL_FINGERUP) {
+    if (down != fingers_down_.end()) fingers_down_.erase(down);
+    if (finger_ == id) {
+      finger_.reset();
+      return true;
+    }
+  }
+  return finger_ == id;
 }
 
 }  // namespace engine::ui

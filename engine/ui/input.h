@@ -27,22 +27,30 @@
 // cancels a key press in progress (released without a click).
 //
 // Hover: after the mouse moves, hovered_control() is the control under it (while the pointer
-// is held, only the pressed control counts). Touch and a mouse that left the window hover
-// nothing. pointer_cancel() ends a press without a click (the window lost the focus with the
-// button held, so its release may never come).
+// is held, only the pressed control counts) and hover_position() where it is. A touch and a
+// mouse that left the window hover nothing, so nothing shown for a hover stays up after a tap.
+// pointer_cancel() ends a press without a click (the window lost the focus with the button
+// held, so its release may never come).
 //
 // Wheel: scroll(x, y, notches) (the window's mouse wheel, the script's "wheel") is announced by
 // on_scroll at the start of the next frame, in order with the pointer's events; notches > 0 turn
 // the wheel away from the player (the page moves up). A drag that takes a press over
 // (claim_press, as a scroll view does) keeps the pointer held, but its release clicks nothing.
 //
-// Multi-touch is off by default: while one finger is down other fingers are ignored. With it
-// on, every finger's down and up are reported as the pointer's.
+// Touch: a finger is the pointer, a tap a press and a release, and a finger lifted off the
+// control it pressed clicks nothing, as with the mouse. Multi-touch is off by default: one
+// touch at a time, so a finger that comes down while another is on the screen is ignored until
+// it lifts, even when the first lifts before it. With it on, every finger's down and up are
+// reported as the pointer's. The touches SDL makes of the mouse are the mouse already, and the
+// mouse events it makes of touches are dropped: each press arrives once. A touch the system
+// takes away (a browser's touchcancel: an edge swipe, a call) comes as a touch_cancel_event()
+// ahead of its finger's up, and ends the press without a click.
 #pragma once
 
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/event.h"
@@ -106,6 +114,10 @@ class Input {
   // leave notices; other events are ignored. Returns true if the event was used up.
   bool handle_event(const SDL_Event& event, const Renderer& renderer);
 
+  // The SDL event type of a touch taken away (registered once): a platform that can tell
+  // pushes it before the finger's own up.
+  static Uint32 touch_cancel_event();
+
   bool multi_touch_enabled() const { return multi_touch_; }
   void set_multi_touch_enabled(bool on) { multi_touch_ = on; }
 
@@ -116,6 +128,8 @@ class Input {
   // The pointer or a submit key is holding a press.
   bool press_held() const { return held_ || key_press_; }
   Vec2 pointer_position() const { return position_; }
+  // Where the mouse hovers, or null (a touch, a mouse that left the window or has not moved).
+  std::optional<Vec2> hover_position() const;
 
   // Hits at a canvas point, topmost first.
   std::vector<RaycastHit> raycast(Vec2 position) const;
@@ -148,6 +162,8 @@ class Input {
   void set_pressed(Selectable* control);
   void update_hover();
   bool touch_event(const SDL_Event& event, const Renderer& renderer);
+  // Keeps the fingers on the screen; true when this finger's event is the pointer's.
+  bool primary_finger(Uint32 type, SDL_FingerID id);
   bool mouse_event(const SDL_Event& event, const Renderer& renderer);
   bool wheel_event(const SDL_Event& event);
   bool key_event(const SDL_Event& event);
@@ -161,7 +177,10 @@ class Input {
   bool hovering_ = false;   // the mouse is over the window and has moved
   Vec2 position_{};
   bool multi_touch_ = false;
-  long long finger_ = -1;  // the finger that is the pointer while multi-touch is off
+  // While multi-touch is off: the finger that is the pointer, and every finger on the screen
+  // (a new one becomes the pointer only when none is).
+  std::optional<SDL_FingerID> finger_;
+  std::vector<SDL_FingerID> fingers_down_;
   Selectable* pressed_ = nullptr;
   std::weak_ptr<const bool> pressed_alive_;
   Selectable* hovered_ = nullptr;

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <set>
 
 #include "engine/core/log.h"
+#include "engine/core/world.h"
 #include "engine/io/file_read.h"
 
 namespace engine::ui {
@@ -72,6 +74,117 @@ FontCache& fonts() {
   return cache;
 }
 
+// UTF-8 to code points and back; a broken sequence reads as U+FFFD.
+std::vector<char32_t> code_points(std::string_view s) {
+  std::vector<char32_t> out;
+  for (size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const int extra = c < 0x80         ? 0
+                      : (c >> 5) == 6  ? 1
+                      : (c >> 4) == 14 ? 2
+                      : (c >> 3) == 30 ? 3
+                                       : -1;
+    if (extra < 0 || i + size_t(extra) >= s.size() + (extra == 0)) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
+    bool ok = true;
+    for (int k = 1; k <= extra; ++k) {
+      const auto next = static_cast<unsigned char>(s[i + size_t(k)]);
+      if ((next & 0xC0) != 0x80) ok = false;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    out.push_back(ok ? cp : 0xFFFD);
+    i += ok ? size_t(extra) + 1 : 1;
+  }
+  return out;
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += char(0xC0 | (cp >> 6));
+    out += char(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += char(0xE0 | (cp >> 12));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  } else {
+    out += char(0xF0 | (cp >> 18));
+    out += char(0x80 | ((cp >> 12) & 0x3F));
+    out += char(0x80 | ((cp >> 6) & 0x3F));
+    out += char(0x80 | (cp & 0x3F));
+  }
+}
+
+// Look-alikes for characters a font often lacks: the spaces number formats use, and hyphens.
+char32_t look_alike(char32_t cp) {
+  switch (cp) {
+    case 0x202F:
+    case 0x2007:
+      return 0x00A0;  // narrow and figure no-break space
+    case 0x2009:
+    case 0x200A:
+    case 0x2002:
+    case 0x2003:
+      return 0x0020;
+    case 0x2011:
+      return 0x2010;  // no-break hyphen
+    case 0x2010:
+      return 0x002D;
+    default:
+      return 0;
+  }
+}
+
+// `cp`, or the look-alike of it `font` has; 0 when it has neither.
+char32_t shown_as(TTF_Font* font, char32_t cp) {
+  for (int hops = 0; cp && hops < 3; ++hops) {
+    if (TTF_GlyphIsProvided32(font, Uint32(cp))) return cp;
+    cp = look_alike(cp);
+  }
+  return 0;
+}
+
+// `line` with every character `font` has no glyph for replaced by a look-alike it has.
+std::string printable(TTF_Font* font, const std::string& line) {
+  bool plain = true;
+  for (char c : line) plain = plain && static_cast<unsigned char>(c) < 0x80;
+  if (plain) return line;
+  static std::set<char32_t> reported;
+  std::string out;
+  for (char32_t cp : code_points(line)) {
+    char32_t shown = shown_as(font, cp);
+    if (!shown) {
+      shown = cp;
+      if (reported.insert(cp).second) {
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", unsigned(cp));
+        log::error(std::string("Text: the font has no glyph for ") + hex + " (in \"" + line +
+                   "\"); it shows as a box");
+      }
+    }
+    append_utf8(out, shown);
+  }
+  return out;
+}
+
+int line_width(TTF_Font* font, const std::string& line) {
+  int w = 0, h = 0;
+  return TTF_SizeUTF8(font, printable(font, line).c_str(), &w, &h) == 0 ? w : 0;
+}
+
+// The block's size in pixels, as compose_block makes it.
+std::pair<int, int> block_size(TTF_Font* font, const std::vector<std::string>& lines) {
+  int width = 1;
+  for (const std::string& l : lines) width = std::max(width, l.empty() ? 0 : line_width(font, l));
+  const int height = TTF_FontLineSkip(font) * int(lines.size() - 1) + TTF_FontHeight(font);
+  return {width, std::max(1, height)};
+}
+
 engine::Image surface_to_image(SDL_Surface* surface) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   engine::Image out(rgba->w, rgba->h);
@@ -86,7 +199,8 @@ engine::Image surface_to_image(SDL_Surface* surface) {
 
 engine::Image render_line(TTF_Font* font, const std::string& line) {
   if (line.empty()) return engine::Image(0, TTF_FontHeight(font));
-  SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+  SDL_Surface* s =
+      TTF_RenderUTF8_Blended(font, printable(font, line).c_str(), SDL_Color{255, 255, 255, 255});
   if (!s) return engine::Image(0, TTF_FontHeight(font));
   engine::Image img = surface_to_image(s);
   SDL_FreeSurface(s);
@@ -118,10 +232,7 @@ engine::Image compose_block(TTF_Font* font, const std::vector<std::string>& line
 // `lines` with every line wider than `max_width` pixels broken at spaces, greedily.
 std::vector<std::string> wrap_lines(TTF_Font* font, const std::vector<std::string>& lines,
                                     int max_width) {
-  auto width_of = [font](const std::string& text) {
-    int w = 0, h = 0;
-    return TTF_SizeUTF8(font, text.c_str(), &w, &h) == 0 ? w : 0;
-  };
+  auto width_of = [font](const std::string& text) { return line_width(font, text); };
   std::vector<std::string> out;
   for (const std::string& line : lines) {
     std::string current;
@@ -144,6 +255,26 @@ std::vector<std::string> wrap_lines(TTF_Font* font, const std::vector<std::strin
   return out;
 }
 
+// `lines` broken as wrap_lines does, each at the narrowest width that keeps its count of lines,
+// so a last word does not sit alone under a full line.
+std::vector<std::string> balanced_lines(TTF_Font* font, const std::vector<std::string>& lines,
+                                        int max_width) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines) {
+    std::vector<std::string> broken = wrap_lines(font, {line}, max_width);
+    if (broken.size() > 1) {
+      int narrow = max_width / 2, wide = max_width;
+      while (narrow < wide - 1) {
+        const int mid = (narrow + wide) / 2;
+        (wrap_lines(font, {line}, mid).size() == broken.size() ? wide : narrow) = mid;
+      }
+      broken = wrap_lines(font, {line}, wide);
+    }
+    out.insert(out.end(), broken.begin(), broken.end());
+  }
+  return out;
+}
+
 }  // namespace
 
 std::vector<std::string> split_lines(std::string_view text) {
@@ -162,45 +293,100 @@ std::vector<std::string> split_lines(std::string_view text) {
   return lines;
 }
 
-bool Text::refresh(int pixel_size, int wrap_pixels) {
+bool Text::refresh(int pixel_size, int wrap_pixels, bool balance) {
   if (text_ == cached_text_ && font_path == cached_font_ && pixel_size == cached_pixels_ &&
-      wrap_pixels == cached_wrap_)
+      wrap_pixels == cached_wrap_ && balance == cached_balance_)
     return !cached_failed_;
   cached_text_ = text_;
   cached_font_ = font_path;
   cached_pixels_ = pixel_size;
   cached_wrap_ = wrap_pixels;
+  cached_balance_ = balance;
   texture_.reset();
   rendered_size_ = {};
   TTF_Font* font = fonts().get(font_path, pixel_size);
   cached_failed_ = font == nullptr;
   if (!font || text_.empty()) return font != nullptr;
-  texture_ = std::make_shared<Texture>(compose_block(
-      font,
-      wrap_pixels > 0 ? wrap_lines(font, split_lines(text_), wrap_pixels) : split_lines(text_),
-      horizontal_fraction(alignment)));
+  texture_ = std::make_shared<Texture>(
+      compose_block(font,
+                    wrap_pixels <= 0 ? split_lines(text_)
+                    : balance        ? balanced_lines(font, split_lines(text_), wrap_pixels)
+                                     : wrap_lines(font, split_lines(text_), wrap_pixels),
+                    horizontal_fraction(alignment)));
   ++renders_;
   return true;
 }
 
+void Text::set_phrase(text::Phrase phrase) {
+  phrase_ = std::move(phrase);
+  said_version_ = 0;
+  say_phrase();
+}
+
+void Text::say_phrase() {
+  if (!phrase_) return;
+  const auto* strings = object().world().service<text::Strings>();
+  const uint64_t version = strings ? strings->version() + 1 : 1;  // 0: not said yet
+  if (version == said_version_) return;
+  said_version_ = version;
+  text_ = strings ? strings->say(*phrase_) : phrase_->key;
+}
+
+// The size (and line breaking) at which the text fits the box of `width` x `height` output
+// pixels. Sizes are measured, not rendered; glyph widths do not scale exactly with the size,
+// hence the searches.
+Text::Fit Text::choose_fit(int full, float scale, float width, float height) const {
+  const int wrap_pixels = std::max(1, int(std::floor(width)));
+  if (!shrink_to_fit) return {full, wrap ? wrap_pixels : 0};
+  const std::vector<std::string> lines = split_lines(text_);
+  auto fits = [&](int pixels, bool broken) {
+    TTF_Font* font = fonts().get(font_path, pixels);
+    if (!font) return true;
+    const auto [w, h] = block_size(font, broken ? wrap_lines(font, lines, wrap_pixels) : lines);
+    return float(w) <= width && float(h) <= height;
+  };
+  if (!wrap) {
+    const int floor =
+        min_font_size > 0 ? std::clamp(int(std::lround(float(min_font_size) * scale)), 1, full) : 1;
+    int pixels = full;
+    for (int tries = 0; tries < 8; ++tries) {
+      TTF_Font* font = fonts().get(font_path, pixels);
+      if (!font) return {full, 0};
+      const auto [w, h] = block_size(font, lines);
+      const float ratio = std::min(width / float(w), height / float(h));
+      if (ratio >= 1) return {pixels, 0};
+      if (pixels == floor) break;
+      // The floor itself is the last try before the lines break.
+      pixels = std::max(floor, std::min(pixels - 1, int(std::floor(float(pixels) * ratio))));
+    }
+    if (min_font_size <= 0) return {pixels, 0};
+  }
+  // Broken at spaces: the largest size whose block fits.
+  int lo = 1, hi = full;
+  if (fits(hi, true)) {
+    lo = hi;
+  } else {
+    while (lo < hi - 1) {
+      const int mid = (lo + hi) / 2;
+      (fits(mid, true) ? lo : hi) = mid;
+    }
+  }
+  // Lines broken to fit (not by choice, as with wrap) are evened out.
+  return {lo, wrap_pixels, !wrap};
+}
+
 void Text::build(DrawList& out, const DrawContext& context) {
+  say_phrase();
   const int full = std::max(1, int(std::lround(float(font_size) * context.output_scale)));
   Rect r = local_rect(object());
-  // The size found for the same text, font and box is kept, so a fitted label renders once.
-  const FitKey key{text_, font_path, full, r.width, r.height, wrap};
-  int pixels = shrink_to_fit && key == fit_key_ ? fit_pixels_ : full;
-  const int wrap_pixels = wrap ? std::max(1, int(std::floor(r.width * context.output_scale))) : 0;
-  if (!refresh(pixels, wrap_pixels) || !texture_) return;
-  // Glyph widths do not scale exactly with the size: a few tries at most.
-  for (int tries = 0; shrink_to_fit && texture_ && tries < 4 && pixels > 1; ++tries) {
-    const float fit = std::min(r.width * context.output_scale / float(texture_->width()),
-                               r.height * context.output_scale / float(texture_->height()));
-    if (fit >= 1) break;
-    pixels = std::max(1, std::min(pixels - 1, int(std::floor(float(pixels) * fit))));
-    if (!refresh(pixels, wrap_pixels)) return;
+  // The size found for the same text, font and box is kept, so a fitted label measures once.
+  const FitKey key{text_, font_path, full, r.width, r.height, wrap, shrink_to_fit, min_font_size};
+  if (!(key == fit_key_)) {
+    fit_ = choose_fit(full, context.output_scale, r.width * context.output_scale,
+                      r.height * context.output_scale);
+    fit_key_ = key;
   }
-  fit_key_ = key;
-  fit_pixels_ = pixels;
+  if (!refresh(fit_.pixels, fit_.wrap_pixels, fit_.balance)) return;
   if (!texture_) return;
   // Drawn at one texel per output pixel, on whole output pixels when unrotated, so glyphs
   // stay crisp.
@@ -224,6 +410,17 @@ void Text::build(DrawList& out, const DrawContext& context) {
     for (Vec2& p : q) p = {p.x + dx, p.y + dy};
   }
   out.add_quad(texture_.get(), q, {0, 0, 1, 1}, c);
+}
+
+std::vector<char32_t> missing_glyphs(const std::filesystem::path& font_path,
+                                     std::string_view text) {
+  TTF_Font* font = fonts().get(font_path, 32);
+  std::vector<char32_t> out;
+  for (char32_t cp : code_points(text))
+    if (cp != '\n' && (!font || !shown_as(font, cp)) &&
+        std::find(out.begin(), out.end(), cp) == out.end())
+      out.push_back(cp);
+  return out;
 }
 
 std::filesystem::path find_system_font(std::string_view file_name) {

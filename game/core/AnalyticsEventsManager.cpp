@@ -9,6 +9,7 @@
 #include "engine/core/date_format.h"
 #include "engine/core/log.h"
 #include "engine/core/world.h"
+#include "engine/io/credential_store.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameServicesManager.h"
 #include "game/core/PlayerSaveManager.h"
@@ -183,15 +184,18 @@ void AnalyticsEventsManager::RiseCustomEvent(
     return;
   }
   if (!currentSessionToken) currentSessionToken = std::string();
-  Params params = {EventParameter::text(USER_ID, UserId()),
-                   EventParameter::text(SESSION_ID, *currentSessionToken),
-                   EventParameter::integer(MISSION_LEVEL, missionLevel),
-                   EventParameter::text(MISSION_TYPE, std::string(EnumName(missionType))),
-                   EventParameter::integer(RESOURCE_BALANCE_LIVES, resourceBalanceLifes),
-                   EventParameter::integer(RESOURCE_BALANCE_HAMMER, resourceBalanceHammer),
-                   EventParameter::integer(RESOURCE_BALANCE_BRUSH, resourceBalanceBrush),
-                   EventParameter::text(LAST_LOGIN, lastLoginTime.value_or("")),
-                   EventParameter::text(CURRENT_SCREEN, currentScreen.value_or(""))};
+  Params params = {
+      EventParameter::text(USER_ID, UserId()),
+      // The token signs the player in: rows that outlive the run (the log, the
+      // outbox, the database) carry its digest, which still tells sessions apart.
+      EventParameter::text(SESSION_ID, engine::CredentialStore::digest(*currentSessionToken)),
+      EventParameter::integer(MISSION_LEVEL, missionLevel),
+      EventParameter::text(MISSION_TYPE, std::string(EnumName(missionType))),
+      EventParameter::integer(RESOURCE_BALANCE_LIVES, resourceBalanceLifes),
+      EventParameter::integer(RESOURCE_BALANCE_HAMMER, resourceBalanceHammer),
+      EventParameter::integer(RESOURCE_BALANCE_BRUSH, resourceBalanceBrush),
+      EventParameter::text(LAST_LOGIN, lastLoginTime.value_or("")),
+      EventParameter::text(CURRENT_SCREEN, currentScreen.value_or(""))};
   AppendExtras(params, a);
   if (!service) return;
   service->log_event(eventName, params);

@@ -48,7 +48,7 @@ std::shared_ptr<LevelDataInfo> GameManager::RecordAt(int n) const {
   return it != table->end() ? it->second : nullptr;
 }
 
-engine::Routine GameManager::GetCurrentLvlDataInfo(std::function<void()> OnLvlDataRetrieved) {
+engine::Routine GameManager::RetrieveCurrentLvlDataInfo(std::function<void()> OnLvlDataRetrieved) {
   LevelsDataManager* levels = levelsDataManager ? levelsDataManager : LevelsDataManager::Instance();
   PlayerSaveManager* save = playerSaveManager ? playerSaveManager : PlayerSaveManager::Instance();
   if (!levels || !save) {

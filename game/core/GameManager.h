@@ -46,10 +46,18 @@ class GameManager : public Utils::InitializableSingleton<GameManager> {
 
   engine::Event<GameManager, GameType> OnGamefinished;
 
-  // Assembles the current icon and loads its sprites; the caller runs it to its end.
-  engine::Routine GetCurrentLvlDataInfo(std::function<void()> OnLvlDataRetrieved);
+  // Assembles the current icon and loads its sprites; the caller runs it to its end. A temporary
+  // callback may capture only references and plain values (engine::kSafeRoutineCallable).
+  template <class F>
+  engine::Routine GetCurrentLvlDataInfo(F&& OnLvlDataRetrieved) {
+    static_assert(engine::kSafeRoutineCallable<F>,
+                  "GetCurrentLvlDataInfo: a temporary callback may only capture references and "
+                  "plain values (g++ 12 destroys it twice); pass a named std::function");
+    return RetrieveCurrentLvlDataInfo(std::function<void()>(std::forward<F>(OnLvlDataRetrieved)));
+  }
 
  private:
+  engine::Routine RetrieveCurrentLvlDataInfo(std::function<void()> OnLvlDataRetrieved);
   static void ReleaseSprites(LevelDataInfo& icon);
 
   GameType currentGameType = GameType::DEFAULT;

@@ -1,8 +1,10 @@
 #include "game/core/LevelsDataManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <set>
+#include <system_error>
 
 #include "engine/core/log.h"
 #include "engine/core/world.h"
@@ -314,14 +316,11 @@ LevelTable ApplyOrder(const std::string& order, const LevelTable& current, bool&
     std::string piece = order.substr(start, end - start);
     start = end + 1;
     if (piece.empty()) continue;
-    size_t used = 0;
     int key = 0;
-    try {
-      key = std::stoi(piece, &used);
-    } catch (...) {
+    const char* last = piece.data() + piece.size();
+    if (auto [end, error] = std::from_chars(piece.data(), last, key);
+        error != std::errc() || end != last)
       continue;
-    }
-    if (used != piece.size()) continue;
     auto it = current.find(key);
     if (it == current.end()) continue;
     if (!seen.insert(key).second) {
@@ -360,7 +359,7 @@ LevelTable LevelsDataManager::SortRandomLevelDatasChallenges(GameType gameType) 
     order = DrawOrder(*current);
     ordered = ApplyOrder(order, *current, coversAll, repeated);
   }
-  if (save) save->Store().set_string(keys->sortedIcons, order);
+  if (save) save->SaveChallengeOrder(gameType, order);
   return ordered;
 }
 

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <utility>
 
+#include "engine/app/app.h"
 #include "engine/core/world.h"
 #include "engine/io/prefs_store.h"
 #include "game/core/GameManager.h"
@@ -13,15 +15,18 @@
 
 namespace Tintwise::Core {
 
+PlayerSaveManager::PlayerSaveManager() = default;
+PlayerSaveManager::~PlayerSaveManager() = default;
+
 engine::PrefsStore& PlayerSaveManager::Store() {
   if (auto* store = world().service<engine::PrefsStore>()) return *store;
-  // Without a store the game still plays; progress then lasts only for this run.
-  static std::unique_ptr<engine::PrefsStore> memory;
-  if (!memory) {
+  // Without a store the game still plays; progress then lasts only for this run, and belongs to
+  // this world alone.
+  if (!memoryStore) {
     engine::log::error("No preferences store is set up; progress is kept in memory only.");
-    memory = std::make_unique<engine::PrefsStore>(engine::PrefsStore::kInMemory);
+    memoryStore = std::make_unique<engine::PrefsStore>(engine::PrefsStore::kInMemory);
   }
-  return *memory;
+  return *memoryStore;
 }
 
 void PlayerSaveManager::Init() {
@@ -33,6 +38,16 @@ void PlayerSaveManager::Init() {
 void PlayerSaveManager::AfterManagersInit() {
   gameManager = GameManager::Instance();
   levelsDataManager = LevelsDataManager::Instance();
+  if (auto* app = world().service<engine::App>())
+    shownAgain = app->shown_again().connect(this, &PlayerSaveManager::OnShownAgain);
+}
+
+// Since the last tick's stamp: the part of the tick under way before the rest, and the rest.
+// The tick then takes off its own second and this, so the wall clock's seconds are all counted.
+void PlayerSaveManager::OnShownAgain() {
+  if (!isCountingDown) return;
+  if (const auto away = SecondsAway(); away && *away > 0)
+    secondsAwayToTakeOff = static_cast<int>(std::min<int64_t>(*away, INT_MAX / 2));
 }
 
 int PlayerSaveManager::StoreInt(const char* key, int value) {
@@ -149,6 +164,96 @@ void PlayerSaveManager::UpdatePlayerData() {
   for (const auto& row : Keys::kChallengeKeys) store.set_int(row.videosViewed, d.*row.videosField);
 }
 
+// ---- What play does to the progress ----------------------------------------------------------
+
+void PlayerSaveManager::SaveIconNumber(GameType type) {
+  const auto* row = Keys::ForChallenge(type);
+  if (int* field = IconNumberField(type))
+    *field = StoreInt(row ? row->iconNumber : Keys::IconNumber, *field);
+}
+
+void PlayerSaveManager::SaveLifes(GameType type) {
+  const auto* row = Keys::ForChallenge(type);
+  if (int* field = LifesField(type)) *field = StoreInt(row ? row->lifes : Keys::Lifes, *field);
+}
+
+bool PlayerSaveManager::SpendHammer() {
+  if (playerData.EraserAmount < 1) return false;
+  playerData.EraserAmount = StoreInt(Keys::Hammers, playerData.EraserAmount - 1);
+  return true;
+}
+
+bool PlayerSaveManager::SpendPaintbrush() {
+  if (playerData.PaintbrushAmount < 1) return false;
+  playerData.PaintbrushAmount = StoreInt(Keys::PaintBrushes, playerData.PaintbrushAmount - 1);
+  return true;
+}
+
+int PlayerSaveManager::GrantLives(GameType type, int lives) {
+  int* field = LifesField(type);
+  if (!field) return 0;
+  *field = std::max(*field, 0) + lives;
+  SaveLifes(type);
+  return *field;
+}
+
+int PlayerSaveManager::LoseLife(GameType type) {
+  int* field = LifesField(type);
+  if (!field) return 0;
+  *field = std::max(*field, 1) - 1;
+  SaveLifes(type);
+  return *field;
+}
+
+void PlayerSaveManager::StartWait() {
+  playerData.WaitingRoulette = StoreInt(Keys::WaitingRoulette, 1) != 0;
+  SaveLastTimeOpened();
+}
+
+void PlayerSaveManager::ClearWait() {
+  playerData.WaitingRoulette = StoreInt(Keys::WaitingRoulette, 0) != 0;
+  ResetRouletteWaitingTime();
+}
+
+void PlayerSaveManager::AdvanceIcon(GameType type, int next, bool levelUp) {
+  SetIconNumber(type, next);
+  SaveIconNumber(type);
+  if (levelUp) RaiseLevel();
+}
+
+void PlayerSaveManager::RaiseLevel() {
+  if (playerData.Level < INT_MAX) playerData.Level = StoreInt(Keys::Level, playerData.Level + 1);
+}
+
+void PlayerSaveManager::RestartChallenge(GameType type) {
+  const auto* row = Keys::ForChallenge(type);
+  if (!row) return;
+  ResetGame(type);  // the first icon and fresh lives, saved
+  playerData.*row->sortedField = "";
+}
+
+void PlayerSaveManager::CountChallengeVideo(GameType type, int needed) {
+  const auto* row = Keys::ForChallenge(type);
+  if (!row) return;
+  const int watched = playerData.*row->videosField + 1;
+  playerData.*row->videosField = StoreInt(row->videosViewed, watched);
+  if (watched >= needed) playerData.*row->activatedField = StoreInt(row->activated, 1) != 0;
+}
+
+void PlayerSaveManager::SaveChallengeOrder(GameType type, const std::string& order) {
+  const auto* row = Keys::ForChallenge(type);
+  if (!row) return;
+  Store().set_string(row->sortedIcons, order);
+}
+
+void PlayerSaveManager::SetSoundEnabled(bool on) {
+  Store().set_int(Keys::SoundEnabled, on ? 1 : 0);
+}
+
+void PlayerSaveManager::SetColorBlindAssist(bool on) {
+  Store().set_int(Keys::ColorBlindAssist, on ? 1 : 0);
+}
+
 // ---- Views -----------------------------------------------------------------------------------
 
 GameType PlayerSaveManager::CurrentType() const {
@@ -245,8 +350,10 @@ int PlayerSaveManager::RouletteWaitForLevel() const {
     size_t index = static_cast<size_t>(std::max(0, playerData.Level));
     return rouletteWaitingTimeLevels[std::min(index, rouletteWaitingTimeLevels.size() - 1)];
   }
-  const long long wait =
-      static_cast<long long>(rouletteInitialWaitingTime) * (playerData.Level + 1);
+  // A corrupt stored level (below 0, or near the top of an int) gives a long wait, never an
+  // overflow.
+  const long long steps = static_cast<long long>(std::max(0, playerData.Level)) + 1;
+  const long long wait = static_cast<long long>(rouletteInitialWaitingTime) * steps;
   return static_cast<int>(std::clamp<long long>(wait, INT_MIN, INT_MAX));
 }
 
@@ -303,6 +410,7 @@ engine::Routine PlayerSaveManager::CountDown() {
       if (auto flag = alive.lock(); flag && *flag) manager->isCountingDown = false;
     }
   } guard{this, lifetime()};
+  secondsAwayToTakeOff = 0;
   if (const auto elapsed = SecondsAway()) {
     engine::log::info("Seconds passed: " + std::to_string(*elapsed));
     if (playerData.RouletteWaitingTime < *elapsed) {
@@ -325,7 +433,8 @@ engine::Routine PlayerSaveManager::CountDown() {
     if (t >= 0) {
       co_await engine::wait_seconds(1);
       SaveLastTimeOpened();
-      playerData.RouletteWaitingTime -= 1;
+      const int away = std::exchange(secondsAwayToTakeOff, 0);
+      playerData.RouletteWaitingTime = std::max(-1, playerData.RouletteWaitingTime - 1 - away);
     } else {
       playerData.WaitingRoulette = StoreInt(Keys::WaitingRoulette, 0) != 0;
       ResetRouletteWaitingTime();

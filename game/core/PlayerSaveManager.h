@@ -1,12 +1,15 @@
 // The player's progress: one PlayerSaveData record kept in memory and persisted key by key in
 // the preferences store. SetDataValues rebuilds the record (at start-up and when remote tuning
-// values arrive); every change of progress is followed by UpdatePlayerData. Also the per-game
+// values arrive). Play changes it through the operations that say what happens (a hammer spent,
+// lives granted to a game, the wait started, an icon won), each saving the keys it changed;
+// UpdatePlayerData writes the whole record (start-up defaults, remote tuning). Also the per-game
 // views (icon number, lives, order string of the current game), the resets, and the spin-wheel
 // waiting countdown that survives closing the game.
 #pragma once
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -60,6 +63,9 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   std::function<TimeOfDay()> clockOfDay = TimeOfDay::Now;
   std::function<UtcTime()> clockUtc = UtcTime::Now;
 
+  PlayerSaveManager();
+  ~PlayerSaveManager() override;
+
   // ---- Manager contract ------------------------------------------------------------------------
   void Init() override;
   void AfterManagersInit() override;
@@ -72,6 +78,36 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
 
   int IntroTutorialDone() const { return introTutorialDone; }
   std::array<bool, 4>& UnlockedChallenges() { return unlockedChallenges; }
+
+  // ---- What play does to the progress; each saves what it changed
+  // -------------------------------- A hammer or a paintbrush used; false, and nothing spent, when
+  // the stock is empty.
+  bool SpendHammer();
+  bool SpendPaintbrush();
+  // Lives granted to a game (a count at or below 0 counts as none); its new count.
+  int GrantLives(GameType type, int lives);
+  // One life of a game lost, never below 0; the lives left.
+  int LoseLife(GameType type);
+  // The story's wait for the wheel: started by its last life (both clock stamps, so an older
+  // UTC stamp is not read as its start), or cleared by a video, after which the next wait
+  // starts from the level's full time.
+  void StartWait();
+  void ClearWait();
+  // The icon of a game won: its number becomes `next`, and with a level-up the level rises in
+  // the same step.
+  void AdvanceIcon(GameType type, int next, bool levelUp);
+  // The level rises alone (the icon test mode, where no win screen follows).
+  void RaiseLevel();
+  // A challenge lost: back to its first icon with fresh lives; its order is to be drawn anew.
+  void RestartChallenge(GameType type);
+  // One unlock video of a challenge watched; it unlocks with the `needed`-th.
+  void CountChallengeVideo(GameType type, int needed);
+  // A challenge's icon order, as the catalogue drew or checked it, for the next start; the record
+  // keeps the string it was read with.
+  void SaveChallengeOrder(GameType type, const std::string& order);
+  // The settings' switches, stored as 1 or 0 (read at the next start, and by the game screen).
+  void SetSoundEnabled(bool on);
+  void SetColorBlindAssist(bool on);
 
   // ---- Views of the current game (GameManager::CurrentGameType) --------------------------------
   int GetIconNumber() const;
@@ -105,6 +141,10 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   const std::string& MinStr() const { return minStr; }
   const std::string& SecStr() const { return secStr; }
   bool IsCountingDown() const { return isCountingDown; }
+  // The game shows again after resting behind a hidden window or page (the app's
+  // shown_again): the time away, by the wall clock as across a restart, comes off the
+  // countdown at its next tick.
+  void OnShownAgain();
   engine::Event<PlayerSaveManager> OnCountDownFinish;
 
   engine::PrefsStore& Store();
@@ -118,6 +158,8 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   void ReadChallengeFlags();
   void ApplyFirstRunDefaults();
   int StoreInt(const char* key, int value);  // write, then read back
+  void SaveIconNumber(GameType type);
+  void SaveLifes(GameType type);
   std::optional<int> ReadInt(const char* key);
   void UpdateTimeStrings(int t);
   engine::Routine CountDown();
@@ -130,8 +172,11 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   std::string minStr = "00", secStr = "00";
   bool isCountingDown = false;
   engine::RoutineHandle countDown;
+  int secondsAwayToTakeOff = 0;  // seconds the countdown rested through, for its next tick
+  engine::Connection shownAgain;
   GameManager* gameManager = nullptr;
   LevelsDataManager* levelsDataManager = nullptr;
+  std::unique_ptr<engine::PrefsStore> memoryStore;  // when the world has no store
 };
 
 }  // namespace Tintwise::Core

@@ -7,8 +7,6 @@
 namespace Tintwise::Core {
 namespace {
 
-using namespace std::chrono;
-
 // Reads exactly `count` digits at `i`.
 bool Digits(std::string_view text, size_t& i, size_t count, int& value) {
   value = 0;
@@ -39,6 +37,7 @@ std::optional<int> Offset(std::string_view text, size_t& i) {
 }  // namespace
 
 UtcTime UtcTime::Now() {
+  using namespace std::chrono;  // in each function: a unity build would carry it into others
   auto since = system_clock::now().time_since_epoch();
   return {duration_cast<nanoseconds>(since).count() / 100};
 }
@@ -48,6 +47,7 @@ UtcTime UtcTime::FromSeconds(double secondsSinceEpoch) {
 }
 
 std::optional<UtcTime> UtcTime::Parse(std::string_view text) {
+  using namespace std::chrono;
   size_t i = 0;
   int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
   if (!Digits(text, i, 4, y) || !Expect(text, i, '-') || !Digits(text, i, 2, mo) ||
@@ -72,6 +72,7 @@ std::optional<UtcTime> UtcTime::Parse(std::string_view text) {
 }
 
 std::string UtcTime::ToString() const {
+  using namespace std::chrono;
   int64_t seconds = ticks / kTicksPerSecond, fraction = ticks % kTicksPerSecond;
   if (fraction < 0) {  // before 1970: floor, so the fraction counts forward
     fraction += kTicksPerSecond;

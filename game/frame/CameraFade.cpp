@@ -15,20 +15,20 @@ float FadeData::Duration() const {
   return total;
 }
 
-CameraFade& CameraFade::Instance() {
-  static CameraFade* instance = new CameraFade;  // one for the run
-  instance->EnsureFader();
-  return *instance;
+CameraFade* CameraFade::Instance() {
+  auto* manager = ScenesTransitionsManager::Instance();
+  if (!manager) return nullptr;
+  auto* fade = manager->get_component<CameraFade>();
+  if (!fade) fade = &manager->object().add_component<CameraFade>();
+  return fade->EnsureFader() ? fade : nullptr;
 }
 
 bool CameraFade::EnsureFader() {
   auto alive = faderAlive.lock();
   if (alive && *alive) return true;
-  auto* manager = ScenesTransitionsManager::Instance();
-  if (!manager) return false;
-  engine::World& world = manager->world();
-  engine::Object& fader = world.instantiate([&]() -> engine::Object& {
-    engine::Object& object = world.create_object("UI_CameraFader");
+  engine::World& w = world();
+  engine::Object& fader = w.instantiate([&]() -> engine::Object& {
+    engine::Object& object = w.create_object("UI_CameraFader");
     overlayCanvas = &object.add_component<engine::ui::Canvas>();
     overlayCanvas->sorting_order = 99;
     auto& rect = object.add_component<engine::ui::RectTransform>();
@@ -38,7 +38,7 @@ bool CameraFade::EnsureFader() {
     image.raycast_target = false;
     return object;
   });
-  world.keep_alive(fader);
+  w.keep_alive(fader);
   faderAlive = overlayCanvas->lifetime();
   currentColor = Color::Clear();
   SetCurrentCanvas(overlayCanvas);
@@ -68,40 +68,36 @@ void CameraFade::StartFade(std::vector<Color> colors, std::vector<float> duratio
                            std::vector<float> waits, int canvasSortingOrder,
                            std::vector<std::function<void()>> actions) {
   if (!EnsureFader()) return;
-  if (currentCanvas) currentCanvas->sorting_order = canvasSortingOrder;
-  auto* manager = ScenesTransitionsManager::Instance();
-  if (!manager) return;
-  manager->start_routine(
-      Fades(std::move(colors), std::move(durations), std::move(waits), std::move(actions)));
+  for (size_t i = 0; i < colors.size(); ++i)
+    steps.push_back({colors[i], i < durations.size() ? durations[i] : 0.0f,
+                     i < waits.size() ? waits[i] : 0.0f, canvasSortingOrder,
+                     i < actions.size() ? std::move(actions[i]) : nullptr});
+  if (!runner) runner = start_routine(RunSteps());
 }
 
-engine::Routine CameraFade::Fades(std::vector<Color> colors, std::vector<float> durations,
-                                  std::vector<float> waits,
-                                  std::vector<std::function<void()>> actions) {
-  for (size_t i = 0; i < colors.size(); ++i) {
-    currentDuration = i < durations.size() ? durations[i] : 0.0f;
-    targetColor = colors[i];
-    if (auto* manager = ScenesTransitionsManager::Instance()) {
-      auto fade = manager->start_routine(Fade());
-      co_await fade;
-    } else {
-      co_await engine::next_frame();
-    }
-    co_await engine::wait_real_seconds(i < waits.size() ? waits[i] : 0.0f);
-    if (i < actions.size() && actions[i]) actions[i]();
+// One step after the other, each from the color the one before left.
+engine::Routine CameraFade::RunSteps() {
+  while (!steps.empty()) {
+    Step step = std::move(steps.front());
+    steps.pop_front();
+    targetColor = step.color;
+    if (currentCanvas) currentCanvas->sorting_order = step.sortingOrder;
+    auto fade = start_routine(Fade(step.duration));
+    co_await fade;
+    co_await engine::wait_real_seconds(step.wait);
+    if (step.action) step.action();
   }
 }
 
-engine::Routine CameraFade::Fade(std::function<void()> onComplete) {
+engine::Routine CameraFade::Fade(float duration) {
   if (currentColor.a == 0 && targetColor.a != 0 && currentCanvas) currentCanvas->set_enabled(true);
-  if (currentDuration > 0) {
+  if (duration > 0) {
     const engine::Time& time = co_await engine::routine_time();
+    const Color from = currentColor;
     float t = 0;
     for (;;) {
-      // Duration and target are read every frame: a second fade can retarget this one.
-      t += currentDuration > 0 ? static_cast<float>(time.unscaled_delta_time()) / currentDuration
-                               : 1;
-      if (currentImg) currentImg->color = Color::Lerp(currentColor, targetColor, t).ToRgba();
+      t += static_cast<float>(time.unscaled_delta_time()) / duration;
+      if (currentImg) currentImg->color = Color::Lerp(from, targetColor, t).ToRgba();
       co_await engine::next_frame();
       if (t >= 1 - 1e-5f) break;  // fixed steps add up with rounding
     }
@@ -109,7 +105,6 @@ engine::Routine CameraFade::Fade(std::function<void()> onComplete) {
   if (currentImg) currentImg->color = targetColor.ToRgba();
   currentColor = targetColor;
   if (targetColor.a == 0 && currentCanvas) currentCanvas->set_enabled(false);
-  if (onComplete) onComplete();
 }
 
 }  // namespace Tintwise::Utils

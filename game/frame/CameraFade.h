@@ -1,15 +1,19 @@
 // Full-screen fades: one color over everything, blended in real time (so a paused game still
-// fades), in one step or a sequence of steps. The fader ("UI_CameraFader", a canvas with one
-// full-screen image) is made on first use and kept across scene switches; the fades run as
-// routines of the scene manager, so they go on while scenes change underneath.
+// fades), in one step or a sequence of steps. The fade is a component of the start-up object
+// (the scene transitions manager's), made on first use; its fader ("UI_CameraFader", a canvas
+// with one full-screen image) is kept across scene switches, and the fades run as its routines,
+// so they go on while scenes change underneath. Fades started while one runs wait their turn:
+// every step blends from where the one before ended and every action runs, once, in order.
 //
-//   CameraFade::Instance().StartFade(Color::Black(), 0.4f, 99, [] { /* covered */ });
+//   if (auto* fade = CameraFade::Instance()) fade->StartFade(Color::Black(), 0.4f, 99, covered);
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "engine/core/object.h"
 #include "engine/core/routine.h"
 #include "game/frame/Color.h"
 
@@ -27,9 +31,10 @@ struct FadeData {
   float Duration() const;
 };
 
-class CameraFade {
+class CameraFade : public engine::Component {
  public:
-  static CameraFade& Instance();
+  // The running world's fade (on the scene transitions manager's object), or null without one.
+  static CameraFade* Instance();
 
   void StartFade(Color newColor, float duration, int canvasSortingOrder = 99,
                  std::function<void()> onComplete = nullptr);
@@ -38,20 +43,26 @@ class CameraFade {
   void StartFade(const FadeData& data);
   void SetCurrentCanvas(engine::ui::Canvas* canvas);
 
-  engine::Routine Fade(std::function<void()> onComplete = nullptr);
-  engine::Routine Fades(std::vector<Color> colors, std::vector<float> durations,
-                        std::vector<float> waits, std::vector<std::function<void()>> actions);
-
   engine::ui::Canvas* currentCanvas = nullptr;
   engine::ui::Canvas* overlayCanvas = nullptr;
   const Color& CurrentColor() const { return currentColor; }
   const Color& TargetColor() const { return targetColor; }
+  bool Fading() const { return static_cast<bool>(runner); }
 
  private:
-  CameraFade() = default;
-  bool EnsureFader();  // (re)makes the fader when it does not exist in the running world
+  struct Step {
+    Color color;
+    float duration = 0, wait = 0;
+    int sortingOrder = 99;
+    std::function<void()> action;
+  };
 
-  float currentDuration = 0;
+  bool EnsureFader();  // (re)makes the fader when it does not exist in the running world
+  engine::Routine RunSteps();
+  engine::Routine Fade(float duration);
+
+  std::deque<Step> steps;
+  engine::RoutineHandle runner;
   Color currentColor = Color::Clear();
   Color targetColor = Color::Clear();
   engine::ui::Image* currentImg = nullptr;

@@ -62,14 +62,16 @@ void ScenesTransitionsManager::NoteCamera(engine::Camera* camera) {
   cameraAlive = camera ? camera->lifetime() : std::weak_ptr<const bool>();
 }
 
-engine::Routine ScenesTransitionsManager::LoadScene(const SceneLoadingConfig* scene,
-                                                    engine::LoadMode loadMode,
-                                                    OperationCallback onAfterLoaded,
-                                                    bool showLoaderObj, bool autoClearArg) {
+engine::Routine ScenesTransitionsManager::LoadSceneRoutine(const SceneLoadingConfig* scene,
+                                                           engine::LoadMode loadMode,
+                                                           OperationCallback onAfterLoaded,
+                                                           bool showLoaderObj, bool autoClearArg,
+                                                           std::function<void()> onLoadFailed) {
   (void)showLoaderObj;  // the loader covers every load
   engine::SceneManager* scenes = Scenes();
   if (!scene || !scenes) {
     engine::log::error("A scene load needs a scene record and the engine's scene manager.");
+    if (onLoadFailed) onLoadFailed();
     co_return;
   }
   // Before the first scene there is nothing to slide over: the loader starts in place, so the
@@ -81,6 +83,7 @@ engine::Routine ScenesTransitionsManager::LoadScene(const SceneLoadingConfig* sc
   if (!inPlace) co_await engine::wait_seconds(0.5);
   auto look = [inPlace] { return inPlace ? engine::next_frame() : engine::wait_real_seconds(0.1); };
   autoClear = autoClearArg;
+  const SceneLoadingConfig* previousBefore = previousScene;
   if (currentScene) {
     previousScene = currentScene;
     NoteCamera(scenes->find_active_camera());
@@ -91,10 +94,13 @@ engine::Routine ScenesTransitionsManager::LoadScene(const SceneLoadingConfig* sc
     if (operation->is_done()) {
       if (operation->failed()) {
         // The scene manager has logged it, naming the scene. The current scene stays: give its
-        // camera back and uncover it, as a finished load would; nothing is announced.
+        // camera back and uncover it, as a finished load would; nothing is announced, and the
+        // scene before it is still the one it came from (the shop's Back goes there).
+        previousScene = previousBefore;
         if (engine::Camera* camera = NotedCamera(); camera && cameraSwitchedOff)
           camera->set_enabled(true);
         start_routine(ExitLoaderLater());
+        if (onLoadFailed) onLoadFailed();
         co_return;
       }
       currentScene = scene;
@@ -155,23 +161,35 @@ void ScenesTransitionsManager::AfterUnloadScene(engine::AsyncOperation&) {
   OnSceneUnloaded.raise(*currentScene);
 }
 
-void ScenesTransitionsManager::SwitchScene(const std::string& from, const std::string& to,
-                                           engine::LoadMode loadMode, bool showLoaderObj,
-                                           bool autoClearArg) {
-  auto source = nameScenesDict.find(from), target = nameScenesDict.find(to);
+bool ScenesTransitionsManager::SwitchScene(SceneSwitch request) {
+  auto source = nameScenesDict.find(request.from), target = nameScenesDict.find(request.to);
   if (source == nameScenesDict.end() || target == nameScenesDict.end()) {
-    engine::log::error("No scene record named '" + (source == nameScenesDict.end() ? from : to) +
-                       "'.");
-    return;
+    engine::log::error("No scene record named '" +
+                       (source == nameScenesDict.end() ? request.from : request.to) + "'.");
+    return false;
   }
   const SceneLoadingConfig* leaving = source->second;
   const SceneLoadingConfig* entering = target->second;
+  std::function<void()> onFailed;
+  if (request.onFailed) {
+    // The screen's scene stays, so the screen normally lives; a test or a quit may have taken
+    // it meanwhile.
+    std::weak_ptr<const bool> alive =
+        request.owner ? request.owner->lifetime() : std::weak_ptr<const bool>();
+    onFailed = [alive, owned = request.owner != nullptr, to = request.to,
+                failed = std::move(request.onFailed)] {
+      if (auto flag = alive.lock(); owned && !(flag && *flag)) return;
+      engine::log::error("The switch to '" + to + "' failed; the screen stays.");
+      failed();
+    };
+  }
   start_routine(LoadScene(
-      entering, loadMode,
+      entering, request.withSourceLoadMode ? leaving->loadMode : entering->loadMode,
       [this, leaving, entering](engine::AsyncOperation&) {
         start_routine(UnloadScene(leaving, entering));
       },
-      showLoaderObj, autoClearArg));
+      request.showLoaderObj, request.autoClear, onFailed));
+  return true;
 }
 
 }  // namespace Tintwise::Utils

@@ -2,8 +2,9 @@
 // animation ("MoveToCenter" in, "Exit" out), keeps the current and previous scene, and announces
 // every finished load with OnSceneLoaded; each screen opens when the name is its own.
 //
-// Switching from A to B: LoadScene(B, mode, [](...) { start UnloadScene(A, B) }), both started
-// as routines of this manager so the switch runs on while A's scene goes away.
+// Every screen leaves through SwitchScene: LoadScene(B, mode, [](...) { start UnloadScene(A, B) }),
+// both started as routines of this manager so the switch runs on while A's scene goes away. A
+// load that fails keeps A and tells the screen that asked, which takes itself back.
 #pragma once
 
 #include <functional>
@@ -59,21 +60,44 @@ class ScenesTransitionsManager : public InitializableSingleton<ScenesTransitions
 
   void CallLoadScenes(std::function<void()> afterLoaded = nullptr);
   engine::Routine LoadScenes(std::function<void()> afterLoaded = nullptr);
+  // `onLoadFailed` runs when the load fails (the current scene stays, uncovered). A temporary
+  // callback may capture only references and plain values (engine::kSafeRoutineCallable).
+  template <class Loaded = std::nullptr_t, class Failed = std::nullptr_t>
   engine::Routine LoadScene(const SceneLoadingConfig* scene,
                             engine::LoadMode loadMode = engine::LoadMode::Single,
-                            OperationCallback onAfterLoaded = nullptr, bool showLoaderObj = true,
-                            bool autoClear = true);
+                            Loaded&& onAfterLoaded = nullptr, bool showLoaderObj = true,
+                            bool autoClear = true, Failed&& onLoadFailed = nullptr) {
+    static_assert(engine::kSafeRoutineCallable<Loaded> && engine::kSafeRoutineCallable<Failed>,
+                  "LoadScene: a temporary callback may only capture references and plain values "
+                  "(g++ 12 destroys it twice); pass a named std::function");
+    return LoadSceneRoutine(scene, loadMode, OperationCallback(std::forward<Loaded>(onAfterLoaded)),
+                            showLoaderObj, autoClear,
+                            std::function<void()>(std::forward<Failed>(onLoadFailed)));
+  }
   engine::Routine UnloadScene(const SceneLoadingConfig* scene,
                               const SceneLoadingConfig* sceneToActivateAfter,
                               OperationCallback onAfterUnloaded = nullptr);
   void AfterLoadScene(engine::AsyncOperation& operation);
   void AfterUnloadScene(engine::AsyncOperation& operation);
 
-  // The usual switch of the screens: load `to` (with its own load mode), then unload `from`.
-  void SwitchScene(const std::string& from, const std::string& to, engine::LoadMode loadMode,
-                   bool showLoaderObj, bool autoClear);
+  // One switch from the screen scene `from` to `to`.
+  struct SceneSwitch {
+    std::string from, to;
+    bool withSourceLoadMode = false;  // load `to` with `from`'s load mode instead of its own
+    bool showLoaderObj = true;
+    bool autoClear = true;
+    // The screen that asked: `onFailed` runs only while it lives.
+    const engine::Component* owner = nullptr;
+    std::function<void()> onFailed;  // the load failed and `from` stays current
+  };
+  // The one switch of the screens: load `to`, then unload `from`. False, with an error line
+  // (and no call of `onFailed`), when either has no record; the screen then never left.
+  bool SwitchScene(SceneSwitch request);
 
  private:
+  engine::Routine LoadSceneRoutine(const SceneLoadingConfig* scene, engine::LoadMode loadMode,
+                                   OperationCallback onAfterLoaded, bool showLoaderObj,
+                                   bool autoClear, std::function<void()> onLoadFailed);
   void PlayLoader(const char* state, bool atItsEnd = false);
   void SetProgress(float progress);
   engine::Routine ExitLoaderLater();

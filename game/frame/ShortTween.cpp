@@ -7,8 +7,8 @@
 
 namespace Tintwise::Utils {
 
-engine::Routine ShortTween::Play(double duration, float startValue, float endValue,
-                                 std::function<void(float)> callback) {
+engine::Routine ShortTween::PlayFunction(double duration, float startValue, float endValue,
+                                         std::function<void(float)> callback) {
   const engine::Time& time = co_await engine::routine_time();
   const double start = time.time();
   const double end = start + duration;

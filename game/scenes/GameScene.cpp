@@ -92,7 +92,7 @@ void BuildTopBar(engine::Object& screen, GameUI& ui) {
   row.child_alignment = engine::ui::Alignment::MiddleCenter;
   for (int i = 0; i < kHearts; ++i) ui.lifeHearts.push_back(&AddHeart(hearts, i));
   ui.lifesHeartsAmountText =
-      &AddLabel(hearts, "LifesAmount", "x 5", 56, {0.5f, 0.5f}, {0, 0}, {130, 80});
+      &AddLabel(hearts, "LifesAmount", Tr("game.lives", {5}), 56, {0.5f, 0.5f}, {0, 0}, {130, 80});
   ui.lifesHeartsAmountText->alignment = engine::ui::Alignment::MiddleLeft;
   ui.lifesHeartsAmountText->shrink_to_fit = true;
   AddSkyShadow(*ui.lifesHeartsAmountText);
@@ -118,14 +118,15 @@ void BuildLevelGroup(engine::Object& screen, GameUI& ui) {
     std::snprintf(name, sizeof name, "badges/level_%02d", level);
     ui.playerLevelBGs.push_back(UiSprite(world, name));
   }
-  ui.lvlNumberText = &AddLabel(group, "LevelText", "Level 1", 50, {0, 0}, {215, 228}, {480, 64});
+  ui.lvlNumberText =
+      &AddLabel(group, "LevelText", Tr("game.level", {1}), 50, {0, 0}, {215, 228}, {480, 64});
   ui.lvlNumberText->alignment = engine::ui::Alignment::MiddleLeft;
   AddSkyShadow(*ui.lvlNumberText);
 
   ui.lvlSlider = &AddProgressBar(group, "LevelSlider", {0, 0}, {215, 302}, {520, 52});
 
-  ui.iconNumberText =
-      &AddLabel(screen, "IconNumber", "Icon<br>1", 50, {1, 0}, {-40, 225}, {260, 130});
+  ui.iconNumberText = &AddLabel(screen, "IconNumber", Tr("game.icon_stacked", {1}), 50, {1, 0},
+                                {-40, 225}, {260, 130});
   ui.iconNumberText->alignment = engine::ui::Alignment::MiddleRight;
   AddSkyShadow(*ui.iconNumberText);
 }

@@ -31,22 +31,23 @@ void BuildNoLifes(engine::Object& screen, GameUI& ui) {
   engine::Object& panel = AddPanel(noLifes, "panels/panel_large", 960, {880, 1000}).object();
   AddImage(panel, "BrokenHeart", UiSprite(world, "icons/heart_broken"), {0.5f, 0}, {0, 60},
            {180, 180});
-  AddLabel(panel, "Text", "No lives left", 64, {0.5f, 0}, {0, 250}, {760, 90}, kLivesInk);
-  AddLabel(panel, "Hint", "Free spin in", 44, {0.5f, 0}, {0, 350}, {760, 64}, {120, 110, 160, 255});
+  AddLabel(panel, "Text", Tr("lives.none"), 64, {0.5f, 0}, {0, 250}, {760, 90}, kLivesInk);
+  AddLabel(panel, "Hint", Tr("lives.free_spin_in"), 44, {0.5f, 0}, {0, 350}, {760, 64},
+           {120, 110, 160, 255});
   ui.waitingTimeText =
       &AddLabel(panel, "WaitingTime", "", 110, {0.5f, 0}, {0, 420}, {600, 140}, kLivesInk);
-  auto& video =
-      AddWideButton(panel, "VideoButton", "green", "   SPIN NOW", {0.5f, 0}, {0, 590}, {560, 154});
+  auto& video = AddWideButton(panel, "VideoButton", "green", Tr("lives.spin_now"), {0.5f, 0},
+                              {0, 590}, {560, 154});
   ui.Keep(video.on_click.connect(&ui, &GameUI::CallVideoForRouletteBonus));
   video.object().add_component<engine::ui::DefaultButton>();  // while a video is ready
   AddImage(video.object(), "Glyph", UiSprite(world, "glyphs/video"), {0, 0.5f}, {44, -6}, {84, 84})
       .raycast_target = false;
   ui.videoBonusButton = &video;
-  auto& back =
-      AddWideButton(panel, "BackButton", "blue", "MENU", {0.5f, 0}, {-185, 780}, {330, 140});
+  auto& back = AddWideButton(panel, "BackButton", "blue", Tr("lives.menu"), {0.5f, 0}, {-185, 780},
+                             {330, 140});
   ui.Keep(back.on_click.connect(&ui, &GameUI::BackToMain));
-  auto& shop =
-      AddWideButton(panel, "ShopButton", "orange", "SHOP", {0.5f, 0}, {185, 780}, {330, 140});
+  auto& shop = AddWideButton(panel, "ShopButton", "orange", Tr("lives.shop"), {0.5f, 0}, {185, 780},
+                             {330, 140});
   ui.Keep(shop.on_click.connect(&ui, &GameUI::Shop));
 }
 
@@ -77,7 +78,7 @@ void BuildRoulette(engine::Object& screen, GameUI& ui) {
   engine::World& world = screen.world();
   engine::Object& overlay = AddOverlay(screen, "Roulette", kOverlayOrder);
   ui.rouletteCanvas = &overlay;
-  auto& title = AddLabel(overlay, "Title", "SPIN THE WHEEL!", 84, {0.5f, 0}, {0, 200}, {1000, 120});
+  auto& title = AddLabel(overlay, "Title", Tr("wheel.title"), 84, {0.5f, 0}, {0, 200}, {1000, 120});
   title.object().add_component<engine::ui::DropShadow>().offset = {0, 5};
 
   auto& wheel = AddImage(overlay, "Wheel", UiSprite(world, "wheel/wheel"), {0.5f, 0},
@@ -101,7 +102,7 @@ void BuildRoulette(engine::Object& screen, GameUI& ui) {
   for (int amount = 1; amount <= 4; ++amount)
     ui.rouletteBonusSprites.push_back(UiSprite(world, "wheel/amount_" + std::to_string(amount)));
 
-  auto& spin = AddWideButton(overlay, "SpinButton", "green", "SPIN", {0.5f, 0},
+  auto& spin = AddWideButton(overlay, "SpinButton", "green", Tr("wheel.spin"), {0.5f, 0},
                              {0, kWheelCentreY + kWheelSize / 2 + 70}, {460, 160});
   spin.object().add_component<engine::ui::DefaultButton>();  // Space and Enter spin
   // The picture shows the lives granted (twice the segment's base amount), the label says them.
@@ -139,10 +140,11 @@ void BuildRateUs(engine::Object& screen, GameUI& ui) {
     engine::Object& overlay = AddOverlay(holder, "Gift", kOverlayOrder);
     rateUs.rewardsPanel = &overlay;
     engine::Object& panel = AddPanel(overlay, "panels/panel_small", 980, {880, 720}).object();
-    AddRibbon(panel, "A GIFT FOR YOU");
+    AddRibbon(panel, Tr("gift.title"));
     AddHearts(panel, RateUs::kGiftLifes, 170);
-    AddLabel(panel, "Text", "3 lives, on us!", 58, {0.5f, 0}, {0, 330}, {760, 90}, kLivesInk);
-    auto& claim = AddWideButton(panel, "ClaimButton", "green", "CLAIM", {0.5f, 0}, {0, 480});
+    AddLabel(panel, "Text", Tr("gift.text", {3}), 58, {0.5f, 0}, {0, 330}, {760, 90}, kLivesInk);
+    auto& claim =
+        AddWideButton(panel, "ClaimButton", "green", Tr("gift.claim"), {0.5f, 0}, {0, 480});
     claim.object().add_component<engine::ui::DefaultButton>();
     ui.Keep(claim.on_click.connect(&rateUs, &RateUs::ClaimRewards));
   }
@@ -150,10 +152,11 @@ void BuildRateUs(engine::Object& screen, GameUI& ui) {
     engine::Object& overlay = AddOverlay(holder, "Claimed", kOverlayOrder);
     rateUs.claimPanel = &overlay;
     engine::Object& panel = AddPanel(overlay, "panels/panel_small", 980, {880, 720}).object();
-    AddRibbon(panel, "ENJOY!");
+    AddRibbon(panel, Tr("claimed.title"));
     AddHearts(panel, RateUs::kGiftLifes, 170);
-    AddLabel(panel, "Text", "3 lives were added.", 58, {0.5f, 0}, {0, 330}, {760, 90}, kLivesInk);
-    auto& done = AddWideButton(panel, "DoneButton", "green", "DONE", {0.5f, 0}, {0, 480});
+    AddLabel(panel, "Text", Tr("claimed.text", {3}), 58, {0.5f, 0}, {0, 330}, {760, 90}, kLivesInk);
+    auto& done =
+        AddWideButton(panel, "DoneButton", "green", Tr("claimed.done"), {0.5f, 0}, {0, 480});
     done.object().add_component<engine::ui::DefaultButton>();
     ui.Keep(done.on_click.connect(&rateUs, &RateUs::PressDone));
   }
@@ -161,20 +164,19 @@ void BuildRateUs(engine::Object& screen, GameUI& ui) {
     engine::Object& overlay = AddOverlay(holder, "RateUsPanel", kOverlayOrder);
     rateUs.rateUsPanel = &overlay;
     engine::Object& panel = AddPanel(overlay, "panels/panel_small", 980, {880, 720}).object();
-    AddRibbon(panel, "ENJOYING IT?");
+    AddRibbon(panel, Tr("rate.title"));
     engine::Object& stars = panel.create_child("Stars");
     Place(stars, {0.5f, 0}, {0, 170}, {700, 130});
     for (int i = 0; i < 5; ++i)
       AddImage(stars, "Star" + std::to_string(i), UiSprite(world, "icons/star"), {0.5f, 0.5f},
                {(i - 2) * 130.0f, 0}, {120, 120})
           .raycast_target = false;
-    AddLabel(panel, "Text", "Rate Tintwise in the store?", 50, {0.5f, 0}, {0, 330}, {760, 90},
-             kLivesInk);
-    auto& notNow =
-        AddWideButton(panel, "NotNowButton", "grey", "NOT NOW", {0.5f, 0}, {-185, 470}, {330, 140});
+    AddLabel(panel, "Text", Tr("rate.text"), 50, {0.5f, 0}, {0, 330}, {760, 90}, kLivesInk);
+    auto& notNow = AddWideButton(panel, "NotNowButton", "grey", Tr("rate.not_now"), {0.5f, 0},
+                                 {-185, 470}, {330, 140});
     ui.Keep(notNow.on_click.connect(&rateUs, &RateUs::PressNotNow));
-    auto& rate =
-        AddWideButton(panel, "RateButton", "green", "RATE", {0.5f, 0}, {185, 470}, {330, 140});
+    auto& rate = AddWideButton(panel, "RateButton", "green", Tr("rate.rate"), {0.5f, 0}, {185, 470},
+                               {330, 140});
     ui.Keep(rate.on_click.connect(&rateUs, &RateUs::PressRateUs));
     rate.object().add_component<engine::ui::DefaultButton>();  // Escape is Not now
   }

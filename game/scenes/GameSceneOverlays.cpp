@@ -20,13 +20,14 @@ engine::ui::Image& AddPanel(engine::Object& overlay, const char* picture, float 
   return panel;
 }
 
-engine::ui::Text& AddRibbon(engine::Object& panel, const std::string& title) {
+engine::ui::Text& AddRibbon(engine::Object& panel, engine::text::Phrase title) {
   auto& ribbon = AddImage(panel, "Ribbon", UiSprite(panel.world(), "panels/ribbon"), {0.5f, 0},
                           {0, -70}, {760, 200});
   ribbon.raycast_target = false;
   // Within the ribbon's flat face, not over its folded ends.
-  auto& text = AddLabel(ribbon.object(), "Title", title, 70, {0.5f, 0.42f}, {0, 0}, {540, 110});
-  text.shrink_to_fit = true;
+  auto& text =
+      AddLabel(ribbon.object(), "Title", std::move(title), 70, {0.5f, 0.42f}, {0, 0}, {540, 110});
+  text.min_font_size = text.font_size * 11 / 20;  // a ribbon holds one line: it shrinks first
   text.object().add_component<engine::ui::DropShadow>().offset = {0, 4};
   return text;
 }
@@ -42,14 +43,13 @@ void BuildCongrats(engine::Object& panel, GameUI& ui) {
   engine::Object& done = panel.create_child("Congrats");
   Place(done, {0.5f, 0}, {0, 820}, {780, 320});
   ui.congratsCanvas = &done;
-  AddLabel(done, "Text", "Congratulations!<br>Every icon is colored.", 50, {0.5f, 0}, {0, 0},
-           {620, 140}, {70, 60, 120, 255})
+  AddLabel(done, "Text", Tr("win.congrats"), 50, {0.5f, 0}, {0, 0}, {620, 140}, {70, 60, 120, 255})
       .shrink_to_fit = true;
   for (float side : {-1.0f, 1.0f})
     AddImage(done, side < 0 ? "StarLeft" : "StarRight", UiSprite(world, "icons/star"), {0.5f, 0},
              {side * 320, 24}, {72, 72})
         .raycast_target = false;
-  auto& back = AddWideButton(done, "BackButton", "green", "MENU", {0.5f, 0}, {0, 165});
+  auto& back = AddWideButton(done, "BackButton", "green", Tr("win.menu"), {0.5f, 0}, {0, 165});
   ui.Keep(back.on_click.connect(&ui, &GameUI::BackToMain));
   back.object().add_component<engine::ui::DefaultButton>();
   done.set_active(false);
@@ -123,7 +123,7 @@ void BuildWinScreen(engine::Object& screen, GameUI& ui) {
   engine::Object& overlay = AddOverlay(screen, "WinScreen", kWinOrder);
   ui.winScreenCanvas = &overlay;
   engine::Object& panel = AddPanel(overlay, "panels/panel_large", 1110, {900, 1200}).object();
-  ui.greatJobText = &AddRibbon(panel, "GREAT JOB!");
+  ui.greatJobText = &AddRibbon(panel, Tr("win.great_job"));
 
   engine::Object& picture = panel.create_child("WinPicture");
   Place(picture, {0.5f, 0}, {0, 150}, {kWinPicture, kWinPicture});
@@ -141,7 +141,7 @@ void BuildWinScreen(engine::Object& screen, GameUI& ui) {
   ui.iconWinNameText->shrink_to_fit = true;
   ui.iconWinNumberText =
       &AddLabel(panel, "IconNumber", "", 46, {0.5f, 0}, {0, 830}, {600, 70}, {120, 110, 160, 255});
-  auto& next = AddWideButton(panel, "NextButton", "green", "NEXT", {0.5f, 0}, {0, 950});
+  auto& next = AddWideButton(panel, "NextButton", "green", Tr("win.next"), {0.5f, 0}, {0, 950});
   ui.Keep(next.on_click.connect(&ui, &GameUI::NextIcon));
   next.object().add_component<engine::ui::DefaultButton>();
   ui.winNextButton = &next.object();
@@ -155,14 +155,12 @@ void BuildGameOverlays(engine::Object& screen, GameUI& ui) {
     engine::Object& help = AddOverlay(screen, "HelpScreen", kOverlayOrder);
     ui.helpScreenCanvas = &help;
     engine::Object& panel = AddPanel(help, "panels/panel_large", 1000, {900, 1100}).object();
-    AddRibbon(panel, "HOW TO PLAY");
-    AddLabel(panel, "Text",
-             "Press the colors<br>of the icon, in any order.<br><br>A wrong color<br>costs a "
-             "life.<br><br>The hammer removes<br>a wrong color,<br>the paintbrush places<br>a "
-             "right one.",
-             46, {0.5f, 0}, {0, 170}, {780, 700}, {70, 60, 120, 255})
+    AddRibbon(panel, Tr("help.title"));
+    AddLabel(panel, "Text", Tr("help.text"), 46, {0.5f, 0}, {0, 170}, {780, 700},
+             {70, 60, 120, 255})
         .shrink_to_fit = true;
-    auto& close = AddWideButton(panel, "CloseButton", "blue", "GOT IT", {0.5f, 0}, {0, 880});
+    auto& close =
+        AddWideButton(panel, "CloseButton", "blue", Tr("help.close"), {0.5f, 0}, {0, 880});
     ui.Keep(close.on_click.connect(&ui, &GameUI::CloseHelp));
     close.object().add_component<engine::ui::DefaultButton>();
   }
@@ -172,8 +170,8 @@ void BuildGameOverlays(engine::Object& screen, GameUI& ui) {
     engine::Object& panel = AddPanel(lost, "panels/panel_small", 960, {880, 640}).object();
     AddImage(panel, "BrokenHeart", UiSprite(world, "icons/heart_broken"), {0.5f, 0}, {0, 80},
              {200, 200});
-    AddLabel(panel, "Text", "Challenge lost!<br>It starts over, shuffled.", 54, {0.5f, 0}, {0, 330},
-             {760, 200}, {70, 60, 120, 255})
+    AddLabel(panel, "Text", Tr("lost.text"), 54, {0.5f, 0}, {0, 330}, {760, 200},
+             {70, 60, 120, 255})
         .shrink_to_fit = true;
   }
   {
@@ -181,9 +179,10 @@ void BuildGameOverlays(engine::Object& screen, GameUI& ui) {
     engine::Object& none = AddOverlay(screen, "NothingPlayable", kOverlayOrder);
     ui.nothingPlayableCanvas = &none;
     engine::Object& panel = AddPanel(none, "panels/panel_small", 960, {880, 640}).object();
-    AddLabel(panel, "Text", "These icons<br>cannot be shown.<br>Your progress is kept.", 54,
-             {0.5f, 0}, {0, 90}, {820, 300}, {70, 60, 120, 255});
-    auto& back = AddWideButton(panel, "BackButton", "green", "BACK", {0.5f, 0}, {0, 440});
+    AddLabel(panel, "Text", Tr("unplayable.text"), 54, {0.5f, 0}, {0, 90}, {820, 300},
+             {70, 60, 120, 255});
+    auto& back =
+        AddWideButton(panel, "BackButton", "green", Tr("unplayable.back"), {0.5f, 0}, {0, 440});
     ui.Keep(back.on_click.connect(&ui, &GameUI::BackToMain));
   }
 }

@@ -26,7 +26,7 @@ inline constexpr int kLayers = 6;
 // A dialog panel centred across the overlay at `centreY`, and a title ribbon across its top.
 engine::ui::Image& AddPanel(engine::Object& overlay, const char* picture, float centreY,
                             engine::Vec2 size);
-engine::ui::Text& AddRibbon(engine::Object& panel, const std::string& title);
+engine::ui::Text& AddRibbon(engine::Object& panel, engine::text::Phrase title);
 
 void BuildWinScreen(engine::Object& screen, Monos::GameUI& ui);
 void BuildGameOverlays(engine::Object& screen, Monos::GameUI& ui);

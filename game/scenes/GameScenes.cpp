@@ -6,7 +6,10 @@
 #include "engine/core/log.h"
 #include "engine/io/worker.h"
 #include "engine/services/services.h"
+#include "engine/text/language.h"
+#include "game/configs/SceneNames.h"
 #include "game/scenes/GameDump.h"
+#include "game/text/Texts.h"
 
 namespace Tintwise::Scenes {
 namespace {
@@ -20,6 +23,7 @@ void StartServices(engine::App& app, std::vector<std::string> args) {
   svc::ServicesSettings settings = svc::load_services_settings(
       {folders.app_data / "services.json", folders.user_data / "services.json"});
   svc::take_services_options(args, settings);  // already checked by main()
+  settings.app_version = app.options().version;
   auto* worker = app.world().service<engine::Worker>();
   if (!worker) {
     engine::log::error("The online services need the app's worker thread; they stay off.");
@@ -29,18 +33,34 @@ void StartServices(engine::App& app, std::vector<std::string> args) {
                                                   *engine::WebWorker::of(app.world()), settings);
   svc::Services* online = services.get();
   app.add_dump_section("analytics", [online] { return online->analytics().dump(); });
+  // What the insert address has not taken yet: a script waits for it to reach 0.
+  app.add_dump_section("analyticsOutbox", [online] {
+    return nlohmann::json{{"unsent", online->analytics().unsent()}};
+  });
   app.adopt(std::move(services));
+}
+
+// The texts in every language, shown in the player's choice or the system's language.
+void StartLanguages(engine::App& app) {
+  auto strings = std::make_shared<engine::text::Strings>();
+  Texts::AddLanguages(*strings);
+  strings->set_language(
+      Texts::StartLanguage(*strings, app.store(), engine::text::system_languages()));
+  engine::log::info("Language: " + strings->language());
+  app.world().set_service<engine::text::Strings>(strings.get());
+  app.adopt(std::move(strings));
 }
 
 }  // namespace
 
 void RegisterGame(engine::App& app, const std::vector<std::string>& args) {
+  StartLanguages(app);
   StartServices(app, args);
   engine::SceneManager& scenes = app.scenes();
   scenes.register_scene(kStartupSceneName, BuildStartupScene);
-  scenes.register_scene("MainMenu", BuildMainMenuScene, MainMenuPictures());
-  scenes.register_scene("Game", BuildGameScene, GamePictures());
-  scenes.register_scene("Shop", BuildShopScene, ShopPictures());
+  scenes.register_scene(Configs::SceneNames::kMainMenu, BuildMainMenuScene, MainMenuPictures());
+  scenes.register_scene(Configs::SceneNames::kGame, BuildGameScene, GamePictures());
+  scenes.register_scene(Configs::SceneNames::kShop, BuildShopScene, ShopPictures());
   scenes.register_scene(kGallerySceneName, BuildGalleryScene);
   app.add_dump_section("game", GameDumpSection);
   engine::World* world = &app.world();

@@ -28,11 +28,12 @@ engine::ui::Button& CloseButton(engine::Object& panel, const std::string& name) 
 
 // A switch of the settings: its name on the left, a round ToggleButton on the right whose
 // check mark shows `onMark` / `offMark`.
-ToggleButton& AddSwitch(engine::Object& panel, const std::string& name, const std::string& text,
+ToggleButton& AddSwitch(engine::Object& panel, const std::string& name, engine::text::Phrase text,
                         const std::string& color, const std::string& onMark,
                         const std::string& offMark, float y) {
   engine::World& world = panel.world();
-  auto& label = AddLabel(panel, name + "Label", text, 52, {0, 0}, {90, y + 30}, {560, 110}, kInk);
+  auto& label =
+      AddLabel(panel, name + "Label", std::move(text), 52, {0, 0}, {90, y + 30}, {560, 110}, kInk);
   label.alignment = engine::ui::Alignment::MiddleLeft;
   auto& body = AddImage(panel, name, UiSprite(world, "buttons/round_" + color), {1, 0}, {-90, y},
                         {154, 168});
@@ -51,17 +52,15 @@ ToggleButton& AddSwitch(engine::Object& panel, const std::string& name, const st
 }
 
 void BuildConfirmPopUp(engine::Object& settings, MainMenu& menu) {
-  engine::Object& panel = AddDialog(settings, "ConfirmPopUp", kSettingsPopUpOrder, "RESET?",
-                                    {880, 640}, /*large=*/false);
-  AddLabel(
-      panel, "Question",
-      "Start again from the first icon?<br>Levels and challenge icons<br>go back to the start.", 44,
-      {0.5f, 0}, {0, 170}, {760, 220}, kInk)
+  engine::Object& panel = AddDialog(settings, "ConfirmPopUp", kSettingsPopUpOrder,
+                                    Tr("reset.title"), {880, 640}, /*large=*/false);
+  AddLabel(panel, "Question", Tr("reset.question"), 44, {0.5f, 0}, {0, 170}, {760, 220}, kInk)
       .shrink_to_fit = true;
-  auto& ok = AddWideButton(panel, "OkButton", "red", "RESET", {0.5f, 0}, {-185, 420}, {330, 140});
+  auto& ok =
+      AddWideButton(panel, "OkButton", "red", Tr("reset.ok"), {0.5f, 0}, {-185, 420}, {330, 140});
   menu.Keep(ok.on_click.connect(&menu, &MainMenu::OkPopUp));
-  auto& cancel =
-      AddWideButton(panel, "CancelButton", "grey", "CANCEL", {0.5f, 0}, {185, 420}, {330, 140});
+  auto& cancel = AddWideButton(panel, "CancelButton", "grey", Tr("reset.cancel"), {0.5f, 0},
+                               {185, 420}, {330, 140});
   cancel.object().add_component<engine::ui::DefaultButton>();
   menu.Keep(cancel.on_click.connect(&menu, &MainMenu::CancelPopUp));
   menu.confirmPopUp = panel.parent();
@@ -70,7 +69,7 @@ void BuildConfirmPopUp(engine::Object& settings, MainMenu& menu) {
 }  // namespace
 
 engine::Object& AddDialog(engine::Object& parent, const std::string& name, int sortingOrder,
-                          const std::string& title, engine::Vec2 size, bool large) {
+                          engine::text::Phrase title, engine::Vec2 size, bool large) {
   engine::World& world = parent.world();
   engine::Object& overlay = AddOverlay(parent, name, sortingOrder);
   auto& panel = AddImage(overlay, "Panel",
@@ -80,89 +79,68 @@ engine::Object& AddDialog(engine::Object& parent, const std::string& name, int s
                           {0, -100}, {760, 200});
   ribbon.raycast_target = false;
   // Within the ribbon's flat face, not over its folded ends.
-  auto& text = AddLabel(ribbon.object(), "Title", title, 64, {0.5f, 0.5f}, {0, -14}, {540, 120});
-  text.shrink_to_fit = true;
+  auto& text =
+      AddLabel(ribbon.object(), "Title", std::move(title), 64, {0.5f, 0.5f}, {0, -14}, {540, 120});
+  text.min_font_size = text.font_size * 11 / 20;  // a ribbon holds one line: it shrinks first
   text.object().add_component<engine::ui::DropShadow>().offset = {0, 4};
   return panel.object();
 }
 
 void BuildSettings(engine::Object& root, MainMenu& menu) {
   engine::Object& panel =
-      AddDialog(root, "SettingsCanvas", kSettingsOrder, "SETTINGS", {960, 1280});
+      AddDialog(root, "SettingsCanvas", kSettingsOrder, Tr("settings.title"), {960, 1400});
   menu.settingsCanvas = panel.parent();
   menu.Keep(
       CloseButton(panel, "CloseSettings").on_click.connect(&menu, &MainMenu::BackFromSettings));
 
-  menu.soundButton = &AddSwitch(panel, "SoundButton", "Sound", "orange", "glyphs/sound_on",
-                                "glyphs/sound_off", 170);
+  menu.soundButton = &AddSwitch(panel, "SoundButton", Tr("settings.sound"), "orange",
+                                "glyphs/sound_on", "glyphs/sound_off", 160);
   menu.Keep(menu.soundButton->OnSwitched.connect([&menu](bool) { menu.CheckSound(); }));
-  menu.colorBlindButton = &AddSwitch(panel, "ColorBlindButton", "Color-blind symbols", "blue",
-                                     "icons/tick_on", "icons/tick_off", 370);
+  menu.colorBlindButton = &AddSwitch(panel, "ColorBlindButton", Tr("settings.color_blind"), "blue",
+                                     "icons/tick_on", "icons/tick_off", 340);
   menu.Keep(
       menu.colorBlindButton->OnSwitched.connect([&menu](bool) { menu.CheckColorBlindAssist(); }));
 
-  auto& tutorial =
-      AddWideButton(panel, "TutorialButton", "green", "TUTORIAL", {0.5f, 0}, {0, 600}, {640, 160});
+  // The language row: its name on the left, the language shown on the button that changes it.
+  auto& languageLabel = AddLabel(panel, "LanguageLabel", Tr("settings.language"), 52, {0, 0},
+                                 {90, 540}, {360, 110}, kInk);
+  languageLabel.alignment = engine::ui::Alignment::MiddleLeft;
+  auto& language = AddWideButton(panel, "LanguageButton", "blue", Tr("language.name"), {1, 0},
+                                 {-70, 520}, {420, 150});
+  menu.Keep(language.on_click.connect(&menu, &MainMenu::NextLanguage));
+
+  auto& tutorial = AddWideButton(panel, "TutorialButton", "green", Tr("settings.tutorial"),
+                                 {0.5f, 0}, {0, 720}, {640, 160});
   menu.Keep(tutorial.on_click.connect(&menu, &MainMenu::Tutorial));
-  auto& reset =
-      AddWideButton(panel, "ResetButton", "red", "RESET PROGRESS", {0.5f, 0}, {0, 790}, {640, 160});
+  auto& reset = AddWideButton(panel, "ResetButton", "red", Tr("settings.reset"), {0.5f, 0},
+                              {0, 900}, {640, 160});
   menu.Keep(reset.on_click.connect(&menu, &MainMenu::ShowConfirmPopUp));
-  auto& disclaimer = AddWideButton(panel, "DisclaimerButton", "grey", "DISCLAIMER", {0.5f, 0},
-                                   {0, 980}, {640, 160});
+  auto& disclaimer = AddWideButton(panel, "DisclaimerButton", "grey", Tr("settings.disclaimer"),
+                                   {0.5f, 0}, {0, 1080}, {640, 160});
   menu.Keep(disclaimer.on_click.connect(&menu, &MainMenu::Disclaimer));
-  menu.resetDoneToast = &AddToast(panel, "ResetDone", {0.5f, 0}, {0, 1140}, {800, 80}, 48, kInk);
+  menu.resetDoneToast = &AddToast(panel, "ResetDone", {0.5f, 0}, {0, 1250}, {800, 80}, 48, kInk);
 
   BuildConfirmPopUp(*menu.settingsCanvas, menu);
 }
 
-namespace {
-
-// The credit of the icon art, as shipped beside the art; its own words if the file is missing.
-std::string ArtCredit(engine::World& world) {
-  const auto* resources = world.service<engine::Resources>();
-  const auto path = resources ? resources->find("credits.txt") : std::filesystem::path();
-  const std::optional<std::string> text =
-      path.empty() ? std::nullopt : engine::read_file(path, nullptr, 64 * 1024);
-  std::string first = text ? text->substr(0, text->find('\n')) : std::string();
-  if (!first.empty()) {
-    // One line in the file; the label does not wrap, so it is broken where it reads well.
-    for (const std::string& breakAfter : {std::string(" –"), std::string(".")}) {
-      const auto at = first.find(breakAfter + " ");
-      if (at != std::string::npos) first.replace(at + breakAfter.size(), 1, "<br>");
-    }
-    return first;
-  }
-  engine::log::error("Resources/credits.txt is missing: the disclaimer shows the built-in credit.");
-  return "All emojis designed by OpenMoji –<br>the open-source emoji and icon project.<br>"
-         "License: CC BY-SA 4.0";
-}
-
-}  // namespace
-
 void BuildDisclaimer(engine::Object& root, MainMenu& menu) {
   engine::Object& panel =
-      AddDialog(root, "DisclaimerCanvas", kSettingsPopUpOrder, "DISCLAIMER", {960, 1100});
+      AddDialog(root, "DisclaimerCanvas", kSettingsPopUpOrder, Tr("disclaimer.title"), {960, 1100});
   menu.disclaimerCanvas = panel.parent();
   menu.Keep(
       CloseButton(panel, "CloseDisclaimer").on_click.connect(&menu, &MainMenu::CloseDisclaimer));
   // Inside the panel's inner area; a credit line longer than it gets a smaller font.
-  AddLabel(panel, "About",
-           "Tintwise is a coloring puzzle<br>made for fun. It is not linked<br>to the makers "
-           "of the things<br>its icons show.",
-           42, {0.5f, 0}, {0, 170}, {800, 240}, kInk)
+  AddLabel(panel, "About", Tr("disclaimer.about"), 42, {0.5f, 0}, {0, 170}, {800, 240}, kInk)
       .shrink_to_fit = true;
-  AddLabel(panel, "Credit", ArtCredit(root.world()), 38, {0.5f, 0}, {0, 470}, {800, 200}, kInk)
+  AddLabel(panel, "Credit", Tr("disclaimer.credit"), 38, {0.5f, 0}, {0, 470}, {800, 200}, kInk)
       .shrink_to_fit = true;
-  AddLabel(panel, "Share",
-           "The icon pictures and colors are made<br>from the OpenMoji drawings and "
-           "shared<br>under the same license, CC BY-SA 4.0.",
-           36, {0.5f, 0}, {0, 720}, {800, 200}, kInk)
+  AddLabel(panel, "Share", Tr("disclaimer.share"), 36, {0.5f, 0}, {0, 720}, {800, 200}, kInk)
       .shrink_to_fit = true;
 }
 
 void BuildMoreGames(engine::Object& root, MainMenu& menu) {
   engine::Object& panel =
-      AddDialog(root, "MoreGamesPanel", kMenuPanelOrder, "MORE GAMES", {960, 1280});
+      AddDialog(root, "MoreGamesPanel", kMenuPanelOrder, Tr("more_games.title"), {960, 1280});
   menu.trMoregamesPanel = panel.parent();
   menu.Keep(
       CloseButton(panel, "CloseMoreGames").on_click.connect(&menu, &MainMenu::CloseMoreGames));
@@ -179,8 +157,8 @@ void BuildMoreGames(engine::Object& root, MainMenu& menu) {
   scroll.padding.top = scroll.padding.bottom = 10;
   menu.moreGamesScroll = &scroll;
   menu.trMoreGamesContent = &content;
-  menu.moreGamesEmptyText = &AddLabel(panel, "NothingYet", "No other games to show yet.", 44,
-                                      {0.5f, 0}, {0, 560}, {840, 80}, kInk)
+  menu.moreGamesEmptyText = &AddLabel(panel, "NothingYet", Tr("more_games.empty"), 44, {0.5f, 0},
+                                      {0, 560}, {840, 80}, kInk)
                                  .object();
   // One entry per row: picture, name, and the button that opens its page. The list places it.
   menu.crossPromotionButtonPrefab = [](engine::Object& parent) -> engine::Object& {
@@ -192,7 +170,7 @@ void BuildMoreGames(engine::Object& root, MainMenu& menu) {
     // A long name takes two lines, then a smaller font, rather than run past the panel.
     name.wrap = true;
     name.shrink_to_fit = true;
-    AddWideButton(entry, "Open", "green", "PLAY", {0, 0.5f}, {240, 58}, {300, 100});
+    AddWideButton(entry, "Open", "green", Tr("more_games.play"), {0, 0.5f}, {240, 58}, {300, 100});
     return entry;
   };
 }
@@ -200,8 +178,8 @@ void BuildMoreGames(engine::Object& root, MainMenu& menu) {
 namespace {
 
 struct ChallengeLook {
-  const char* name;  // also the button's object name
-  const char* title;
+  const char* name;   // also the button's object name
+  const char* title;  // its key
   const char* color;
   engine::ui::Text* MainMenu::*label;
   engine::ui::Image* MainMenu::*lock;
@@ -210,16 +188,16 @@ struct ChallengeLook {
 };
 
 const ChallengeLook kLooks[] = {
-    {"XmasEntry", "Christmas", "red", &MainMenu::txt_christmasChallenge,
+    {"XmasEntry", "challenges.xmas", "red", &MainMenu::txt_christmasChallenge,
      &MainMenu::img_lockChristmasChallenge, &MainMenu::xmasButton,
      &MainMenu::PlayVideoToUnlockChristmasChallenge},
-    {"MotorEntry", "Motor", "blue", &MainMenu::txt_MotorChallenge,
+    {"MotorEntry", "challenges.motor", "blue", &MainMenu::txt_MotorChallenge,
      &MainMenu::img_lockMotorChallenge, &MainMenu::motorButton,
      &MainMenu::PlayVideoToUnlockMotorChallenge},
-    {"UsaSportsEntry", "USA sports", "purple", &MainMenu::txt_USAmasChallenge,
+    {"UsaSportsEntry", "challenges.usa_sports", "purple", &MainMenu::txt_USAmasChallenge,
      &MainMenu::img_lockUSAChallenge, &MainMenu::usaSportButton,
      &MainMenu::PlayVideoToUnlockUSASportsChallenge},
-    {"CandiesEntry", "Candies", "pink", &MainMenu::txt_CandiesChallenge,
+    {"CandiesEntry", "challenges.candies", "pink", &MainMenu::txt_CandiesChallenge,
      &MainMenu::img_lockCandiesChallenge, &MainMenu::candiesButton,
      &MainMenu::PlayVideoToUnlockCandiesChallenge},
 };
@@ -227,7 +205,7 @@ const ChallengeLook kLooks[] = {
 void AddChallengeEntry(engine::Object& panel, MainMenu& menu, const ChallengeLook& look, float y) {
   engine::World& world = panel.world();
   engine::ui::Button& button =
-      AddWideButton(panel, look.name, look.color, look.title, {0.5f, 0}, {60, y}, {660, 220});
+      AddWideButton(panel, look.name, look.color, Tr(look.title), {0.5f, 0}, {60, y}, {660, 220});
   engine::Object& entry = button.object();
   // The name above, the lock state below it in two short lines, both clear of the face's rims.
   if (auto* title = entry.find("Label")) {
@@ -252,7 +230,7 @@ void AddChallengeEntry(engine::Object& panel, MainMenu& menu, const ChallengeLoo
 
 void BuildChallenges(engine::Object& root, MainMenu& menu) {
   engine::Object& panel =
-      AddDialog(root, "ChallengesCanvas", kMenuPanelOrder, "CHALLENGES", {960, 1280});
+      AddDialog(root, "ChallengesCanvas", kMenuPanelOrder, Tr("challenges.title"), {960, 1280});
   auto& back = AddRoundButton(panel, "BackFromChallenges", "blue", "back", {0, 0}, {10, -40}, 140);
   back.object().add_component<engine::ui::DefaultButton>();
   menu.Keep(back.on_click.connect(&menu, &MainMenu::BackFromChallenges));
@@ -261,8 +239,7 @@ void BuildChallenges(engine::Object& root, MainMenu& menu) {
     AddChallengeEntry(panel, menu, look, y);
     y += 260;
   }
-  AddLabel(panel, "Hint", "Watch videos to unlock a challenge.", 34, {0.5f, 1}, {0, -58}, {840, 50},
-           kInk);
+  AddLabel(panel, "Hint", Tr("challenges.hint"), 34, {0.5f, 1}, {0, -58}, {840, 50}, kInk);
 }
 
 }  // namespace Tintwise::Scenes

@@ -18,24 +18,24 @@ namespace {
 using Monos::MainMenu;
 
 void BuildMenuButtons(engine::Object& screen, MainMenu& menu) {
-  auto& play =
-      AddWideButton(screen, "PlayButton", "green", "PLAY", {0.5f, 0}, {0, 640}, {640, 230});
+  auto& play = AddWideButton(screen, "PlayButton", "green", Tr("menu.play"), {0.5f, 0}, {0, 640},
+                             {640, 230});
   play.object().add_component<engine::ui::DefaultButton>();
   menu.playButton = &play;
   menu.Keep(play.on_click.connect(&menu, &MainMenu::Play));
 
-  auto& challenges = AddWideButton(screen, "ChallengesButton", "purple", "CHALLENGES", {0.5f, 0},
-                                   {0, 930}, {640, 180});
+  auto& challenges = AddWideButton(screen, "ChallengesButton", "purple", Tr("menu.challenges"),
+                                   {0.5f, 0}, {0, 930}, {640, 180});
   menu.challengesButton = &challenges;
   menu.Keep(challenges.on_click.connect(&menu, &MainMenu::Challenges));
 
-  auto& shop =
-      AddWideButton(screen, "ShopButton", "orange", "SHOP", {0.5f, 0}, {0, 1140}, {640, 180});
+  auto& shop = AddWideButton(screen, "ShopButton", "orange", Tr("menu.shop"), {0.5f, 0}, {0, 1140},
+                             {640, 180});
   menu.shopButton = &shop;
   menu.Keep(shop.on_click.connect(&menu, &MainMenu::Shop));
 
-  auto& more = AddWideButton(screen, "MoreGamesButton", "pink", "MORE GAMES", {0.5f, 0}, {0, 1350},
-                             {640, 180});
+  auto& more = AddWideButton(screen, "MoreGamesButton", "pink", Tr("menu.more_games"), {0.5f, 0},
+                             {0, 1350}, {640, 180});
   menu.Keep(more.on_click.connect(&menu, &MainMenu::ShowMoregames));
 }
 

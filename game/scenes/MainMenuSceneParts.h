@@ -27,6 +27,6 @@ void BuildTutorial(engine::Object& root, Monos::MainMenu& menu);
 
 // A panel on a dimmed overlay of its own canvas, with a title ribbon: returns the panel.
 engine::Object& AddDialog(engine::Object& parent, const std::string& name, int sortingOrder,
-                          const std::string& title, engine::Vec2 size, bool large = true);
+                          engine::text::Phrase title, engine::Vec2 size, bool large = true);
 
 }  // namespace Tintwise::Scenes

@@ -67,7 +67,18 @@ engine::ui::Text& AddLabel(engine::Object& parent, std::string name, std::string
   label.font_size = size;
   label.alignment = engine::ui::Alignment::MiddleCenter;
   label.color = color;
+  label.shrink_to_fit = true;
+  label.min_font_size = size * 3 / 4;
   label.set_text(std::move(text));
+  return label;
+}
+
+engine::ui::Text& AddLabel(engine::Object& parent, std::string name, engine::text::Phrase phrase,
+                           int size, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 box,
+                           engine::Rgba color) {
+  auto& label =
+      AddLabel(parent, std::move(name), std::string(), size, anchor, position, box, color);
+  label.set_phrase(std::move(phrase));
   return label;
 }
 
@@ -107,14 +118,13 @@ engine::ui::Button& AddRoundButton(engine::Object& parent, std::string name,
 }
 
 engine::ui::Button& AddWideButton(engine::Object& parent, std::string name,
-                                  const std::string& color, const std::string& label,
+                                  const std::string& color, engine::text::Phrase label,
                                   engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size) {
   engine::World& world = parent.world();
   auto& body = AddImage(parent, std::move(name), UiSprite(world, "buttons/button_" + color), anchor,
                         position, size);
-  auto& text = AddLabel(body.object(), "Label", label, static_cast<int>(size.y * 0.36f),
+  auto& text = AddLabel(body.object(), "Label", std::move(label), static_cast<int>(size.y * 0.36f),
                         {0.5f, 0.45f}, {0, 0}, {size.x * 0.86f, size.y * 0.7f});
-  text.shrink_to_fit = true;  // a long label stays inside the button's face
   auto& shadow = text.object().add_component<engine::ui::DropShadow>();
   shadow.offset = {0, 3};
   // White on the light grey body does not read: that body takes the panels' ink.

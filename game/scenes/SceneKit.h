@@ -10,6 +10,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/SoundManager.h"
+#include "game/text/Texts.h"
 
 namespace engine {
 class World;
@@ -35,8 +36,14 @@ engine::ui::RectTransform& Stretch(engine::Object& object);
 engine::ui::Canvas& AddCanvas(engine::Object& object, int sortingOrder);
 engine::ui::Image& AddImage(engine::Object& parent, std::string name, engine::SpriteRef sprite,
                             engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 size);
+// A label shrinks to fit its box down to three quarters of `size`, then breaks its lines: a
+// longer language stays inside. The first says a fixed text (digits, a name), the second a
+// phrase in the player's language.
 engine::ui::Text& AddLabel(engine::Object& parent, std::string name, std::string text, int size,
                            engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 box,
+                           engine::Rgba color = {255, 255, 255, 255});
+engine::ui::Text& AddLabel(engine::Object& parent, std::string name, engine::text::Phrase phrase,
+                           int size, engine::Vec2 anchor, engine::Vec2 position, engine::Vec2 box,
                            engine::Rgba color = {255, 255, 255, 255});
 
 // Buttons, one builder per kind. Each makes the engine button that takes the clicks; the
@@ -51,7 +58,7 @@ engine::ui::Button& AddRoundButton(engine::Object& parent, std::string name,
                                    engine::Vec2 anchor, engine::Vec2 position, float width = 150);
 //   wide: a wide colored body with a label (Play, Next, Back)
 engine::ui::Button& AddWideButton(engine::Object& parent, std::string name,
-                                  const std::string& color, const std::string& label,
+                                  const std::string& color, engine::text::Phrase label,
                                   engine::Vec2 anchor, engine::Vec2 position,
                                   engine::Vec2 size = {420, 154});
 //   picture: a picture that is the button (the power-ups)

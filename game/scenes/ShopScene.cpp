@@ -48,10 +48,10 @@ void BuildBackground(engine::Object& screen, ShopUI& shop) {
 }
 
 void BuildProgress(engine::Object& panel, ShopUI& shop) {
-  shop.iconNumberText =
-      &AddLabel(panel, "IconNumber", "Icon 1", 64, {0.5f, 0}, {0, 170}, {800, 90}, kInk);
-  shop.lvlNumberText =
-      &AddLabel(panel, "LevelNumber", "Level 1", 52, {0.5f, 0}, {0, 270}, {800, 80}, kInk);
+  shop.iconNumberText = &AddLabel(panel, "IconNumber", Tr("shop.icon", {1}), 64, {0.5f, 0},
+                                  {0, 170}, {800, 90}, kInk);
+  shop.lvlNumberText = &AddLabel(panel, "LevelNumber", Tr("shop.level", {1}), 52, {0.5f, 0},
+                                 {0, 270}, {800, 80}, kInk);
   shop.lvlSlider = &AddProgressBar(panel, "LevelSlider", {0.5f, 0}, {0, 370}, {640, 64});
 }
 
@@ -62,10 +62,9 @@ void BuildOffer(engine::Object& panel, ShopUI& shop) {
   AddImage(panel, "Heart", UiSprite(world, "icons/heart"), {0.5f, 0}, {-90, 560}, {200, 200})
       .raycast_target = false;
   AddLabel(panel, "PlusOne", "+1", 110, {0.5f, 0}, {110, 580}, {220, 160}, kInk);
-  AddLabel(panel, "OfferText", "One free life<br>for one video", 46, {0.5f, 0}, {0, 780},
-           {700, 130}, kInk);
-  auto& video =
-      AddWideButton(panel, "VideoButton", "green", "WATCH", {0.5f, 0}, {0, 1020}, {520, 160});
+  AddLabel(panel, "OfferText", Tr("shop.offer"), 46, {0.5f, 0}, {0, 780}, {700, 130}, kInk);
+  auto& video = AddWideButton(panel, "VideoButton", "green", Tr("shop.watch"), {0.5f, 0}, {0, 1020},
+                              {520, 160});
   AddImage(video.object(), "VideoGlyph", UiSprite(world, "glyphs/video"), {0, 0.5f}, {40, -8},
            {90, 90})
       .raycast_target = false;
@@ -96,7 +95,7 @@ void BuildShopScene(engine::Scene& scene) {
   auto& ribbon = AddImage(panel.object(), "Ribbon", UiSprite(world, "panels/ribbon"), {0.5f, 0},
                           {0, -100}, {760, 200});
   ribbon.raycast_target = false;
-  AddLabel(ribbon.object(), "Title", "SHOP", 64, {0.5f, 0.5f}, {0, -14}, {700, 120})
+  AddLabel(ribbon.object(), "Title", Tr("shop.title"), 64, {0.5f, 0.5f}, {0, -14}, {700, 120})
       .object()
       .add_component<engine::ui::DropShadow>()
       .offset = {0, 4};

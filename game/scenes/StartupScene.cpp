@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/media/audio.h"
 #include "game/configs/SceneLoadingConfig.h"
+#include "game/configs/SceneNames.h"
 #include "game/core/AdsManager.h"
 #include "game/core/AnalyticsEventsManager.h"
 #include "game/core/GameManager.h"
@@ -26,12 +27,12 @@ namespace {
 using Configs::SceneLoadingConfig;
 
 // The scene records: every screen scene loads beside the start-up scene.
-const SceneLoadingConfig kMainMenu{"MainMenu", nullptr, nullptr, engine::LoadMode::Additive,
-                                   true,       true};
-const SceneLoadingConfig kGame{"Game", &kMainMenu, nullptr, engine::LoadMode::Additive,
-                               false,  true};
-const SceneLoadingConfig kShop{"Shop", &kMainMenu, nullptr, engine::LoadMode::Additive,
-                               false,  true};
+const SceneLoadingConfig kMainMenu{Configs::SceneNames::kMainMenu, nullptr, nullptr,
+                                   engine::LoadMode::Additive,     true,    true};
+const SceneLoadingConfig kGame{Configs::SceneNames::kGame, &kMainMenu, nullptr,
+                               engine::LoadMode::Additive, false,      true};
+const SceneLoadingConfig kShop{Configs::SceneNames::kShop, &kMainMenu, nullptr,
+                               engine::LoadMode::Additive, false,      true};
 
 void ReleaseTuning(Core::PlayerSaveManager& save) {
   save.useRemoteConfig = true;

@@ -73,14 +73,18 @@ engine::Object& AddStep(engine::Object& canvas, const char* name) {
   return step;
 }
 
-engine::ui::Text& AddPhrase(engine::Object& step, const std::string& text, float y, int size = 50) {
-  auto& label = AddLabel(step, "Phrase", text, size, {0.5f, 0}, {0, y}, {1000, 300}, kInk);
+// On a card the phrase keeps within the card's inner width; over the background it may be
+// as wide as the screen's margins allow.
+engine::ui::Text& AddPhrase(engine::Object& step, engine::text::Phrase text, float y, int size = 50,
+                            float width = 860) {
+  auto& label =
+      AddLabel(step, "Phrase", std::move(text), size, {0.5f, 0}, {0, y}, {width, 300}, kInk);
   return label;
 }
 
-void AddNextButton(engine::Object& step, Tutorial& tutorial, const std::string& text) {
-  auto& next =
-      AddWideButton(step, "NextStepButton", "green", text, {0.5f, 1}, {0, -170}, {560, 190});
+void AddNextButton(engine::Object& step, Tutorial& tutorial, engine::text::Phrase text) {
+  auto& next = AddWideButton(step, "NextStepButton", "green", std::move(text), {0.5f, 1}, {0, -170},
+                             {560, 190});
   next.object().add_component<engine::ui::DefaultButton>();
   tutorial.Keep(next.on_click.connect(&tutorial, &Tutorial::CallNextTutoStep));
 }
@@ -90,12 +94,9 @@ void BuildIntro(engine::Object& canvas, Tutorial& tutorial) {
   engine::World& world = canvas.world();
   AddImage(step, "Card", UiSprite(world, "panels/panel_small"), {0.5f, 0}, {0, 620}, {960, 700})
       .raycast_target = false;
-  AddPhrase(step, "Welcome!", 700, 80);
-  AddPhrase(step,
-            "Every icon has lost its colors.<br>Pick the colors that belong to it<br>"
-            "and bring it back to life.",
-            900, 48);
-  AddNextButton(step, tutorial, "NEXT");
+  AddPhrase(step, Tr("tutorial.welcome"), 700, 80);
+  AddPhrase(step, Tr("tutorial.intro"), 900, 48);
+  AddNextButton(step, tutorial, Tr("tutorial.next"));
 }
 
 constexpr float kSwatch = 190, kSwatchGap = 30;
@@ -127,7 +128,7 @@ void BuildPractice(engine::Object& canvas, Tutorial& tutorial) {
   engine::World& world = canvas.world();
   const PracticeRecord record = ReadPracticeRecord(world);
   engine::Object& step = AddStep(canvas, "Bart");
-  AddPhrase(step, "Which color does this icon need?", 330, 54);
+  AddPhrase(step, Tr("tutorial.which"), 330, 54, 1000);
   AddImage(step, "PictureCard", UiSprite(world, "panels/case"), {0.5f, 0}, {0, 470}, {620, 620})
       .raycast_target = false;
   // The picture clears the card's rounded rim, as on the game screen.
@@ -157,12 +158,12 @@ void BuildPractice(engine::Object& canvas, Tutorial& tutorial) {
       AddImage(step, "Arrow", UiSprite(world, "icons/arrow"), {0.5f, 0}, {rightX, 1300}, {90, 110});
   arrow.raycast_target = false;
   tutorial.arrowImage = &arrow;
-  AddPhrase(step, "Press the right color.<br>A wrong one costs nothing here.", 1640, 42);
+  AddPhrase(step, Tr("tutorial.press"), 1640, 42, 1000);
 }
 
 void BuildTip(engine::Object& canvas, Tutorial& tutorial, const char* name,
-              const std::vector<std::string>& pictures, const std::string& text,
-              const std::string& button) {
+              const std::vector<std::string>& pictures, engine::text::Phrase text,
+              engine::text::Phrase button) {
   engine::World& world = canvas.world();
   engine::Object& step = AddStep(canvas, name);
   AddImage(step, "Card", UiSprite(world, "panels/panel_small"), {0.5f, 0}, {0, 560}, {960, 820})
@@ -173,8 +174,8 @@ void BuildTip(engine::Object& canvas, Tutorial& tutorial, const char* name,
         .raycast_target = false;
     x += 220;
   }
-  AddPhrase(step, text, 950, 46);
-  AddNextButton(step, tutorial, button);
+  AddPhrase(step, std::move(text), 950, 46);
+  AddNextButton(step, tutorial, std::move(button));
 }
 
 }  // namespace
@@ -196,12 +197,9 @@ void BuildTutorial(engine::Object& root, Monos::MainMenu& menu) {
   BuildIntro(canvas, tutorial);
   BuildPractice(canvas, tutorial);
   BuildTip(canvas, tutorial, "LivesTip", {"icons/heart", "icons/heart", "icons/heart_broken"},
-           "Every wrong color costs a life.<br>When they run out, wait for the<br>"
-           "spin wheel or watch a video.",
-           "NEXT");
+           Tr("tutorial.lives"), Tr("tutorial.next"));
   BuildTip(canvas, tutorial, "PowerUpsTip", {"icons/hammer", "icons/paintbrush"},
-           "Stuck? The hammer takes away<br>a wrong color, the paintbrush<br>places a right one.",
-           "LET'S PLAY");
+           Tr("tutorial.power_ups"), Tr("tutorial.play"));
   menu.tutorialCanvas = &canvas;
 }
 

@@ -1,4 +1,5 @@
-// The game screen's life (creation, frame, destruction) and the layout of one icon.
+// The game screen's life (creation, frame, destruction), its phase, the layout of one icon,
+// and the thin entries the controls call, each handed to the part it belongs to.
 #include "game/screens/GameUI.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/configs/SceneNames.h"
 #include "game/core/AnalyticsEventsManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelsDataManager.h"
@@ -20,6 +22,7 @@
 #include "game/frame/ScenesTransitionsManager.h"
 #include "game/screens/ColorSymbols.h"
 #include "game/screens/RateUs.h"
+#include "game/text/Texts.h"
 
 namespace Tintwise::Monos {
 
@@ -44,10 +47,10 @@ void GameUI::awake() {
   }
   if (playerSaveManager)
     countDownFinish =
-        playerSaveManager->OnCountDownFinish.connect(this, &GameUI::OnCountDownFinish);
+        playerSaveManager->OnCountDownFinish.connect([this] { lives.OnCountDownFinish(); });
   if (rateUs) rateUs->SetGameUIRef(this);
   RegisterAdListeners();
-  if (!lifeHearts.empty() && lifeHearts[0]) lifeHeartDefaultSprite = lifeHearts[0]->sprite;
+  lives.Awake();
   if (gameManager && gameManager->ItIsChallenge()) Show(lvlNumberText, false);
 }
 
@@ -58,14 +61,12 @@ void GameUI::start() {
   };
   waveOneOriginalPosition = rest(waveOneTransform);
   waveTwoOriginalPosition = rest(waveTwoTransform);
-  SetVideoButtonsReady(adsManager && adsManager->VideoRewardIsLoaded());
+  lives.SetVideoButtonsReady(adsManager && adsManager->VideoRewardIsLoaded());
 }
 
 void GameUI::update() {
-  if (moveColorToCase) MoveColor();
-  UpdateRoulette();
-  ShowWaitingTime();
-  ShowHoveredKey();
+  palette.Update();
+  lives.Update();
   UpdateWaves();
 }
 
@@ -77,8 +78,8 @@ void GameUI::on_destroy() {
 void GameUI::RegisterAdListeners() {
   // Delivered on the main thread, and only while this screen lives.
   videoListeners.Register(
-      adsManager, *this, [this](const engine::services::Reward&) { OnAdRewardWork(); },
-      [this] { OnAdLoadWork(); }, [this] { OnAdClosedWork(); });
+      adsManager, *this, [this](const engine::services::Reward&) { lives.OnAdRewardWork(); },
+      [this] { lives.SetVideoButtonsReady(true); }, [this] { lives.SetVideoButtonsReady(false); });
 }
 
 void GameUI::RemoveAdListeners() {
@@ -88,7 +89,11 @@ void GameUI::RemoveAdListeners() {
 // ---- Opening ---------------------------------------------------------------------------------
 
 void GameUI::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {
-  if (sceneConfig.sceneName != "Game" || !gameManager || leaving) return;
+  if (sceneConfig.sceneName != Configs::SceneNames::kGame || !gameManager || Leaving()) return;
+  OpenCurrentIcon();
+}
+
+void GameUI::OpenCurrentIcon() {
   gameManager->ForgetSkippedRecords();  // looked at anew: the level file may have been put right
   start_routine(gameManager->GetCurrentLvlDataInfo([this] { StartGame(); }));
 }
@@ -109,14 +114,11 @@ void GameUI::StartGame() {
   // Above icon 1 the whole level display is brought up to date; icon 1 keeps the slider empty
   // but still names the level, which a story started over keeps.
   if (ShownIconNumber() > 1)
-    RefreshPlayerLevelInfo(LevelRise::NONE);
+    win.RefreshPlayerLevelInfo(GameWin::LevelRise::NONE);
   else
-    ShowPlayerLevel(playerSaveManager->PlayerData().Level);
+    win.ShowPlayerLevel(playerSaveManager->PlayerData().Level);
   // Every color placed before the screen was left: the icon is won as it stands.
-  if (layerCounter == static_cast<int>(icon->ResultColors.Count())) {
-    inputAllowed = false;
-    CheckForWonGame();
-  }
+  if (palette.LayerCounter() == static_cast<int>(icon->ResultColors.Count())) win.CheckForWonGame();
 }
 
 // What keeps an icon from being shown on this screen, or "".
@@ -151,7 +153,7 @@ bool GameUI::PlayableOrSkipped(const LevelDataInfo& icon) {
 engine::Routine GameUI::SkipIcon(std::string reason) {
   constexpr int kNamedSkips = 5;
   engine::log::error(kLogPrefix + reason);
-  inputAllowed = false;
+  SetPhase(Phase::LIFE_CHECK);  // nothing to play until an icon is laid out
   gameManager->SkipRecord();
   int quiet = 0;
   const int count = gameManager->CurrentLvlDataLenght();
@@ -182,11 +184,10 @@ void GameUI::ShowNothingPlayable() {
   engine::log::error(std::string(kLogPrefix) + "no icon from " +
                      std::to_string(playerSaveManager->GetIconNumber()) +
                      " on can be shown; the saved progress is kept");
-  inputAllowed = false;
   HideLayers(iconLayers);
   Show(iconGuessed, false);
   if (iconNumberText)
-    iconNumberText->set_text("Icon<br>" + std::to_string(playerSaveManager->GetIconNumber()));
+    iconNumberText->set_phrase(Tr("game.icon_stacked", {playerSaveManager->GetIconNumber()}));
   Show(nothingPlayableCanvas, true);
 }
 
@@ -197,87 +198,26 @@ int GameUI::ShownIconNumber() const {
 void GameUI::NextIconProcess() {
   auto icon = Icon();
   if (!icon || !PlayableOrSkipped(*icon)) return;
-  iconCompleted = winSequenceRunning = nextRequested = pendingLevelUp = false;
-  challengeLost = false;
-  if (++numberOfIconsWithoutFails == 5 && playerSaveManager->GetLifes() < 8)
-    ShowChanceRouletteButton();
+  win.Reset();
+  lives.NewIcon();
   ResetGameUIInfo();
-  StartLifeCheck();
+  // The hearts show the saved lives from the first frame; the life check redraws them later.
+  lives.UpdateLifes();
+  lives.StartLifeCheck();
   RefreshPowersInfo();
   if (iconNumberText) {
-    std::string text = "Icon<br>" + std::to_string(ShownIconNumber());
+    iconNumberText->set_phrase(Tr("game.icon_stacked", {ShownIconNumber()}));
     if (playerSaveManager->testIcons)
-      text += "/" + std::to_string(gameManager->CurrentLvlDataLenght());
-    iconNumberText->set_text(text);
+      iconNumberText->set_text(Texts::Say(world(), *iconNumberText->phrase()) + "/" +
+                               std::to_string(gameManager->CurrentLvlDataLenght()));
   }
   HideLayers(iconLayers);
-  ShowEarnedColors();
-  for (size_t i = 0; i < icon->ResultColors.Count() && i < guessedColorCases.size(); ++i)
-    Show(guessedColorCases[i], true);
-  if (iconGuessed) iconGuessed->sprite = icon->Bn_Icon;
-  ShowPalette(PaletteOrder());
-  inputAllowed = HasLives();
-}
-
-// The result colors already placed, in the icon's own order, on the first layers and cases.
-void GameUI::ShowEarnedColors() {
-  auto icon = Icon();
-  layerCounter = 0;
-  for (const auto& [color, layer] : icon->ResultColors) {
-    if (ColorSelectable(color)) continue;
-    const size_t i = static_cast<size_t>(layerCounter++);
-    if (i >= iconLayers.size() || i >= guessedColorCases.size()) break;
-    iconLayers[i]->sprite = layer;
-    iconLayers[i]->fill_amount = 1;
-    Show(iconLayers[i], true);
-    FillCase(guessedColorCases[i]->object(), color);
-  }
-}
-
-// A case's child 0 shows the color placed in it.
-void GameUI::FillCase(engine::Object& caseObject, int color) {
-  if (caseObject.child_count() == 0) return;
-  auto* fill = caseObject.child(0).get_component<engine::ui::Image>();
-  if (!fill) return;
-  const auto& sprites = levelsDataManager->ColorSprites();
-  auto it = sprites.find(color);
-  fill->sprite = it != sprites.end() ? it->second : nullptr;
-  ShowColorSymbol(*fill, color);
-  Show(fill, true);
-}
-
-// The selectable colors in a random order (the world's generator: a seeded run repeats).
-std::vector<int> GameUI::PaletteOrder() const {
-  auto icon = Icon();
-  std::vector<int> colors;
-  for (int color : *icon->AvailableColors)
-    if (ColorSelectable(color) && std::find(colors.begin(), colors.end(), color) == colors.end())
-      colors.push_back(color);
-  std::shuffle(colors.begin(), colors.end(), world().random().generator());
-  return colors;
-}
-
-void GameUI::ShowPalette(const std::vector<int>& order) {
-  for (auto* slot : availableColors) Show(slot, false);
-  const auto& sprites = levelsDataManager->ColorSprites();
-  for (size_t i = 0; i < order.size() && i < availableColors.size(); ++i) {
-    engine::ui::Image* slot = availableColors[i];
-    const int color = order[i];
-    Show(slot, true);
-    auto it = sprites.find(color);
-    slot->sprite = it != sprites.end() ? it->second : nullptr;
-    ShowColorSymbol(*slot, color);
-    slot->object().set_name(std::to_string(color));
-    slot->color.a = 255;
-    if (auto* button = slot->get_component<engine::ui::Button>()) button->set_interactable(true);
-  }
-  // The rows place the slots once; while the icon is played they stay off so flights hold.
-  for (auto* row : {firstRowOfAvaibleColors, secondRowOfAvaibleColors})
-    if (row) row->apply();
+  palette.LayOut();
+  SetPhase(HasLives() ? Phase::PLAYING : Phase::LIFE_CHECK);
 }
 
 void GameUI::ResetGameUIInfo() {
-  queuedSlotKey = -1;
+  palette.DropQueuedKey();
   for (auto* overlay : {winScreenCanvas, helpScreenCanvas, rouletteCanvas, noLifesCanvas,
                         congratsCanvas, nothingPlayableCanvas})
     Show(overlay, false);
@@ -314,45 +254,71 @@ void GameUI::RefreshPowersInfo() {
     paintBrushesAmountText->set_text(std::to_string(data.PaintbrushAmount));
 }
 
-void GameUI::RefreshLifeHearts() {
-  const int lives = std::max(playerSaveManager->GetLifes(), 0);
-  for (size_t i = 0; i < lifeHearts.size(); ++i) {
-    engine::ui::Image* heart = lifeHearts[i];
-    if (!heart) continue;
-    heart->sprite = lifeHeartDefaultSprite;
-    if (auto* animator = heart->get_component<engine::fx::Animator>();
-        animator && animator->has_state("Idle"))
-      animator->play("Idle");
-    Show(heart, static_cast<int>(i) < lives);
-  }
-}
-
-void GameUI::UpdateLifes() {
-  const int lives = playerSaveManager->GetLifes();
-  if (lives < 6) {
-    Show(lifesHeartsAmountText, false);
-    RefreshLifeHearts();
-    return;
-  }
-  RefreshLifeHearts();
-  for (size_t i = 1; i < lifeHearts.size(); ++i) Show(lifeHearts[i], false);
-  if (lifesHeartsAmountText) lifesHeartsAmountText->set_text("x " + std::to_string(lives));
-  Show(lifesHeartsAmountText, true);
-}
-
-void GameUI::AddLifesToPlayer(int lifes) {
-  playerSaveManager->SetLifes(std::max(playerSaveManager->GetLifes(), 0) + lifes);
-  playerSaveManager->UpdatePlayerData();
-}
-
 void GameUI::DisableUI() {
   object().set_active(false);
+}
+
+// ---- The controls' entries, handed to their parts ---------------------------------------------
+
+void GameUI::PressColor(engine::ui::Image* slot) {
+  palette.PressColor(slot);
+}
+void GameUI::UseHammer() {
+  palette.UseHammer();
+}
+void GameUI::UsePaintbrush() {
+  palette.UsePaintbrush();
+}
+void GameUI::NextIcon() {
+  win.NextIcon();
+}
+void GameUI::GameFinished(Core::GameType gameType) {
+  win.GameFinished(gameType);
+}
+void GameUI::PressChanceRouletteButton() {
+  lives.PressChanceRouletteButton();
+}
+void GameUI::CallVideoForRouletteBonus() {
+  lives.CallVideoForRouletteBonus();
+}
+void GameUI::SpinRouletteAndGetBonus() {
+  lives.SpinRouletteAndGetBonus();
+}
+void GameUI::SpinRouletteV2() {
+  lives.SpinRouletteV2();
+}
+void GameUI::UpdateLifes() {
+  lives.UpdateLifes();
+}
+void GameUI::AddLifesToPlayer(int lifes) {
+  lives.AddLifesToPlayer(lifes);
 }
 
 // ---- Shared helpers --------------------------------------------------------------------------
 
 std::shared_ptr<LevelDataInfo> GameUI::Icon() const {
   return gameManager ? gameManager->CurrentLvlDataInfo() : nullptr;
+}
+
+bool GameUI::CanAct() const {
+  return phase == Phase::PLAYING && !OverlayShown() && HasLives();
+}
+
+bool GameUI::CanOpenShop() const {
+  return (phase == Phase::PLAYING || phase == Phase::NO_LIVES) && !lives.RouletteSpinning();
+}
+
+void GameUI::SetPhase(Phase next) {
+  (phase == Phase::LEAVING ? resumePhase : phase) = next;
+}
+
+void GameUI::EndPhase(Phase ended) {
+  Phase& holding = phase == Phase::LEAVING ? resumePhase : phase;
+  if (holding == ended) holding = Phase::PLAYING;
+}
+
+GameUI::Phase GameUI::Holding() const {
+  return phase == Phase::LEAVING ? resumePhase : phase;
 }
 
 bool GameUI::HasLives() const {
@@ -364,26 +330,6 @@ bool GameUI::OverlayShown() const {
                         congratsCanvas, loseChallengePanel, nothingPlayableCanvas})
     if (overlay && overlay->active_self()) return true;
   return rateUs && rateUs->Shown();
-}
-
-// A color is still on the palette while it occurs in PressedColors.
-bool GameUI::ColorSelectable(int color) const {
-  auto icon = Icon();
-  if (!icon || color < 0) return false;
-  const auto& pressed = icon->PressedColors;
-  return std::find(pressed.begin(), pressed.end(), color) != pressed.end();
-}
-
-int GameUI::SlotColor(const engine::ui::Image* slot) {
-  if (!slot) return 0;
-  const std::string& name = slot->object().name();
-  int color = 0;
-  for (char ch : name) {
-    if (ch < '0' || ch > '9') return 0;
-    color = color * 10 + (ch - '0');
-    if (color > 1000) return 0;
-  }
-  return color;
 }
 
 void GameUI::Show(engine::Object* object, bool on) {

@@ -2,19 +2,20 @@
 //
 // The "Game" scene's builder fills the public fields (widgets, tuning values) and binds the
 // controls to the public operations; the screen opens when the scene manager announces "Game"
-// (ActivateUI), asks GameManager for the current icon and lays it out (StartGame). Its behaviour
-// is split by subject over several files:
-//   GameUI.cpp            creation, frame, destruction, icon layout, hearts and counters
-//   GameUIGuessing.cpp    palette presses, the flight into the case, completion
-//   GameUILives.cpp       the life check, a lost challenge, running out of story lives, the
-//                         video shortcuts to the wheel
-//   GameUIRoulette.cpp    the spin wheel: opening, the eased spin, the reward
-//   GameUIPowerUps.cpp    hammer and paintbrush
-//   GameUIWin.cpp         win sequence, Next, player level, a finished list
-//   GameUINavigation.cpp  back, shop, help, keys, the advertising notices, the waves
+// (ActivateUI), asks GameManager for the current icon and lays it out (StartGame). The screen
+// keeps the widgets, the phase and the way out; its behaviour is in three parts, which the
+// controls reach through the screen's operations:
+//   GamePalette        the palette, presses, the flight into the case, slot keys, power-ups
+//   GameLives          hearts, the life check, a lost challenge, out of story lives, the videos
+//                      that lead to the wheel, and the spin wheel
+//   GameWin            completion, the win sequence, Next, the player level, a finished list
+//   GameUI.cpp         creation, frame, destruction, the phase, icon layout and counters
+//   GameUINavigation.cpp  back, shop (the one scene switch), help, keys, the waves
 //
-// Every player action goes through ActionsAllowed(): nothing is pressed while a color flies,
-// while the win sequence runs, while an overlay is up or once the screen has started to leave.
+// The screen is in one Phase at a time, which says what holds play; one rule, CanAct(), says
+// whether the player may act: only while playing, with lives and no overlay up. Nothing is
+// pressed while a color flies, while a wrong press's life check or the win sequence runs, while
+// the player is out of lives or at the wheel, or once the screen has started to leave.
 // Work that can outlive the screen (ad notices, scene switches, fades) never reaches it: the
 // routines are hosted by the screen, and anything handed to a manager checks the screen's
 // lifetime first.
@@ -35,6 +36,9 @@
 #include "game/core/AnalyticsTypes.h"
 #include "game/core/GameType.h"
 #include "game/core/Sounds.h"
+#include "game/screens/GameLives.h"
+#include "game/screens/GamePalette.h"
+#include "game/screens/GameWin.h"
 
 namespace engine::ui {
 class Button;
@@ -164,17 +168,30 @@ class GameUI : public engine::Component {
   // confirmation), is refused while a spin or the gift waits, and is Back otherwise.
   void OnBack();
 
+  // What holds play. LEAVING outlasts the others: what would have come next is kept for a switch
+  // that fails, which gives the screen back in that phase.
+  enum class Phase {
+    PLAYING,     // the palette and the power-ups take presses
+    FLYING,      // a placed color flies into its case
+    LIFE_CHECK,  // a wrong press is being counted (also before the first icon is laid out)
+    NO_LIVES,    // out of lives: the no-lives overlay or a challenge's lose panel
+    WHEEL,       // the spin wheel, from its opening until play comes back behind the fade
+    WINNING,     // from the icon's completion until the next one is laid out
+    LEAVING,     // a scene switch has started: everything is refused
+  };
+
   // ---- State, for the state dump and tests ---------------------------------------------------
-  bool InputAllowed() const { return inputAllowed; }
-  int LayerCounter() const { return layerCounter; }
-  bool MovingColor() const { return moveColorToCase; }
-  bool Leaving() const { return leaving; }
-  bool WinSequenceRunning() const { return winSequenceRunning; }
-  int NumberOfIconsWithoutFails() const { return numberOfIconsWithoutFails; }
-  bool RouletteSpinning() const { return rouletteSpinning; }
-  bool RouletteOneShot() const { return isRouletteOneShot; }
-  int IndexRouletteReward() const { return indexRouletteReward; }
-  float TimeToSpin() const { return timeToSpin; }
+  Phase CurrentPhase() const { return phase; }
+  bool InputAllowed() const { return CanAct(); }
+  int LayerCounter() const { return palette.LayerCounter(); }
+  bool MovingColor() const { return palette.Flying(); }
+  bool Leaving() const { return phase == Phase::LEAVING; }
+  bool WinSequenceRunning() const { return win.Running(); }
+  int NumberOfIconsWithoutFails() const { return lives.NumberOfIconsWithoutFails(); }
+  bool RouletteSpinning() const { return lives.RouletteSpinning(); }
+  bool RouletteOneShot() const { return lives.RouletteOneShot(); }
+  int IndexRouletteReward() const { return lives.IndexRouletteReward(); }
+  float TimeToSpin() const { return lives.TimeToSpin(); }
 
   // Base lives per wheel segment; a spin grants twice the amount.
   const std::map<int, int> rouletteBonusLifes = {{0, 2}, {1, 3}, {2, 2}, {3, 1}, {4, 4},  {5, 3},
@@ -188,18 +205,18 @@ class GameUI : public engine::Component {
   void on_destroy() override;
 
  private:
-  // GameUI.cpp: layout
+  friend class GamePalette;
+  friend class GameLives;
+  friend class GameWin;
+
+  // GameUI.cpp: opening and layout
+  void OpenCurrentIcon();
   void StartGame();
   void NextIconProcess();
   void ResetGameUIInfo();
   void HideLayers(const std::vector<engine::ui::Image*>& layers);
   void RefreshPowersInfo();
-  void RefreshLifeHearts();
   void DisableUI();
-  void ShowPalette(const std::vector<int>& order);
-  void ShowEarnedColors();
-  void FillCase(engine::Object& caseObject, int color);
-  std::vector<int> PaletteOrder() const;
   std::string UnplayableReason(const Core::LevelDataInfo& icon) const;
   bool PlayableOrSkipped(const Core::LevelDataInfo& icon);
   engine::Routine SkipIcon(std::string reason);
@@ -208,79 +225,33 @@ class GameUI : public engine::Component {
   int ShownIconNumber() const;
   void RegisterAdListeners();
   void RemoveAdListeners();
-  // The advertising notices' work, on the main thread (GameUINavigation.cpp).
-  void OnAdRewardWork();
-  void OnAdLoadWork();
-  void OnAdClosedWork();
-
-  // GameUIGuessing.cpp
-  bool PressedCorrectColor(engine::ui::Image* slot);
-  void WrongPress(engine::ui::Image* slot);
-  void MoveColor();
-  void ColorArrived();
-  void CheckForWonGame();
-  engine::Routine TestIcon();
-
-  // GameUILives.cpp
-  void StartLifeCheck();
-  engine::Routine CheckPlayerLife();
-  void BookChallengeLoss();
-  engine::Routine LoseChallenge();
-  engine::Routine RunOutOfStoryLives();
-  void ShowChanceRouletteButton();
-  void SetVideoButtonsReady(bool ready);
-  void ShowWaitingTime();
-  void OnCountDownFinish();
-  bool InStory() const { return playedGameType == Core::GameType::DEFAULT; }
-
-  // GameUIRoulette.cpp
-  void ShowRoulette();
-  void UpdateRoulette();
-  void RouletteReward();
-  engine::Routine PauseAfterRouletteReward();
-  void StartHammerStrike(engine::ui::Image* slot);
-  engine::Routine HammerStrike(engine::Vec2 centre, engine::Vec2 size, engine::SpriteRef swatch);
-  void PlayRouletteState(const char* state);  // "Idle", "Spinning", "ShowReward"
-  void SetWheelRotation(float degrees);
-  float WheelRotation() const;
-  // Fades to black, then runs `covered` (unless the screen is gone) and fades back to clear.
-  void FadeThrough(float toBlack, std::function<void()> covered);
-
-  // GameUIPowerUps.cpp
-  std::vector<int> DecoysLeft() const;
-  std::vector<int> ColorsToPlace() const;
-  void StrikeColor(int color);
-  void RiseSpentEvent(Core::AnalyticsPowerUpType type, const char* currency, int now);
-
-  // GameUIWin.cpp
-  // How a tenth story icon raises the level: not at all (the screen opening on it), saved with
-  // the advanced icon number by the win screen (play), or saved at once (the icon test mode).
-  enum class LevelRise { NONE, WITH_WIN_SCREEN, AT_ONCE };
-  void RefreshPlayerLevelInfo(LevelRise rise);
-  void ShowPlayerLevel(int level);
-  void PlayParticles(engine::Object* group);
-  engine::Routine ShowWinScreen();
-  void ShowCompletedIcon(int iconNumber);
-  engine::Routine NextIconRoutine();
-  void LaunchLevelStartEvent();
 
   // GameUINavigation.cpp
   engine::Routine BackToMainRoutine();
   bool LoaderCoversScreen() const;
   void Leave(const char* target);
+  void SwitchFailed();
   void UpdateWaves();
   void UpdateWave(engine::Object* wave, engine::fx::Material* material, engine::Vec2 rest, float y,
                   float u, float r, float P, float& c);
-  void ShowHoveredKey();
-  void PressSlotKey(int slot);
-  void PressQueuedSlotKey();
+
+  // The phase (GameUI.cpp).
+  // The one rule for every action of the player on the palette (presses, keys, power-ups, help).
+  bool CanAct() const;
+  // The shop button: while playing, and on the no-lives overlay.
+  bool CanOpenShop() const;
+  // Enters `next`; while leaving it becomes the phase a failed switch comes back to.
+  void SetPhase(Phase next);
+  // Play comes back when `ended` is what held it (a flight landed, a life check found lives,
+  // the wheel closed); anything else holding play stays.
+  void EndPhase(Phase ended);
+  // What holds play, or would once a switch under way fails.
+  Phase Holding() const;
 
   // Shared helpers (GameUI.cpp)
-  bool ActionsAllowed() const { return inputAllowed && !leaving; }
   bool HasLives() const;
   bool OverlayShown() const;
-  bool ColorSelectable(int color) const;
-  static int SlotColor(const engine::ui::Image* slot);
+  bool InStory() const { return playedGameType == Core::GameType::DEFAULT; }
   static void Show(engine::Object* object, bool on);
   template <class W>
   static void Show(W* widget, bool on) {
@@ -302,39 +273,16 @@ class GameUI : public engine::Component {
   Core::AdsManager* adsManager = nullptr;
   Core::AnalyticsEventsManager* analyticsManager = nullptr;
 
-  // Per icon.
-  int layerCounter = 0;
-  bool inputAllowed = false;
-  int numberOfIconsWithoutFails = 0;
-  bool moveColorToCase = false;
-  engine::ui::Image* movingColorObj = nullptr;
-  engine::ui::Image* goalColorCaseObj = nullptr;
-  int queuedSlotKey = -1;  // the palette slot of a key typed during the flight, or -1
-  bool usedPaintbrush = false;
-  bool iconCompleted = false;       // the win was taken: completion is tested once
-  bool winSequenceRunning = false;  // from completion until the next icon is laid out
-  bool nextRequested = false;       // Next acts once per icon
-  bool pendingLevelUp = false;      // saved with the advanced icon number, in one write
-  bool listFinished = false;        // the win's retrieval found the list done: nothing starts
-  bool challengeLost = false;       // booked at the press; the life check shows it
+  GamePalette palette{*this};
+  GameLives lives{*this};
+  GameWin win{*this};
+
+  Phase phase = Phase::LIFE_CHECK;
+  Phase resumePhase = Phase::LIFE_CHECK;  // while leaving: the phase a failed switch restores
   Core::GameType playedGameType = Core::GameType::DEFAULT;
-
-  // Spin wheel.
-  int indexRouletteReward = 0;
-  int lifesGainedOnRoulette = 0;
-  bool isRouletteOneShot = true;  // one spin per opening of the wheel
-  bool rouletteSpinning = false;  // from the spin press until its lives are granted
-  bool spinRoulette = false;      // the spin animation runs
-  float timeToSpin = 0, timeToSpinCounter = 0;
-  float previousRouletteAngle = 0, nextRouletteAngle = 0;
-
-  // Leaving.
   bool routineISActive = false;  // a return to the main menu is waiting for its tween
-  bool leaving = false;          // a scene switch has started: everything is refused
+  bool cutWhileLeaving = false;  // work stopped for the switch: a failed one lays out anew
 
-  engine::SpriteRef lifeHeartDefaultSprite;
-  engine::RoutineHandle lifeCheck;
-  engine::RoutineHandle hammerStrikeRoutine;
   std::vector<engine::Connection> bindings;
   engine::Connection sceneLoaded, gameFinished, countDownFinish, backPressed, keyPressed;
   Core::VideoListeners videoListeners;

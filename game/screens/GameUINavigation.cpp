@@ -1,5 +1,5 @@
-// Leaving the game screen (back to the menu, on to the shop), the help overlay, the keyboard,
-// and the two waves drifting behind everything.
+// Leaving the game screen (back to the menu, on to the shop) through the one scene switch, the
+// help overlay, the keys, and the two waves drifting behind everything.
 #include <cmath>
 #include <string_view>
 #include <utility>
@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input.h"
 #include "engine/ui/text.h"
+#include "game/configs/SceneNames.h"
 #include "game/core/AnalyticsEventsManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/PlayerSaveManager.h"
@@ -23,7 +24,7 @@ using Core::AnalyticsScreenNames;
 
 // A spin under way was paid for (a wait or a video): leaving is refused until its lives are in.
 void GameUI::BackToMain() {
-  if (routineISActive || leaving || rouletteSpinning) return;
+  if (routineISActive || Leaving() || lives.RouletteSpinning()) return;
   routineISActive = true;
   start_routine(BackToMainRoutine());
 }
@@ -33,18 +34,19 @@ void GameUI::BackToMain() {
 engine::Routine GameUI::BackToMainRoutine() {
   co_await engine::wait_seconds(0.3);
   routineISActive = false;
-  if (leaving || rouletteSpinning || (adsManager && adsManager->adIsPlaying())) co_return;
+  if (Leaving() || lives.RouletteSpinning() || (adsManager && adsManager->adIsPlaying())) co_return;
   Show(loseChallengePanel, false);
   const bool challenge = gameManager->ItIsChallenge();
   if (challenge) {
-    playerSaveManager->UpdatePlayerData();
     gameManager->SetItIsChallenge(false);
     gameManager->SetCurrentGameType(Core::GameType::DEFAULT);
   }
-  Leave("MainMenu");
-  if (!challenge || !leaving) co_return;  // no switch started: no loader will come
+  Leave(Configs::SceneNames::kMainMenu);
+  if (!challenge || !Leaving()) co_return;  // no switch started: no loader will come
   // The screen is emptied once the loader hides it: until then the player sees it whole.
-  co_await engine::wait_until([this] { return LoaderCoversScreen(); });
+  co_await engine::wait_until([this] { return LoaderCoversScreen() || !Leaving(); });
+  if (!Leaving()) co_return;  // the switch failed meanwhile: the screen is the player's again
+  cutWhileLeaving = true;
   ResetGameUIInfo();
 }
 
@@ -55,39 +57,53 @@ bool GameUI::LoaderCoversScreen() const {
 }
 
 void GameUI::Shop() {
-  if (!inputAllowed || leaving || rouletteSpinning) return;
-  Leave("Shop");
-  if (leaving) DisableUI();
+  if (!CanOpenShop()) return;
+  Leave(Configs::SceneNames::kShop);
+  if (Leaving()) DisableUI();
 }
 
 // Starts the one switch this screen makes: load `target` beside it, then unload "Game". The
-// scene manager hosts both steps; they capture no part of the screen.
+// scene manager hosts both steps; they capture no part of the screen. A switch that fails
+// gives the screen back (SwitchFailed).
 void GameUI::Leave(const char* target) {
-  if (!sceneTransitionsManager) return;
-  auto& scenes = sceneTransitionsManager->nameScenesDict;
-  auto from = scenes.find("Game"), to = scenes.find(target);
-  if (from == scenes.end() || to == scenes.end()) {
-    engine::log::error(std::string(kLogPrefix) + "no scene record for Game or " + target);
-    return;
-  }
-  leaving = true;
-  inputAllowed = false;
+  if (!sceneTransitionsManager || Leaving()) return;
+  resumePhase = phase;
+  phase = Phase::LEAVING;
   RemoveAdListeners();
-  const Configs::SceneLoadingConfig* game = from->second;
-  const Configs::SceneLoadingConfig* next = to->second;
+  Utils::ScenesTransitionsManager::SceneSwitch request;
+  request.from = Configs::SceneNames::kGame;
+  request.to = target;
   // Back takes the game scene's load mode, the shop its own.
-  const engine::LoadMode mode = std::string(target) == "Shop" ? next->loadMode : game->loadMode;
-  Utils::ScenesTransitionsManager* manager = sceneTransitionsManager;
-  manager->start_routine(manager->LoadScene(
-      next, mode,
-      [manager, game, next](engine::AsyncOperation&) {
-        manager->start_routine(manager->UnloadScene(game, next));
-      },
-      /*showLoaderObj=*/false, /*autoClear=*/true));
+  request.withSourceLoadMode = std::string_view(target) != Configs::SceneNames::kShop;
+  request.showLoaderObj = false;
+  request.autoClear = true;
+  request.owner = this;
+  request.onFailed = [this] { SwitchFailed(); };
+  if (!sceneTransitionsManager->SwitchScene(std::move(request))) SwitchFailed();
+}
+
+// The target never came: the screen is the player's again, as it was when the switch started.
+// What the switch had cut short (the screen emptied under the loader, a win sequence that
+// stopped for it) is laid out anew, as when the screen opens.
+void GameUI::SwitchFailed() {
+  if (!Leaving()) return;
+  phase = resumePhase;
+  object().set_active(true);
+  if (gameManager && (gameManager->CurrentGameType() != playedGameType)) {
+    gameManager->SetCurrentGameType(playedGameType);
+    gameManager->SetItIsChallenge(!InStory());
+  }
+  RegisterAdListeners();
+  lives.SetVideoButtonsReady(adsManager && adsManager->VideoRewardIsLoaded());
+  if (std::exchange(cutWhileLeaving, false) && gameManager) {
+    palette.Stop();
+    phase = Phase::LIFE_CHECK;  // nothing to play until the icon is laid out again
+    OpenCurrentIcon();
+  }
 }
 
 void GameUI::Help() {
-  if (!ActionsAllowed() || OverlayShown()) return;
+  if (!CanAct()) return;
   Show(helpScreenCanvas, true);
   SetScreenName(AnalyticsScreenNames::HELP);
 }
@@ -126,42 +142,11 @@ int SlotOfKey(const std::string& key) {
 
 void GameUI::OnKey(const std::string& key) {
   if (const int slot = SlotOfKey(key); slot >= 0) {
-    // A typist means every key: one typed while a color flies waits for the flight to land.
-    if (moveColorToCase)
-      queuedSlotKey = slot;
-    else
-      PressSlotKey(slot);
+    palette.OnSlotKey(slot);
   } else if (key == "H") {
     UseHammer();
   } else if (key == "P") {
     UsePaintbrush();
-  }
-}
-
-void GameUI::PressSlotKey(int slot) {
-  const auto index = static_cast<size_t>(slot);
-  if (index < availableColors.size() && availableColors[index] &&
-      availableColors[index]->object().active_in_hierarchy())
-    PressColor(availableColors[index]);
-}
-
-// Input is back after a flight: the latest slot key typed during it is pressed now. When the
-// flight completed the icon (or anything else holds input) the key is dropped.
-void GameUI::PressQueuedSlotKey() {
-  const int slot = std::exchange(queuedSlotKey, -1);
-  if (slot >= 0 && ActionsAllowed()) PressSlotKey(slot);
-}
-
-// The slot under the pointer shows the key that presses it.
-void GameUI::ShowHoveredKey() {
-  const auto* input = world().service<engine::ui::Input>();
-  for (size_t i = 0; i < slotKeyLabels.size() && i < availableColors.size(); ++i) {
-    engine::ui::Image* slot = availableColors[i];
-    bool hovered = false;
-    if (input && slot && slot->object().active_in_hierarchy() && slot->color.a > 0)
-      if (auto* rect = slot->get_component<engine::ui::RectTransform>())
-        hovered = rect->contains(input->pointer_position());
-    Show(slotKeyLabels[i], hovered);
   }
 }
 
@@ -175,14 +160,15 @@ void GameUI::UpdateWaves() {
 }
 
 // Bobs between its rest height and y / 2 below it (canvas y grows downward) and scrolls its
-// texture by r over each period P.
+// texture by r over each period P, on the ambient clock: a screen at rest is drawn only at its
+// steps.
 void GameUI::UpdateWave(engine::Object* wave, engine::fx::Material* material, engine::Vec2 rest,
                         float y, float u, float r, float P, float& c) {
   if (!wave) return;
-  c += static_cast<float>(world().time().delta_time());
+  c += static_cast<float>(world().time().ambient_delta_time());
   if (y > 0)
     if (auto* rect = wave->get_component<engine::ui::RectTransform>()) {
-      const float q = std::fmod(static_cast<float>(world().time().time()) * u, y);
+      const float q = std::fmod(static_cast<float>(world().time().ambient_time()) * u, y);
       const float b = y / 2 - std::abs(q - y / 2);
       rect->set_world_position({rest.x, rest.y + (y / 2 - b)});
     }

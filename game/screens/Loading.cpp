@@ -1,5 +1,8 @@
 #include "game/screens/Loading.h"
 
+#include "engine/core/world.h"
+#include "engine/text/language.h"
+#include "game/configs/SceneNames.h"
 #include "game/frame/ExtensionMethods.h"
 #include "game/frame/ScenesTransitionsManager.h"
 
@@ -8,8 +11,14 @@ using Tintwise::Utils::ExtensionMethods;
 
 namespace {
 
-void SetShown(engine::Component* component, bool shown) {
+void ShowPart(engine::Component* component, bool shown) {
   if (component) component->object().set_active(shown);
+}
+
+// The language the percentage is written in.
+std::string Language(const engine::World& world) {
+  const auto* strings = world.service<engine::text::Strings>();
+  return strings ? strings->language() : std::string(engine::text::Strings::kFallback);
 }
 
 }  // namespace
@@ -35,23 +44,24 @@ void Loading::update() {
 }
 
 void Loading::ShowProgress() {
-  if (loadingSlider && !loadingSlider->object().active_self()) SetShown(loadingSlider, true);
+  if (loadingSlider && !loadingSlider->object().active_self()) ShowPart(loadingSlider, true);
   loadingValue = ExtensionMethods::Remap(levelsLoadingAmount, 0, levelsTotalAmount, 0, 1);
   if (loadingSlider) loadingSlider->set_value(loadingValue);
   if (loadingPercText)
-    loadingPercText->set_text(ExtensionMethods::WholeNumberPattern(loadingValue * 100) + "%");
+    loadingPercText->set_text(engine::text::format_percent(
+        Language(world()), ExtensionMethods::WholeNumberPattern(loadingValue * 100)));
 }
 
 void Loading::TakeScreenAway() {
   showPercentage = false;
-  SetShown(loadingSlider, false);
-  SetShown(loadingCanvas, false);
-  SetShown(colorLetters, false);
-  SetShown(wiseImg, false);
+  ShowPart(loadingSlider, false);
+  ShowPart(loadingCanvas, false);
+  ShowPart(colorLetters, false);
+  ShowPart(wiseImg, false);
 }
 
 void Loading::ActivateUI(const Tintwise::Configs::SceneLoadingConfig& sceneConfig) {
-  if (sceneConfig.sceneName != "MainMenu" || !colorLetters) return;
-  SetShown(colorLetters, true);
-  SetShown(wiseImg, true);
+  if (sceneConfig.sceneName != Tintwise::Configs::SceneNames::kMainMenu || !colorLetters) return;
+  ShowPart(colorLetters, true);
+  ShowPart(wiseImg, true);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/selectable.h"
+#include "game/configs/SceneNames.h"
 #include "game/core/AnalyticsEventsManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelsDataManager.h"
@@ -50,7 +51,6 @@ void MainMenu::awake() {
 void MainMenu::start() {
   RegisterAdListeners();
   UpdateAllChallenges();
-  SetLockedButtonsInteractable(adsManager && adsManager->VideoRewardIsLoaded());
   if (auto* remote = Core::RemoteConfigManager::Instance()) {
     crossPromotion = remote->myAction.connect(this, &MainMenu::LoadCrossPromotionButtons);
     if (remote->crossPromotionLoaded) LoadCrossPromotionButtons();
@@ -84,8 +84,8 @@ void MainMenu::DisableUI() {
 
 void MainMenu::RegisterAdListeners() {
   videoListeners.Register(
-      adsManager, *this, [this](const engine::services::Reward&) { OnVideoFinished(); },
-      [this] { OnAdLoad(); }, [this] { OnAdClose(); });
+      adsManager, *this, [this](const engine::services::Reward&) { challenges.OnVideoFinished(); },
+      [this] { challenges.OnAdLoad(); }, [this] { challenges.OnAdClose(); });
 }
 
 void MainMenu::RemoveAdListeners() {
@@ -118,7 +118,8 @@ void MainMenu::EnableButtons() {
 }
 
 void MainMenu::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {
-  if (sceneConfig.sceneName != "MainMenu" || !playerManager || leaving) return;
+  if (sceneConfig.sceneName != Configs::SceneNames::kMainMenu || !playerManager || Leaving())
+    return;
   if (playerManager->IntroTutorialDone() != 0) {
     Show(tutorialCanvas, false);
     Init();
@@ -157,53 +158,55 @@ void MainMenu::Play() {
 // The current game (the story, or the challenge just set) after the button's tween.
 void MainMenu::PlayGame() {
   RemoveAdListeners();
-  routineIsActive = true;
-  start_routine(Utils::ShortTween::Play(0.3, [this](float value) {
-    if (value < 1 || !routineIsActive) return;  // acts once, at the end
-    routineIsActive = false;
-    SwitchTo("Game", /*autoClear=*/false);
-  }));
+  AfterTween([this] { SwitchTo(Configs::SceneNames::kGame, /*autoClear=*/false); });
 }
 
 void MainMenu::Shop() {
   if (Refused() || !LevelsReady()) return;
-  routineIsActive = true;
   RemoveAdListeners();
-  start_routine(Utils::ShortTween::Play(0.3, [this](float value) {
-    if (value < 1 || !routineIsActive) return;  // acts once, at the end
-    routineIsActive = false;
-    SwitchTo("Shop", /*autoClear=*/true);
-  }));
+  AfterTween([this] { SwitchTo(Configs::SceneNames::kShop, /*autoClear=*/true); });
+}
+
+void MainMenu::AfterTween(std::function<void()> action) {
+  state = State::BUSY;
+  // Named: the callback owns `action` (see engine::kSafeRoutineCallable).
+  std::function<void(float)> atTheEnd = [this, action = std::move(action)](float value) {
+    if (value < 1 || state != State::BUSY) return;  // acts once, at the end
+    state = State::READY;
+    action();
+  };
+  start_routine(Utils::ShortTween::Play(0.3, atTheEnd));
 }
 
 // Loads `target` with its own load mode, then unloads "MainMenu". The scene manager hosts both
-// steps; they capture no part of the menu.
+// steps; they capture no part of the menu. A switch that fails gives the menu back.
 void MainMenu::SwitchTo(const char* target, bool autoClear) {
   if (!sceneTransitionsManager) return;
-  auto& scenes = sceneTransitionsManager->nameScenesDict;
-  auto from = scenes.find("MainMenu"), to = scenes.find(target);
-  if (from == scenes.end() || to == scenes.end()) {
-    engine::log::error(std::string(kLogPrefix) + "no scene record for MainMenu or " + target);
-    return;
-  }
-  leaving = true;
-  pendingReward.reset();
-  const Configs::SceneLoadingConfig* menu = from->second;
-  const Configs::SceneLoadingConfig* next = to->second;
-  Utils::ScenesTransitionsManager* manager = sceneTransitionsManager;
-  manager->start_routine(manager->LoadScene(
-      next, next->loadMode,
-      [manager, menu, next](engine::AsyncOperation&) {
-        manager->start_routine(manager->UnloadScene(menu, next));
-      },
-      /*showLoaderObj=*/true, autoClear));
+  state = State::LEAVING;
+  challenges.ForgetPendingReward();
+  Utils::ScenesTransitionsManager::SceneSwitch request;
+  request.from = Configs::SceneNames::kMainMenu;
+  request.to = target;
+  request.showLoaderObj = true;
+  request.autoClear = autoClear;
+  request.owner = this;
+  request.onFailed = [this] { SwitchFailed(); };
+  if (!sceneTransitionsManager->SwitchScene(std::move(request))) SwitchFailed();
+}
+
+// The target never came: the menu is the player's again, its buttons as the catalogue allows.
+void MainMenu::SwitchFailed() {
+  if (!Leaving()) return;
+  state = State::READY;
+  RegisterAdListeners();
+  UpdateAllChallenges();  // the entries as the catalogue and the ads allow
 }
 
 // ---- Keys ------------------------------------------------------------------------------------
 
 // Escape closes the panel on top; on the bare main menu (and in the tutorial) it does nothing.
 void MainMenu::OnBack() {
-  if (leaving) return;
+  if (Leaving()) return;
   if (Shown(confirmPopUp)) {
     CancelPopUp();
   } else if (Shown(disclaimerCanvas)) {

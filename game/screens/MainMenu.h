@@ -3,12 +3,15 @@
 // menu, the more-games panel and the settings. Its behaviour is split by subject:
 //   MainMenu.cpp            creation, first frame, opening, play, shop, the keys
 //   MainMenuSettings.cpp    settings, disclaimer, the progress reset, the tutorial replay, sound
-//   MainMenuChallenges.cpp  the challenges menu, its videos and the extra-life video
+//   MenuChallenges          the challenges panel, its videos and the extra-life video: a part
+//                           with its own state (the video awaited), reached through the menu's
+//                           operations of the same names
 //   MainMenuMoreGames.cpp   the more-games panel fed by the cross-promotion catalogue
 //
-// Every delayed action waits for the 0.3-second button tween behind this menu's own busy flag;
-// once a scene switch has started every action is refused until the scene is gone. A rewarded
-// video grants its reward only when this menu started it, once.
+// The menu is in one State: ready, busy (an action waits for its 0.3-second button tween, one at
+// a time, AfterTween) or leaving (a scene switch has started: every action is refused until the
+// scene is gone, or the switch fails and gives the menu back). A rewarded video grants its
+// reward only when this menu started it, once.
 #pragma once
 
 #include <array>
@@ -24,6 +27,7 @@
 #include "game/core/AnalyticsTypes.h"
 #include "game/core/GameType.h"
 #include "game/frame/Color.h"
+#include "game/screens/MenuChallenges.h"
 
 namespace engine::ui {
 class Button;
@@ -53,14 +57,8 @@ class MainMenu : public engine::Component {
  public:
   static constexpr const char* kLogPrefix = "Tintwise [Menu]: ";
 
-  enum class Challenge { CHRISTMAS = 0, MOTOR = 1, USA_SPORTS = 2, CANDIES = 3 };
-  enum class VideoReward {
-    VR_XMAS = 0,
-    VR_MOTOR = 1,
-    VR_USA_SPORTS = 2,
-    VR_CANDIES = 3,
-    VR_EXTRALIFE = 4
-  };
+  using Challenge = MenuChallenges::Challenge;
+  using VideoReward = MenuChallenges::VideoReward;
 
   // ---- Scene data --------------------------------------------------------------------------
   engine::Object* menuObject = nullptr;  // the menu's own panel, hidden until Init()
@@ -129,6 +127,8 @@ class MainMenu : public engine::Component {
   void Mute();
   void Unmute();
   void CheckColorBlindAssist();
+  // The settings' language row: the next language on offer, shown at once and kept.
+  void NextLanguage();
   void PlayVideoToGainExtraLife();
   void ShowMoregames();
   void CloseMoreGames();
@@ -160,10 +160,13 @@ class MainMenu : public engine::Component {
   void Init();
   void LoadCrossPromotionButtons();
 
+  enum class State { READY, BUSY, LEAVING };
+
   // ---- State, for the state dump and tests -------------------------------------------------
-  bool Busy() const { return routineIsActive; }
-  bool Leaving() const { return leaving; }
-  std::optional<VideoReward> PendingReward() const { return pendingReward; }
+  State CurrentState() const { return state; }
+  bool Busy() const { return state == State::BUSY; }
+  bool Leaving() const { return state == State::LEAVING; }
+  std::optional<VideoReward> PendingReward() const { return challenges.PendingReward(); }
 
  protected:
   void awake() override;
@@ -171,22 +174,7 @@ class MainMenu : public engine::Component {
   void on_destroy() override;
 
  private:
-  // One row per challenge; every per-challenge operation reads it.
-  struct ChallengeRow {
-    Challenge challenge;
-    VideoReward reward;
-    Core::GameType type;
-    Core::AnalyticsMissionType mission;
-    int videosNeeded;
-    int levelLock;            // the level-based lock holds while the player level is below it
-    const char* controlName;  // the level-based way's control
-    engine::ui::Text* MainMenu::*label;
-    engine::ui::Image* MainMenu::*lockImage;
-    engine::ui::Button* MainMenu::*button;
-  };
-  static const std::array<ChallengeRow, 4> kChallenges;
-  static const ChallengeRow* RowFor(VideoReward reward);
-  static const ChallengeRow* RowNamed(const std::string& controlName);
+  friend class MenuChallenges;
 
   // MainMenu.cpp
   void FindChallengesCanvas();
@@ -194,9 +182,12 @@ class MainMenu : public engine::Component {
   void SetPlayButtonsOn(bool on);
   bool LevelsReady() const;
   bool ChallengesReady() const;
-  bool Refused() const { return routineIsActive || leaving; }
+  bool Refused() const { return state != State::READY; }
+  // Busy until the button's tween ends, then `action`, once (unless the menu went meanwhile).
+  void AfterTween(std::function<void()> action);
   void PlayGame();
   void SwitchTo(const char* target, bool autoClear);
+  void SwitchFailed();
   void OnBack();
   void SetScreenName(const char* name);
   void RegisterAdListeners();
@@ -211,24 +202,7 @@ class MainMenu : public engine::Component {
   static void Walk(engine::Object& from, const std::function<void(engine::Object&)>& visit);
 
   // MainMenuSettings.cpp
-  engine::Routine OpenSettings();
-  engine::Routine CloseSettings();
   void ShowStoredSwitches();
-  void RefreshUnlockedChallengesFromLevel();
-
-  // MainMenuChallenges.cpp
-  void UpdateChallenge(const ChallengeRow& row);
-  void PlayVideoToUnlock(const ChallengeRow& row);
-  void StartChallenge(const ChallengeRow& row);
-  void RiseChallengeStart(Core::AnalyticsMissionType mission);
-  bool StartRewardedVideo(VideoReward forReward);
-  void OnVideoFinished();
-  void OnAdLoad();
-  void OnAdClose();
-  void GrantChallengeVideo(const ChallengeRow& row);
-  void SetLockedButtonsInteractable(bool on);
-  engine::Routine CloseChallenges();
-  bool IsUnlocked(const ChallengeRow& row) const;
 
   Utils::ScenesTransitionsManager* sceneTransitionsManager = nullptr;
   Core::PlayerSaveManager* playerManager = nullptr;
@@ -237,9 +211,8 @@ class MainMenu : public engine::Component {
   Core::AnalyticsEventsManager* analyticsManager = nullptr;
   Core::AdsManager* adsManager = nullptr;
 
-  bool routineIsActive = false;              // this menu's busy flag
-  bool leaving = false;                      // a scene switch has started
-  std::optional<VideoReward> pendingReward;  // the reward of the video this menu started
+  State state = State::READY;
+  MenuChallenges challenges{*this};
 
   std::vector<engine::Connection> bindings;
   std::vector<engine::Connection> promotionClicks;  // the promotion buttons' presses

@@ -3,6 +3,7 @@
 #include "engine/core/log.h"
 #include "engine/core/world.h"
 #include "engine/io/prefs_store.h"
+#include "game/configs/SceneNames.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelsDataManager.h"
 #include "game/core/PlayerSaveManager.h"
@@ -12,6 +13,7 @@
 #include "game/frame/ShortTween.h"
 #include "game/screens/MainMenu.h"
 #include "game/screens/Tutorial.h"
+#include "game/text/Texts.h"
 #include "game/widgets/LivesCounter.h"
 #include "game/widgets/Toast.h"
 #include "game/widgets/ToggleButton.h"
@@ -24,16 +26,11 @@ using Core::AnalyticsScreenNames;
 
 void MainMenu::Settings() {
   if (Refused()) return;
-  routineIsActive = true;
-  start_routine(OpenSettings());
+  AfterTween([this] {
+    Show(settingsCanvas, true);
+    ShowStoredSwitches();
+  });
   SetScreenName(AnalyticsScreenNames::SETTINGS);
-}
-
-engine::Routine MainMenu::OpenSettings() {
-  co_await engine::wait_seconds(0.3);
-  routineIsActive = false;
-  Show(settingsCanvas, true);
-  ShowStoredSwitches();
 }
 
 // The switches show what is stored: sound off when "SoundEnabled" holds 0 (otherwise as they
@@ -50,21 +47,14 @@ void MainMenu::ShowStoredSwitches() {
 
 void MainMenu::BackFromSettings() {
   if (Refused()) return;
-  routineIsActive = true;
-  start_routine(CloseSettings());
+  AfterTween([this] { Show(settingsCanvas, false); });
   SetScreenName(AnalyticsScreenNames::MAIN_MENU);
-}
-
-engine::Routine MainMenu::CloseSettings() {
-  co_await engine::wait_seconds(0.3);
-  routineIsActive = false;
-  Show(settingsCanvas, false);
 }
 
 // ---- Disclaimer ----------------------------------------------------------------------------
 
 void MainMenu::Disclaimer() {
-  if (leaving || Shown(confirmPopUp)) return;
+  if (Leaving() || Shown(confirmPopUp)) return;
   Show(disclaimerCanvas, true);
   SetScreenName(AnalyticsScreenNames::DISCLAIMER);
 }
@@ -77,7 +67,7 @@ void MainMenu::CloseDisclaimer() {
 // ---- Reset of all progress -----------------------------------------------------------------
 
 void MainMenu::ShowConfirmPopUp() {
-  if (!leaving) Show(confirmPopUp, true);
+  if (!Leaving()) Show(confirmPopUp, true);
 }
 
 void MainMenu::CancelPopUp() {
@@ -85,17 +75,17 @@ void MainMenu::CancelPopUp() {
 }
 
 void MainMenu::OkPopUp() {
-  if (leaving) return;
+  if (Leaving()) return;
   Show(confirmPopUp, false);
   ResetGame();
 }
 
 void MainMenu::ResetGame() {
-  if (leaving || Shown(confirmPopUp) || !playerManager || !levelsDataManager) return;
+  if (Leaving() || Shown(confirmPopUp) || !playerManager || !levelsDataManager) return;
   playerManager->ResetGameData();
-  if (resetDoneToast) resetDoneToast->Show("Progress reset");
+  if (resetDoneToast) resetDoneToast->Show(Tr("settings.reset_done"));
   if (lifesCounter) lifesCounter->Refresh(playerManager->PlayerData().DefaultGameLifes);
-  RefreshUnlockedChallengesFromLevel();
+  challenges.RefreshUnlockedChallengesFromLevel();
   // A load still under way reads the same files (the progress plays no part in them): it is left
   // to finish rather than started again.
   const auto progress = levelsDataManager->LoadingProgress();
@@ -105,32 +95,21 @@ void MainMenu::ResetGame() {
   SetPlayButtonsOn(LevelsReady());  // after the catalogue was emptied: the entries read it
 }
 
-// The level-based unlocks follow the level the reset went back to.
-void MainMenu::RefreshUnlockedChallengesFromLevel() {
-  auto& unlocked = playerManager->UnlockedChallenges();
-  const int level = playerManager->PlayerData().Level;
-  for (size_t i = 0; i < kChallenges.size(); ++i) unlocked[i] = level >= kChallenges[i].levelLock;
-  UpdateAllChallenges();
-}
-
 // ---- Tutorial replay -------------------------------------------------------------------------
 
 void MainMenu::Tutorial() {
   if (Refused()) return;
-  routineIsActive = true;
-  start_routine(Utils::ShortTween::Play(0.3, [this](float value) {
-    if (value < 1 || !routineIsActive) return;  // acts once, at the end
-    routineIsActive = false;
+  AfterTween([this] {
     if (Shown(confirmPopUp) || !playerManager || !sceneTransitionsManager) return;
     Show(settingsCanvas, false);
     playerManager->ResetTutorial();
     auto* tutorial = tutorialCanvas ? tutorialCanvas->get_component<Monos::Tutorial>() : nullptr;
     if (tutorial) tutorial->Reset();
-    auto record = sceneTransitionsManager->nameScenesDict.find("MainMenu");
+    auto record = sceneTransitionsManager->nameScenesDict.find(Configs::SceneNames::kMainMenu);
     if (record == sceneTransitionsManager->nameScenesDict.end()) return;
     Show(menuObject, false);  // the tutorial opens the menu again when it ends
     ActivateUI(*record->second);
-  }));
+  });
 }
 
 // ---- Switches --------------------------------------------------------------------------------
@@ -142,7 +121,7 @@ void MainMenu::CheckSound() {
     Unmute();
   else
     Mute();
-  playerManager->Store().set_int(Core::Keys::SoundEnabled, on ? 1 : 0);
+  playerManager->SetSoundEnabled(on);
 }
 
 void MainMenu::Mute() {
@@ -163,7 +142,18 @@ void MainMenu::SwitchSound() {
 
 void MainMenu::CheckColorBlindAssist() {
   if (!colorBlindButton || !playerManager) return;
-  playerManager->Store().set_int(Core::Keys::ColorBlindAssist, colorBlindButton->isOn() ? 1 : 0);
+  playerManager->SetColorBlindAssist(colorBlindButton->isOn());
+}
+
+void MainMenu::NextLanguage() {
+  const auto* strings = world().service<engine::text::Strings>();
+  if (Leaving() || Shown(confirmPopUp) || !strings || strings->languages().empty()) return;
+  const auto& languages = strings->languages();
+  size_t next = 0;
+  for (size_t i = 0; i < languages.size(); ++i)
+    if (languages[i].code == strings->language()) next = (i + 1) % languages.size();
+  // Every label says its phrase again in the new language at its next draw.
+  Texts::ChooseLanguage(world(), languages[next].code);
 }
 
 }  // namespace Tintwise::Monos

@@ -15,7 +15,7 @@ using Tintwise::Utils::ShortTween;
 
 namespace {
 
-void SetShown(engine::Object* panel, bool on) {
+void ShowPanel(engine::Object* panel, bool on) {
   if (panel && panel->active_self() != on) panel->set_active(on);
 }
 
@@ -32,19 +32,19 @@ void RiseRateUsEvent(AnalyticsEventTypes type) {
 
 void RateUs::ShowRewardsPanel() {
   giftClaimed = false;
-  SetShown(rewardsPanel, true);
+  ShowPanel(rewardsPanel, true);
 }
 void RateUs::CloseRewardsPanel() {
-  SetShown(rewardsPanel, false);
+  ShowPanel(rewardsPanel, false);
 }
 void RateUs::ShowClaimWindow() {
-  SetShown(claimPanel, true);
+  ShowPanel(claimPanel, true);
 }
 void RateUs::ShowRateUs() {
-  SetShown(rateUsPanel, true);
+  ShowPanel(rateUsPanel, true);
 }
 void RateUs::CloseRateUsWindow() {
-  SetShown(rateUsPanel, false);
+  ShowPanel(rateUsPanel, false);
 }
 
 bool RateUs::Shown() const {
@@ -53,9 +53,11 @@ bool RateUs::Shown() const {
 
 // The button's action, at the end of its tween (the only call with the end value).
 void RateUs::AfterTween(std::function<void()> action) {
-  start_routine(ShortTween::Play(0.3, [action = std::move(action)](float v) {
+  // Named: the callback owns `action` (see engine::kSafeRoutineCallable).
+  std::function<void(float)> atTheEnd = [action = std::move(action)](float v) {
     if (v >= 1) action();
-  }));
+  };
+  start_routine(ShortTween::Play(0.3, atTheEnd));
 }
 
 bool RateUs::Begin() {
@@ -83,7 +85,7 @@ void RateUs::ClaimRewards() {
 void RateUs::PressDone() {
   if (!IsShown(claimPanel) || !Begin()) return;
   AfterTween([this] {
-    SetShown(claimPanel, false);
+    ShowPanel(claimPanel, false);
     ShowRateUs();
     routineISActive = false;
   });

@@ -7,10 +7,12 @@
 #include "engine/core/world.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/configs/SceneNames.h"
 #include "game/core/AnalyticsEventsManager.h"
 #include "game/core/PlayerSaveManager.h"
 #include "game/frame/ScenesTransitionsManager.h"
 #include "game/frame/ShortTween.h"
+#include "game/text/Texts.h"
 #include "game/widgets/LivesCounter.h"
 
 namespace Tintwise::Monos {
@@ -31,9 +33,7 @@ void ShopUI::awake() {
   playerManager = Core::PlayerSaveManager::Instance();
   SetVideoButton(adsManager && adsManager->VideoRewardIsLoaded());
   if (adsManager) {
-    videoListeners.Register(
-        adsManager, *this, [this](const engine::services::Reward&) { OnAdRewarded(); },
-        [this] { OnAdLoaded(); }, [this] { OnAdClose(); });
+    RegisterAdListeners();
     Log("eventos suscritos en Awake");
   }
   if (auto* app = world().service<engine::App>())
@@ -45,12 +45,18 @@ void ShopUI::on_destroy() {
   Log("eventos desuscritos en OnDestroy");
 }
 
+void ShopUI::RegisterAdListeners() {
+  videoListeners.Register(
+      adsManager, *this, [this](const engine::services::Reward&) { OnAdRewarded(); },
+      [this] { OnAdLoaded(); }, [this] { OnAdClose(); });
+}
+
 void ShopUI::RemoveAdListeners() {
   videoListeners.Remove();
 }
 
 void ShopUI::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {
-  if (sceneConfig.sceneName != "Shop" || leaving) return;
+  if (sceneConfig.sceneName != Configs::SceneNames::kShop || leaving) return;
   if (shopObject) shopObject->set_active(true);
   RefreshLevelsData();
   if (analyticsManager) analyticsManager->SetCurrentScreenName("shop");
@@ -60,13 +66,13 @@ void ShopUI::ActivateUI(const Configs::SceneLoadingConfig& sceneConfig) {
 void ShopUI::RefreshLevelsData() {
   if (!playerManager) return;
   const int n = playerManager->GetIconNumber();
-  if (iconNumberText) iconNumberText->set_text("Icon " + std::to_string(n));
+  if (iconNumberText) iconNumberText->set_phrase(Tr("shop.icon", {n}));
   if (lvlSlider) {
     const float progress = static_cast<float>(n - 1) / 10.0f;
     lvlSlider->set_value_without_notify(n % 10 == 0 ? 0 : progress - std::floor(progress));
   }
   if (lvlNumberText)
-    lvlNumberText->set_text("Level " + std::to_string(playerManager->PlayerData().Level + 1));
+    lvlNumberText->set_phrase(Tr("shop.level", {playerManager->PlayerData().Level + 1}));
   if (lifesCounter) lifesCounter->Refresh(playerManager->PlayerData().DefaultGameLifes);
 }
 
@@ -88,30 +94,32 @@ void ShopUI::BackRoutine() {
   }));
 }
 
+// To where the shop was opened from. A switch that fails gives the shop back.
 void ShopUI::Back() {
   if (leaving || !sceneTransitionsManager) return;
-  auto& scenes = sceneTransitionsManager->nameScenesDict;
-  auto menu = scenes.find("MainMenu"), game = scenes.find("Game"), shop = scenes.find("Shop");
-  if (menu == scenes.end() || game == scenes.end() || shop == scenes.end()) {
-    engine::log::error(std::string(kLogPrefix) + "no scene record for MainMenu, Game or Shop");
-    return;
-  }
   RemoveAdListeners();
   Log("eventos desuscritos en Back");
   leaving = true;
   videoStarted = false;
   SetVideoButton(false);
   const auto* previous = sceneTransitionsManager->PreviousScene();
-  const Configs::SceneLoadingConfig* target =
-      previous && previous->sceneName == "MainMenu" ? menu->second : game->second;
-  const Configs::SceneLoadingConfig* from = shop->second;
-  Utils::ScenesTransitionsManager* manager = sceneTransitionsManager;
-  manager->start_routine(manager->LoadScene(
-      target, target->loadMode,
-      [manager, from, target](engine::AsyncOperation&) {
-        manager->start_routine(manager->UnloadScene(from, target));
-      },
-      /*showLoaderObj=*/true, /*autoClear=*/true));
+  Utils::ScenesTransitionsManager::SceneSwitch request;
+  request.from = Configs::SceneNames::kShop;
+  request.to = previous && previous->sceneName == Configs::SceneNames::kMainMenu
+                   ? Configs::SceneNames::kMainMenu
+                   : Configs::SceneNames::kGame;
+  request.showLoaderObj = true;
+  request.autoClear = true;
+  request.owner = this;
+  request.onFailed = [this] { SwitchFailed(); };
+  if (!sceneTransitionsManager->SwitchScene(std::move(request))) SwitchFailed();
+}
+
+void ShopUI::SwitchFailed() {
+  if (!leaving) return;
+  leaving = false;
+  RegisterAdListeners();
+  SetVideoButton(adsManager && adsManager->VideoRewardIsLoaded());
 }
 
 // ---- The video offer -----------------------------------------------------------------------
@@ -144,16 +152,14 @@ void ShopUI::OnAdRewarded() {
   SetVideoButton(false);
   if (!videoStarted || leaving || !playerManager) return;
   videoStarted = false;
-  auto& data = playerManager->PlayerData();
-  data.DefaultGameLifes += 1;
-  playerManager->UpdatePlayerData();
-  if (lifesCounter) lifesCounter->Gain(data.DefaultGameLifes, "+1 LIFE!");
+  const int lives = playerManager->GrantLives(Core::GameType::DEFAULT, 1);
+  if (lifesCounter) lifesCounter->Gain(lives, Tr("lives.gained", {1}));
   Log("Video recompensa");
   if (analyticsManager)
     analyticsManager->RiseCustomEvent(
         Core::AnalyticsEventTypes::EARN_VIRTUAL_CURRENCY, Core::AnalyticsEventsNames::EARN, 0,
         Core::AnalyticsMissionType::NONE, 0, 0, 0, 0, Core::AnalyticsPowerUpType::NONE, "", 0, 0,
-        "hearts", data.DefaultGameLifes, data.DefaultGameLifes - 1);
+        "hearts", lives, lives - 1);
 }
 
 }  // namespace Tintwise::Monos

@@ -65,7 +65,9 @@ class ShopUI : public engine::Component {
   void OnAdLoaded();
   void OnAdClose();
   void OnAdRewarded();
+  void RegisterAdListeners();
   void RemoveAdListeners();
+  void SwitchFailed();
   void SetVideoButton(bool on);
 
   Utils::ScenesTransitionsManager* sceneTransitionsManager = nullptr;

@@ -99,11 +99,12 @@ engine::Routine Tutorial::NextStep() {
       co_await engine::next_frame();
   }
   if (tutoStepCounter == static_cast<int>(tutoSteps.size())) {
-    Utils::CameraFade::Instance().StartFade(Utils::Color::Black(), 0, 99);
+    auto* fade = Utils::CameraFade::Instance();
+    if (fade) fade->StartFade(Utils::Color::Black(), 0, 99);
     object().set_active(false);
     if (auto* save = Core::PlayerSaveManager::Instance()) save->SetTutorialDone();
     if (mainMenu) mainMenu->Init();
-    Utils::CameraFade::Instance().StartFade(Utils::Color{0, 0, 0, 0}, 0.4f, 99);
+    if (fade) fade->StartFade(Utils::Color{0, 0, 0, 0}, 0.4f, 99);
     tutoStepCounter = 0;
     co_return;  // stays busy until the next Reset()
   }

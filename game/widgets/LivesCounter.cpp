@@ -8,8 +8,8 @@ void LivesCounter::Refresh(int lifes) {
   if (countText) countText->set_text(std::to_string(lifes));
 }
 
-void LivesCounter::Gain(int lifes, const std::string& message) {
+void LivesCounter::Gain(int lifes, engine::text::Phrase message) {
   Refresh(lifes);
   if (animator && animator->has_state("Gain")) animator->play("Gain");
-  if (gainedToast) gainedToast->Show(message);
+  if (gainedToast) gainedToast->Show(std::move(message));
 }

@@ -2,12 +2,13 @@
 // the heart pops (its animator's "Gain", resting in "Idle") and a toast says what was won.
 //
 //   counter.Refresh(lives);              // the count only, as the screen opens
-//   counter.Gain(lives, "+1 LIFE!");     // the new count, the pop and the message
+//   counter.Gain(lives, Tr("lives.gained", {1})); // the new count, the pop and the message
 #pragma once
 
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/text/strings.h"
 
 namespace engine::fx {
 class Animator;
@@ -24,5 +25,5 @@ class LivesCounter : public engine::Component {
   Toast* gainedToast = nullptr;              // scene data
 
   void Refresh(int lifes);
-  void Gain(int lifes, const std::string& message);
+  void Gain(int lifes, engine::text::Phrase message);
 };

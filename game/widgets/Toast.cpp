@@ -4,14 +4,14 @@
 #include "engine/fx/animator.h"
 #include "engine/ui/text.h"
 
-void Toast::Show(const std::string& message) {
+void Toast::Show(engine::text::Phrase message) {
   if (!label || !animator || !animator->has_state("Show")) {
     engine::log::error("Toast on " + object().path() +
-                       ": no label or no animator with a \"Show\" state; the message \"" + message +
-                       "\" is not shown");
+                       ": no label or no animator with a \"Show\" state; the message \"" +
+                       message.key + "\" is not shown");
     return;
   }
-  label->set_text(message);
+  label->set_phrase(std::move(message));
   animator->play("Show");
 }
 

@@ -5,12 +5,13 @@
 //
 //   toast.label = &message;           // a child of the toast's object, hidden
 //   toast.animator = &animator;       // on the toast's object: "Hidden" first, then "Show"
-//   toast.Show("Progress reset");     // plays again from the start if it is already showing
+//   toast.Show(Tr("settings.reset_done"));  // plays again from the start if it is already showing
 #pragma once
 
 #include <string>
 
 #include "engine/core/object.h"
+#include "engine/text/strings.h"
 
 namespace engine::fx {
 class Animator;
@@ -24,6 +25,6 @@ class Toast : public engine::Component {
   engine::ui::Text* label = nullptr;         // scene data
   engine::fx::Animator* animator = nullptr;  // scene data
 
-  void Show(const std::string& message);
+  void Show(engine::text::Phrase message);
   bool Showing() const;
 };

@@ -1,6 +1,7 @@
 // A world with the engine services the managers use (store, data folders, resources, worker),
 // over temporary folders, and helpers to write level files and icon packages into the app data
-// folder. start() builds the start-up object with the given managers and runs ManagersInit.
+// folder, and the game's texts in English. start() builds the start-up object with the given
+// managers and runs ManagersInit.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include "engine/io/worker.h"
 #include "engine/media/image.h"
 #include "game/frame/ManagersInit.h"
+#include "game/text/Texts.h"
 #include "support/frame_wait.h"
 #include "support/temp_folder.h"
 #include "support/world_fixture.h"
@@ -24,8 +26,15 @@ namespace testing_support {
 
 class GameTest : public WorldTest {
  protected:
-  GameTest() { open_services(); }
-  ~GameTest() override { close_services(); }
+  GameTest() {
+    Tintwise::Texts::AddLanguages(strings);
+    world.set_service<engine::text::Strings>(&strings);
+    open_services();
+  }
+  ~GameTest() override {
+    close_services();
+    world.set_service<engine::text::Strings>(nullptr);
+  }
 
   void open_services() {
     folders.app_data = app / "data";
@@ -41,6 +50,8 @@ class GameTest : public WorldTest {
     world.set_service<engine::Resources>(resources.get());
     world.set_service<engine::Worker>(worker.get());
   }
+
+  engine::text::Strings strings;
 
   void close_services() {
     world.set_service<engine::DataFolders>(nullptr);

@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -35,10 +36,17 @@ class LoopbackHttpServer {
       r.hang = true;
       return r;
     }
+    // Sends the head and half of the body, then closes: a reply cut short.
+    static Response cut(int status = 200, std::string body = "accepted") {
+      Response r(status, std::move(body));
+      r.cut_short = true;
+      return r;
+    }
     int status;
     std::string body;
     std::string content_type;
     bool hang = false;
+    bool cut_short = false;
   };
 
   LoopbackHttpServer() {
@@ -70,6 +78,14 @@ class LoopbackHttpServer {
     std::lock_guard lock(mutex_);
     return requested_;
   }
+  // Each request whole: its head (request line and headers) and body, at most kMaxBody bytes.
+  struct Request {
+    std::string head, body;
+  };
+  std::vector<Request> received() const {
+    std::lock_guard lock(mutex_);
+    return received_;
+  }
 
   void stop() {
     if (!thread_.joinable()) return;
@@ -83,6 +99,7 @@ class LoopbackHttpServer {
 
  private:
   static constexpr size_t kMaxRequest = 16 * 1024;
+  static constexpr size_t kMaxBody = 4 * 1024 * 1024;
 
   // Waits until `fd` is readable; false when the server is stopping instead.
   bool wait_readable(int fd, int timeout_ms = -1) {
@@ -109,6 +126,18 @@ class LoopbackHttpServer {
       if (got <= 0) return;
       request.append(buffer, size_t(got));
     }
+    const size_t head_end = request.find("\r\n\r\n");
+    Request whole{request.substr(0, head_end), request.substr(head_end + 4)};
+    size_t length = 0;
+    for (const char* name : {"Content-Length: ", "content-length: "})
+      if (size_t at = whole.head.find(name); at != std::string::npos)
+        length = std::min(kMaxBody, size_t(std::stoull(whole.head.substr(at + 16))));
+    while (whole.body.size() < length) {
+      if (!wait_readable(conn, 5000)) return;
+      ssize_t got = recv(conn, buffer, sizeof buffer, 0);
+      if (got <= 0) return;
+      whole.body.append(buffer, size_t(got));
+    }
     size_t start = request.find(' ') + 1, end = request.find(' ', start);
     std::string path =
         start > 0 && end != std::string::npos ? request.substr(start, end - start) : "";
@@ -116,6 +145,7 @@ class LoopbackHttpServer {
     {
       std::lock_guard lock(mutex_);
       requested_.push_back(path);
+      received_.push_back(std::move(whole));
       if (auto it = routes_.find(path); it != routes_.end()) response = it->second;
     }
     if (response.hang) {
@@ -127,6 +157,7 @@ class LoopbackHttpServer {
                         "Content-Type: " + response.content_type + "\r\n" +
                         "Content-Length: " + std::to_string(response.body.size()) + "\r\n" +
                         "Connection: close\r\n\r\n" + response.body;
+    if (response.cut_short) reply.resize(reply.size() - (response.body.size() + 1) / 2);
     for (size_t sent = 0; sent < reply.size();) {
       ssize_t n = send(conn, reply.data() + sent, reply.size() - sent, MSG_NOSIGNAL);
       if (n <= 0) return;
@@ -140,6 +171,7 @@ class LoopbackHttpServer {
   mutable std::mutex mutex_;
   std::map<std::string, Response> routes_;
   std::vector<std::string> requested_;
+  std::vector<Request> received_;
   std::thread thread_;
 };
 

@@ -20,7 +20,8 @@ class ScriptedPlayer {
   nlohmann::json Dump() {
     child_.send("dump -\n");
     nlohmann::json state = nlohmann::json::parse(child_.read_line(), nullptr, false);
-    EXPECT_FALSE(state.is_discarded()) << child_.err().substr(0, 3000);
+    EXPECT_FALSE(state.is_discarded())
+        << child_.err().substr(child_.err().size() > 3000 ? child_.err().size() - 3000 : 0);
     return state.is_discarded() ? nlohmann::json::object() : state;
   }
   nlohmann::json Game() { return Dump()["sections"]["game"]; }

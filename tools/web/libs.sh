@@ -14,6 +14,11 @@ mkdir -p "$dest"
 dest=$(cd "$dest" && pwd)
 cache=${TINTWISE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tintwise-web}
 jobs=${JOBS:-$(nproc)}
+# Two web builds at once (two trees, or CI beside a person's build) share the cache: the second
+# waits for the first, then finds its libraries built.
+mkdir -p "$cache"
+exec 9>"$cache/.lock"
+flock 9
 # Every library is compiled for WebAssembly threads (shared memory): the engine's workers are
 # threads on the web too (docs/engine.md), and wasm-ld links no thread-less object into them.
 export CFLAGS="-O2 -pthread" CXXFLAGS="-O2 -pthread" LDFLAGS="-pthread"

@@ -257,6 +257,30 @@
     if (document.visibilityState === "hidden") storage.check(true);
   });
   window.addEventListener("pagehide", () => storage.check(true));
+
+  // A browser lets a page sound only from a touch, a click or a key: each one resumes the sound
+  // when it is not running (the first, and any after the system suspended it, as a phone does
+  // for a call). SDL's own try listens for a touchstart, which does not count, and only once.
+  const wakeSound = () => {
+    Module.soundUnlocked = true;
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (audio && audio.state !== "running") audio.resume();
+  };
+  for (const type of ["touchend", "pointerup", "mousedown", "keydown"])
+    window.addEventListener(type, wakeSound, { capture: true, passive: true });
+  // A touch the browser takes away (an edge swipe, a call) clicks nothing: the game hears of it
+  // before SDL's handler on the canvas turns it into a finger's up.
+  window.addEventListener("touchcancel", () => {
+    if (Module._tintwise_touch_cancel) Module._tintwise_touch_cancel();
+  }, { capture: true, passive: true });
+  // Behind a hidden tab or a locked phone the browser runs no frame in which the game could
+  // pause its sound: the page does, and starts it again when shown (once it may sound).
+  document.addEventListener("visibilitychange", () => {
+    const audio = Module.SDL2 && Module.SDL2.audioContext;
+    if (!audio) return;
+    if (document.hidden) audio.suspend();
+    else if (Module.soundUnlocked) audio.resume();
+  });
   const script = document.createElement("script");
   script.src = "tintwise.js";
   script.onerror = () => say("Tintwise cannot start: tintwise.js did not load.");

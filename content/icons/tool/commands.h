@@ -18,6 +18,7 @@ int PackCommand(const Args& args);      // sprites -> the two zip packages
 int SwatchesCommand(const Args& args);  // the 35 palette blobs
 int SheetCommand(const Args& args);     // contact sheet for review
 int CheckCommand(const Args& args);     // the content check run by the tests
+int NamesCommand(const Args& args);     // CLDR icon names per language
 int MeasureCommand(const Args& args);   // PNG vs WebP size and decode time
 
 }  // namespace tintwise::content

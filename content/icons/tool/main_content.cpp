@@ -1,5 +1,5 @@
-// tintwise_content: the steps over all icons (level files, packages, swatches, contact sheet)
-// and the content check.
+// tintwise_content: the steps over all icons (level files, packages, swatches, contact sheet,
+// names in every language) and the content check.
 #include "main.h"
 
 int main(int argc, char** argv) {
@@ -9,5 +9,6 @@ int main(int argc, char** argv) {
                      {"pack", PackCommand},
                      {"swatches", SwatchesCommand},
                      {"sheet", SheetCommand},
-                     {"check", CheckCommand}});
+                     {"check", CheckCommand},
+                     {"names", NamesCommand}});
 }

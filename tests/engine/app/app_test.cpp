@@ -192,7 +192,10 @@ TEST_F(AppTest, AHiddenWindowPausesTheClockAndTheSoundUnlessAskedToRunOn) {
     });
     engine::Scene* scene = app.scenes().load_startup("Timer");
     ASSERT_TRUE(scene);
+    int shown_again = 0;
+    auto back = app.shown_again().connect([&] { ++shown_again; });
     ASSERT_EQ(app.run(), 0);
+    EXPECT_EQ(shown_again, c.pause ? 1 : 0) << "what counts the wall clock hears of a rest";
     const auto& countdown = *scene->find("Countdown")->get_component<Countdown>();
     const auto read = [&](const std::string& name) {
       return nlohmann::json::parse(std::ifstream(dir / name), nullptr, false);
@@ -209,6 +212,41 @@ TEST_F(AppTest, AHiddenWindowPausesTheClockAndTheSoundUnlessAskedToRunOn) {
     // The countdown lasts its second of game time either way; paused, it rings after the show.
     EXPECT_NEAR(countdown.rang_at - countdown.started_at, 1.0, 0.021);
     EXPECT_EQ(countdown.rang_at_frame > hidden.at("frame").get<uint64_t>(), c.pause);
+  }
+}
+
+// A phone's browser runs no frame behind a hidden tab: the page's hide and show both arrive
+// before the next one. Without a script that is the player away, and the app says so; a
+// desktop script goes on through a player's minimise, as above.
+TEST_F(AppTest, AHideAndShowBetweenTwoFramesIsAnAbsenceToo) {
+  class HideAndShow : public engine::Component {
+   public:
+    void update() override {
+      const uint64_t frame = world().time().frame_count();
+      if (frame == 3)
+        for (Uint8 what : {SDL_WINDOWEVENT_HIDDEN, SDL_WINDOWEVENT_SHOWN}) {
+          SDL_Event event{};
+          event.type = SDL_WINDOWEVENT;
+          event.window.event = what;
+          SDL_PushEvent(&event);
+        }
+      if (frame == 8) world().service<engine::App>()->quit(0);
+    }
+  };
+  for (const bool scripted : {false, true}) {
+    SCOPED_TRACE(scripted ? "a script plays" : "the player plays");
+    engine::AppOptions o = options("frames 8\n");
+    if (!scripted) o.script.reset();
+    engine::App app(o);
+    app.scenes().register_scene("Away", [](engine::Scene& scene) {
+      scene.create_object("Tab").add_component<HideAndShow>();
+    });
+    ASSERT_TRUE(app.scenes().load_startup("Away"));
+    int shown_again = 0;
+    auto back = app.shown_again().connect([&] { ++shown_again; });
+    ASSERT_EQ(app.run(), 0);
+    EXPECT_EQ(shown_again, scripted ? 0 : 1);
+    EXPECT_FALSE(app.dump().at("sections").at("app").at("hidden"));
   }
 }
 

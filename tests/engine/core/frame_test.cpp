@@ -24,6 +24,36 @@ TEST_F(FrameTest, FixedStepAdvancesGameAndRealTimeExactly) {
   EXPECT_EQ(world.time().time_scale(), 0) << "a negative scale pauses rather than rewinds";
 }
 
+// Ambient time moves in steps of 1/30 s: at 60 frames a second, every other frame. Its steps add
+// up to it, and a frame longer than a step (a window in the background) moves it by the whole
+// frame, so ambient motion keeps its speed at any frame rate.
+TEST_F(FrameTest, AmbientTimeStepsAtItsRateAndKeepsPace) {
+  constexpr double kStep = 1.0 / engine::Time::kAmbientRate;
+  int moved = 0;
+  double summed = 0;
+  for (int i = 0; i < 60; ++i) {
+    frames(1);
+    const engine::Time& t = world.time();
+    if (t.ambient_delta_time() > 0) {
+      ++moved;
+      EXPECT_NEAR(t.ambient_delta_time(), kStep, 1e-9) << "frame " << i;
+    }
+    summed += t.ambient_delta_time();
+    EXPECT_LE(t.ambient_time(), t.time() + 1e-9);
+    EXPECT_GT(t.ambient_time(), t.time() - kStep);
+  }
+  EXPECT_EQ(moved, 30);
+  EXPECT_NEAR(summed, world.time().ambient_time(), 1e-9);
+  EXPECT_NEAR(world.time().ambient_time(), 1.0, 1e-9);
+
+  world.time().clock().pass(0.1);  // a 10 Hz frame: three steps at once
+  frames(1);
+  EXPECT_NEAR(world.time().ambient_delta_time(), 0.1, 1e-6);
+  world.time().set_time_scale(0);
+  frames(1);
+  EXPECT_EQ(world.time().ambient_delta_time(), 0) << "paused game time holds it too";
+}
+
 TEST(Random, SeededSequencesRepeatAndRangesHold) {
   engine::Random a(42), b(42);
   for (int i = 0; i < 100; ++i) {

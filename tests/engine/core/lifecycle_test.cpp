@@ -317,4 +317,61 @@ TEST_F(LifecycleTest, SceneNotYetActivatedKeepsObjectsAsleep) {
   EXPECT_EQ(take(), (Calls{"a.awake", "a.enable"}));
 }
 
+// A component whose own code throws is switched off with an error line naming its type, its
+// object and the step; the frame and the other components go on.
+class Thrower : public Component {
+ public:
+  explicit Thrower(std::string step) : step_(std::move(step)) {}
+  int updates = 0;
+
+ protected:
+  void awake() override { Throw("awake"); }
+  void on_enable() override { Throw("on_enable"); }
+  void start() override { Throw("start"); }
+  void update() override {
+    ++updates;
+    Throw("update");
+  }
+  void late_update() override { Throw("late_update"); }
+
+ private:
+  void Throw(const char* step) {
+    if (step_ == step) throw std::runtime_error("broken " + step_);
+  }
+  std::string step_;
+};
+
+TEST_F(LifecycleTest, AComponentThatThrowsIsSwitchedOffAndTheFrameGoesOn) {
+  for (const char* step : {"awake", "on_enable", "start", "update", "late_update"}) {
+    SCOPED_TRACE(step);
+    engine::log::Capture capture;
+    Object& o = scene->create_object(std::string("o_") + step);
+    auto& thrower = o.add_component<Thrower>(step);
+    o.add_component<Probe>("next");
+    frames(3);
+    EXPECT_TRUE(capture.contains_error("Thrower on 'o_" + std::string(step) + "' threw in " + step +
+                                       " (broken " + step + "); it is switched off."));
+    EXPECT_EQ(capture.errors().size(), 1u) << "once";
+    EXPECT_FALSE(thrower.enabled());
+    EXPECT_LE(thrower.updates, 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "next.update"), 3)
+        << "the object's other component goes on";
+    o.destroy();
+    world.end_frame();
+    take();
+  }
+}
+
+TEST_F(LifecycleTest, AMainThreadActionThatThrowsLeavesTheOthersToRun) {
+  engine::log::Capture capture;
+  std::vector<int> ran;
+  world.main_queue().post([&] { ran.push_back(1); });
+  world.main_queue().post([] { throw std::runtime_error("a notice for a screen that broke"); });
+  world.main_queue().post([&] { ran.push_back(3); });
+  frames(1);
+  EXPECT_EQ(ran, (std::vector<int>{1, 3}));
+  EXPECT_TRUE(
+      capture.contains_error("A main-thread action threw: a notice for a screen that broke"));
+}
+
 }  // namespace

@@ -87,8 +87,14 @@ TEST(DataFoldersTest, AppDataIsFoundFromTheExecutablesFolder) {
     EXPECT_EQ(engine::app_data_folder_of(tmp / c.executable_folder), tmp / c.expected) << c.what;
   }
   EXPECT_EQ(engine::app_data_folder_of({}), fs::path()) << "no executable folder known";
-  // The test binary's own folder has neither: its default is the data/ beside it.
-  EXPECT_EQ(engine::default_app_data_folder().filename(), "data");
+  // The test binary's own folder has neither: its default is the data/ beside it, wherever the
+  // tests are run from (not a data/ of the working folder).
+  const fs::path beside = fs::read_symlink("/proc/self/exe").parent_path() / "data";
+  EXPECT_EQ(engine::default_app_data_folder(), beside);
+  const fs::path was = fs::current_path();
+  fs::current_path(tmp.path());
+  EXPECT_EQ(engine::default_app_data_folder(), beside) << "from another working folder";
+  fs::current_path(was);
 }
 
 class ResourcesTest : public testing_support::WorldTest {

@@ -192,4 +192,48 @@ TEST_F(WindowRendererTest, PresentsAFrameOnlyWhenItChanged) {
   EXPECT_EQ(window->frames_presented(), 4u);
 }
 
+// A small change is drawn only where it is, into the kept frame the window shows: that frame
+// must be the whole new picture (the moved image gone from its old place, nothing else lost).
+TEST_F(WindowRendererTest, DrawsOnlyTheChangedAreaAndKeepsTheWholeFrame) {
+  Object& canvas = build_scene();
+  auto* moving = canvas.child(1).get_component<ui::RectTransform>();  // 400x300 at (100, 100)
+  pump();
+  ui::draw_world(world, *window);
+  moving->set_anchored_position({120, 100});
+  ui::draw_world(world, *window);  // the kept frame is made, whole
+  EXPECT_EQ(window->frames_partial(), 0u);
+  moving->set_anchored_position({160, 100});
+  ui::draw_world(world, *window);
+  EXPECT_EQ(window->frames_partial(), 1u);
+  // The old and the new place, at half scale, with a pixel for the edges: x 60..280, y 50..200.
+  const SDL_Rect area = window->last_drawn_area();
+  EXPECT_LE(area.x, 60);
+  EXPECT_LE(area.y, 50);
+  EXPECT_GE(area.x + area.w, 280);
+  EXPECT_GE(area.y + area.h, 200);
+  EXPECT_LT(area.x + area.w, 290);
+  EXPECT_LT(area.y + area.h, 210);
+
+  const Image shown = window->screenshot();
+  auto headless = make_headless_renderer(window->output_width(), window->output_height());
+  ui::draw_world(world, *headless);
+  const Image whole = headless->screenshot();
+  ASSERT_EQ(shown.pixels.size(), whole.pixels.size());
+  int far_off = 0;
+  for (size_t i = 0; i < shown.pixels.size(); ++i) {
+    const Rgba &a = shown.pixels[i], &b = whole.pixels[i];
+    far_off += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 48;
+  }
+  EXPECT_LT(far_off, int(shown.pixels.size() / 100));
+  EXPECT_EQ(shown.at(55, 120), whole.at(55, 120)) << "where the image was";
+  EXPECT_EQ(shown.at(200, 120), whole.at(200, 120)) << "where it is";
+
+  // A change over most of the frame is drawn straight into the window, whole.
+  canvas.child(0).get_component<ui::Image>()->color = {90, 20, 20, 255};
+  ui::draw_world(world, *window);
+  EXPECT_EQ(window->frames_partial(), 1u);
+  EXPECT_EQ(window->last_drawn_area().w, 540);
+  EXPECT_EQ(window->screenshot().at(530, 950), (Rgba{90, 20, 20, 255}));
+}
+
 }  // namespace

@@ -2,9 +2,13 @@
 // lines and the local account's tokens.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <fstream>
 #include <map>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -21,6 +25,7 @@
 namespace {
 
 using namespace engine::services;
+using testing_support::LoopbackHttpServer;
 using testing_support::tick_until;
 
 TEST(ServicesSettings, FileThenEnvironmentThenCommandLine) {
@@ -141,17 +146,24 @@ TEST_F(RemoteConfigTest, AFetchThatOutlivesTheServiceOnlyFails) {
   }
 }
 
+LocalAnalyticsOptions LogOnly(const std::filesystem::path& file) {
+  LocalAnalyticsOptions o;
+  o.file = file;
+  return o;
+}
+
 TEST(LocalAnalytics, WritesTypedOrderedLinesAndReportsAnUnwritableFileOnce) {
   testing_support::TempFolder dir;
   engine::World world(std::make_unique<engine::FixedStepClock>(0.5));
   world.tick();
-  LocalAnalytics analytics(world, {dir / "a.jsonl", "", 20});
+  LocalAnalytics analytics(world, LogOnly(dir / "a.jsonl"));
   analytics.log_event("levelEnd", {EventParameter::text("userID", "u"),
                                    EventParameter::integer("missionLevel", -3)});
   analytics.set_user_property("hearts", "5");
   std::ifstream in(dir / "a.jsonl");
-  std::string line;
+  std::string line, second;
   std::getline(in, line);
+  std::getline(in, second);
   auto json = nlohmann::json::parse(line);
   EXPECT_EQ(json["name"], "levelEnd");
   EXPECT_EQ(json["time"], 0.5);
@@ -159,10 +171,14 @@ TEST(LocalAnalytics, WritesTypedOrderedLinesAndReportsAnUnwritableFileOnce) {
             (nlohmann::json{{"name", "userID"}, {"type", "text"}, {"value", "u"}}));
   EXPECT_EQ(json["params"][1],
             (nlohmann::json{{"name", "missionLevel"}, {"type", "integer"}, {"value", -3}}));
+  const std::string id = json["id"];
+  EXPECT_EQ(id.size(), 36u);
+  EXPECT_EQ(id[14], '4') << "a random (version 4) UUID: " << id;
+  EXPECT_NE(nlohmann::json::parse(second)["id"], id);
   EXPECT_EQ(analytics.dump().size(), 1u) << "the dump lists events only";
 
   engine::log::Capture capture;
-  LocalAnalytics broken(world, {dir / "no-such-dir" / "a.jsonl", "", 20});
+  LocalAnalytics broken(world, LogOnly(dir / "no-such-dir" / "a.jsonl"));
   broken.log_event("a", {});
   broken.log_event("b", {});
   EXPECT_EQ(capture.errors().size(), 1u);
@@ -173,7 +189,7 @@ TEST(LocalAnalytics, WritesTypedOrderedLinesAndReportsAnUnwritableFileOnce) {
 TEST(LocalAnalytics, KeepsOnlyTheLatestRecordsInMemory) {
   testing_support::TempFolder dir;
   engine::World world(std::make_unique<engine::FixedStepClock>(0.1));
-  LocalAnalytics analytics(world, {dir / "a.jsonl", "", 20});
+  LocalAnalytics analytics(world, LogOnly(dir / "a.jsonl"));
   const size_t extra = 25;
   for (size_t i = 0; i < LocalAnalytics::kKeptRecords + extra; ++i)
     analytics.log_event("e" + std::to_string(i), {});
@@ -187,47 +203,183 @@ TEST(LocalAnalytics, KeepsOnlyTheLatestRecordsInMemory) {
   EXPECT_EQ(lines, LocalAnalytics::kKeptRecords + extra);
 }
 
-TEST(LocalAnalytics, PostsBatchesToTheCollector) {
-  testing_support::LoopbackHttpServer server;
-  server.route("/collect", {200, "ok"});
-  engine::World world(std::make_unique<engine::FixedStepClock>(0.1));
-  engine::Worker worker(world);
-  LocalAnalytics analytics(world, {"", server.url("/collect"), 2}, &worker);
-  analytics.log_event("a", {});
-  EXPECT_TRUE(server.requested().empty());
-  analytics.log_event("b", {});
-  EXPECT_TRUE(tick_until(world, [&] { return worker.busy() == 0 && !server.requested().empty(); }));
-  EXPECT_EQ(server.requested(), std::vector<std::string>{"/collect"});
+// The rows posted, in the order they arrived (a resent row appears again).
+std::vector<nlohmann::json> PostedRows(const testing_support::LoopbackHttpServer& server) {
+  std::vector<nlohmann::json> rows;
+  for (const auto& request : server.received()) {
+    std::istringstream body(request.body);
+    for (std::string line; std::getline(body, line);) rows.push_back(nlohmann::json::parse(line));
+  }
+  return rows;
 }
 
-// A collector that refuses a batch: the error line names it without its password or token, and
-// the batch stays in the file as unsent, posted by the next run once the collector takes it.
-TEST(LocalAnalytics, AFailedPostIsLoggedWithoutSecretsAndPostedByTheNextRun) {
+class AnalyticsDelivery : public ::testing::Test {
+ protected:
+  LocalAnalyticsOptions Options(const std::string& route, int batch = 2) {
+    LocalAnalyticsOptions o;
+    o.file = dir / "a.jsonl";
+    o.collector = server.url(route);
+    o.outbox = dir / "outbox.jsonl";
+    o.batch = batch;
+    o.user_id = "player-1";
+    o.version = "9.9.9";
+    o.platform = "test";
+    return o;
+  }
+  bool Drained(LocalAnalytics& analytics) {
+    return tick_until(world, [&] { return analytics.unsent() == 0 && worker.busy() == 0; });
+  }
   testing_support::LoopbackHttpServer server;
-  server.route("/collect?token=s3cret", {500, "no"});
-  const std::string collector =
-      "http://user:pa55word@" + server.url("/collect?token=s3cret").substr(7);
   testing_support::TempFolder dir;
-  engine::World world(std::make_unique<engine::FixedStepClock>(0.1));
-  engine::Worker worker(world);
+  engine::World world{std::make_unique<engine::FixedStepClock>(0.5)};
+  engine::Worker worker{world};
+};
+
+// A full batch goes at once, one not full once its oldest row has waited; each row is a
+// JSON line with the record's id, where it came from, and its typed, ordered parameters.
+TEST_F(AnalyticsDelivery, PostsFullBatchesAtOnceAndTheRestOnceTheyHaveWaited) {
+  server.route("/insert", {200, ""});
+  LocalAnalytics analytics(world, Options("/insert"), &worker);
+  analytics.log_event("levelEnd", {EventParameter::text("missionType", "STORY"),
+                                   EventParameter::integer("missionLevel", 13)});
+  analytics.set_current_screen("storyGame", "");
+  ASSERT_TRUE(Drained(analytics));
+  analytics.set_user_property("hearts", "4");
+  world.tick();
+  world.tick();
+  ASSERT_TRUE(tick_until(world, [&] { return worker.busy() == 0; }));
+  EXPECT_EQ(server.received().size(), 1u) << "a batch not full waits";
+  ASSERT_TRUE(Drained(analytics)) << "and goes once its oldest row is 30 s old";
+  EXPECT_GE(world.time().unscaled_time(), 30);
+
+  const auto rows = PostedRows(server);
+  ASSERT_EQ(rows.size(), 3u);
+  std::ifstream log(dir / "a.jsonl");
+  std::string line;
+  std::getline(log, line);
+  EXPECT_EQ(rows[0]["id"], nlohmann::json::parse(line)["id"]) << "the log's id is the row's";
+  EXPECT_EQ(rows[0]["kind"], "event");
+  EXPECT_EQ(rows[0]["name"], "levelEnd");
+  EXPECT_EQ(rows[0]["user_id"], "player-1");
+  EXPECT_EQ(rows[0]["version"], "9.9.9");
+  EXPECT_EQ(rows[0]["session_id"], analytics.session_id());
+  EXPECT_EQ(rows[0]["params.name"], nlohmann::json({"missionType", "missionLevel"}));
+  EXPECT_EQ(rows[0]["params.type"], nlohmann::json({"text", "integer"}));
+  EXPECT_EQ(rows[0]["params.text"], nlohmann::json({"STORY", ""}));
+  EXPECT_EQ(rows[0]["params.integer"], nlohmann::json({0, 13}));
+  EXPECT_EQ(rows[1]["kind"], "screen");
+  EXPECT_EQ(rows[2]["kind"], "user_property");
+  EXPECT_EQ(rows[2]["params.text"], nlohmann::json({"4"}));
+  EXPECT_EQ(rows[2]["seq"], 3);
+  LocalAnalytics next(world, Options("/insert"), &worker);
+  EXPECT_EQ(next.unsent(), 0u) << "the outbox knows what was taken";
+}
+
+// A refused post and a reply cut short keep their batch, which is posted again after a wait
+// that grows; the streak is one error line (without the password), its end one information line.
+TEST_F(AnalyticsDelivery, AFailingStreakKeepsEveryRowAndIsLoggedOnce) {
+  for (const auto& refusal :
+       {LoopbackHttpServer::Response(500, "no"), LoopbackHttpServer::Response::cut()}) {
+    SCOPED_TRACE(refusal.status);
+    testing_support::LoopbackHttpServer collector;
+    collector.route("/insert", refusal);
+    LocalAnalyticsOptions o = Options("/insert");
+    o.collector = collector.url("/insert");
+    o.outbox = dir / ("outbox" + std::to_string(refusal.cut_short) + ".jsonl");
+    o.collector_user = "game";
+    o.collector_password = "pa55word";
+    engine::log::Capture capture;
+    LocalAnalytics analytics(world, o, &worker);
+    for (int i = 0; i < 4; ++i) analytics.log_event("e" + std::to_string(i), {});
+    ASSERT_TRUE(tick_until(world, [&] { return collector.received().size() >= 3; }));
+    const double failing_since = world.time().unscaled_time();
+    collector.route("/insert", {204, ""});
+    ASSERT_TRUE(Drained(analytics));
+    EXPECT_GE(world.time().unscaled_time() - failing_since, 0.75 * 5)
+        << "the next try waited its turn";
+
+    ASSERT_EQ(capture.errors().size(), 1u) << "one line for the streak";
+    const std::string line = capture.errors()[0];
+    EXPECT_NE(line.find(refusal.cut_short ? "" : "HTTP status 500"), std::string::npos) << line;
+    EXPECT_EQ(line.find("pa55word"), std::string::npos) << line;
+    size_t back = 0;
+    for (const std::string& info : capture.infos())
+      back += info.find("takes batches again") != std::string::npos;
+    EXPECT_EQ(back, 1u);
+
+    std::set<std::string> ids;
+    for (const auto& row : PostedRows(collector)) ids.insert(row["id"].get<std::string>());
+    EXPECT_EQ(ids.size(), 4u) << "every row arrived";
+    const auto head = collector.received().front().head;
+    EXPECT_NE(head.find("Authorization: Basic Z2FtZTpwYTU1d29yZA=="), std::string::npos) << head;
+  }
+}
+
+// What a run could not post waits in the outbox file and goes first in the next run; a line
+// torn by a kill is skipped, and rows past the age cap are dropped with a line.
+TEST_F(AnalyticsDelivery, WhatARunLeftUnsentIsPostedByTheNextOne) {
+  server.route("/down", {503, "down"});
+  std::vector<std::string> ids;
+  {
+    engine::log::Capture quiet;
+    LocalAnalytics analytics(world, Options("/down", 1), &worker);
+    for (int i = 0; i < 3; ++i) analytics.log_event("e" + std::to_string(i), {});
+    ASSERT_TRUE(tick_until(world, [&] { return !server.received().empty(); }));
+    for (const auto& r : analytics.records()) ids.push_back(r.id);
+  }
+  const std::string left = engine::read_file(dir / "outbox.jsonl").value_or("");
+  std::ofstream(dir / "outbox.jsonl")
+      << R"({"id":"00000000-0000-4000-8000-000000000000","kind":"event","name":"old",)"
+      << R"("utc":"2001-01-01 00:00:00"})"
+      << "\n"
+      << left << R"({"id":"torn","kind":"ev)";
+  server.route("/insert", {200, ""});
+  engine::log::Capture capture;
+  LocalAnalytics next(world, Options("/insert", 20), &worker);
+  EXPECT_EQ(next.unsent(), 3u) << "the old row dropped, the torn one skipped";
+  ASSERT_TRUE(Drained(next));
+  const auto rows = PostedRows(server);
+  std::vector<std::string> posted;
+  for (const auto& row : rows)
+    if (row["name"] != "old") posted.push_back(row["id"]);
+  EXPECT_EQ(std::vector<std::string>(posted.end() - 3, posted.end()), ids) << "oldest first";
+  bool dropped = false;
+  for (const std::string& e : capture.errors()) dropped |= e.find("dropped") != std::string::npos;
+  EXPECT_TRUE(dropped);
+}
+
+// An outbox that cannot be read (a FIFO, a file far too large) is set aside, and a new one
+// keeps this run's rows.
+TEST_F(AnalyticsDelivery, AnOutboxThatCannotBeReadIsSetAsideAndANewOneStarts) {
+  ASSERT_EQ(mkfifo((dir / "outbox.jsonl").c_str(), 0600), 0);
+  server.route("/down", LoopbackHttpServer::Response(500, "no"));
   engine::log::Capture capture;
   {
-    LocalAnalytics analytics(world, {dir / "a.jsonl", collector, 1}, &worker);
-    analytics.log_event("a", {});
-    ASSERT_TRUE(tick_until(world, [&] { return worker.busy() == 0 && !capture.errors().empty(); }));
+    LocalAnalytics analytics(world, Options("/down", 10), &worker);
+    analytics.log_event("e", {});
+    ASSERT_EQ(capture.errors().size(), 1u);
+    EXPECT_NE(capture.errors()[0].find("kept as outbox.jsonl.corrupt-1"), std::string::npos)
+        << capture.errors()[0];
   }
-  const std::string line = capture.errors().at(0);
-  EXPECT_NE(line.find("HTTP status 500"), std::string::npos) << line;
-  EXPECT_EQ(line.find("pa55word"), std::string::npos) << line;
-  EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
-  EXPECT_EQ(engine::read_file(dir / "a.jsonl.posted"), "0");
+  LocalAnalytics next(world, Options("/down", 10), &worker);
+  EXPECT_EQ(next.unsent(), 1u);
+}
 
-  server.route("/collect?token=s3cret", {200, "ok"});
-  LocalAnalytics next(world, {dir / "a.jsonl", collector, 5}, &worker);
-  ASSERT_TRUE(tick_until(world, [&] { return server.requested().size() == 2; }));
-  ASSERT_TRUE(tick_until(world, [&] { return worker.busy() == 0; }));
-  EXPECT_EQ(engine::read_file(dir / "a.jsonl.posted"),
-            std::to_string(std::filesystem::file_size(dir / "a.jsonl")));
+// The count cap: the outbox keeps the newest rows, and its file does not grow without end.
+TEST_F(AnalyticsDelivery, TheOutboxKeepsTheNewestRowsUpToItsCap) {
+  server.route("/down", LoopbackHttpServer::Response(500, "no"));
+  engine::log::Capture quiet;
+  LocalAnalytics analytics(world, Options("/down", 10000), &worker);
+  const size_t extra = 7;
+  for (size_t i = 0; i < LocalAnalytics::kOutboxMaxRows + extra; ++i)
+    analytics.log_event("e" + std::to_string(i), {});
+  world.tick();
+  EXPECT_EQ(analytics.unsent(), LocalAnalytics::kOutboxMaxRows);
+  LocalAnalytics again(world, Options("/down", 10000), &worker);
+  EXPECT_EQ(again.unsent(), LocalAnalytics::kOutboxMaxRows);
+  const std::string first = engine::read_file(dir / "outbox.jsonl").value_or("");
+  EXPECT_NE(first.find("\"name\":\"e" + std::to_string(extra) + "\""), std::string::npos);
+  EXPECT_EQ(first.find("\"name\":\"e" + std::to_string(extra - 1) + "\""), std::string::npos);
 }
 
 class AccountTest : public testing_support::WorldTest {

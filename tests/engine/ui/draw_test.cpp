@@ -186,6 +186,55 @@ TEST_F(DrawTest, AWindowFillCoversTheBarsAndTheCanvasStaysCentred) {
   EXPECT_EQ(wide.at(1820, 540), kBlack);
 }
 
+// A phone's notch and system bars: the canvas keeps out of the safe area, as large as it
+// fits in what is left, and a window fill still covers the whole screen, under them too. The
+// pointer maps through the same placement.
+TEST_F(DrawTest, TheCanvasKeepsOutOfTheSafeAreaAndTheFillGoesUnderIt) {
+  Object& back = canvas_object->create_child("Back");
+  auto& rt = back.add_component<RectTransform>();
+  rt.set_anchors({0, 0}, {1, 1});
+  rt.set_size_delta({0, 0});
+  back.add_component<ui::Image>().color = kBlue;
+  back.add_component<WindowFill>();
+  image(*canvas_object, "Dot", 530, 950, 20, 20, kRed);
+  image(*canvas_object, "Top", 0, 0, 1080, 10, {0, 255, 0, 255});
+  frames(1);
+  struct Case {
+    const char* name;
+    int width, height;
+    engine::Insets insets;
+    engine::Vec2 centre;  // the canvas's centre in the output
+    float scale;
+  };
+  const Case cases[] = {
+      // 9:21 portrait, a notch deeper than the bar above the canvas: the canvas moves down.
+      {"portrait notch", 1080, 2520, {400, 0, 100, 0}, {540, 1410}, 1},
+      // The same phone turned: the notch on the left, the canvas beside it.
+      {"landscape notch", 2520, 1080, {0, 0, 60, 150}, {150 + 1185, 510}, 1020.f / 1920},
+      // Insets that leave no room are not a screen's: the canvas takes the whole output.
+      {"nonsense", 1080, 2520, {1500, 0, 1500, 0}, {540, 1260}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    draw(c.width, c.height);
+    renderer->set_safe_area(c.insets);
+    const engine::Viewport v = renderer->viewport();
+    EXPECT_NEAR(v.scale, c.scale, 1e-4);
+    EXPECT_NEAR(v.x + 540 * v.scale, c.centre.x, 0.5);
+    EXPECT_NEAR(v.y + 960 * v.scale, c.centre.y, 0.5);
+    engine::Image shot = draw(c.width, c.height);
+    EXPECT_EQ(shot.at(int(c.centre.x), int(c.centre.y)), kRed);
+    const engine::Vec2 logical = renderer->to_logical(c.centre.x, c.centre.y);
+    EXPECT_NEAR(logical.x, 540, 0.5);
+    EXPECT_NEAR(logical.y, 960, 0.5);
+    // The canvas's top row is below the notch; the fill is under the notch and the bars.
+    EXPECT_GE(v.y, c.insets.top > 1000 ? 0 : c.insets.top);
+    EXPECT_EQ(shot.at(int(v.x + 540 * v.scale), int(v.y + 2)), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(shot.at(2, 2), kBlue);
+    EXPECT_EQ(shot.at(c.width - 3, c.height - 3), kBlue);
+  }
+}
+
 TEST_F(DrawTest, PreserveAspectCentresThePictureInItsRectangle) {
   auto& img = image(*canvas_object, "Wide", 0, 0, 100, 100, kRed);
   img.sprite = testing_support::solid_sprite({255, 255, 255, 255}, 40, 20);

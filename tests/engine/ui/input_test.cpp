@@ -181,50 +181,6 @@ TEST_F(InputTest, ButtonDestroyedWhilePressedIsForgotten) {
   EXPECT_TRUE(clicks.empty());
 }
 
-SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y) {
-  SDL_Event e{};
-  e.type = type;
-  e.tfinger.fingerId = id;
-  e.tfinger.x = x;
-  e.tfinger.y = y;
-  return e;
-}
-
-TEST_F(InputTest, SecondFingerIsIgnoredWhileMultiTouchIsOff) {
-  auto out = make_headless_renderer(540, 960);
-  button("Left", 0, 0, 540, 1920);
-  button("Right", 540, 0, 540, 1920);
-  input.handle_event(finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f), *out);
-  input.handle_event(finger(SDL_FINGERDOWN, 2, 0.75f, 0.5f), *out);
-  input.handle_event(finger(SDL_FINGERUP, 2, 0.75f, 0.5f), *out);
-  input.handle_event(finger(SDL_FINGERUP, 1, 0.25f, 0.5f), *out);
-  frames(1);
-  EXPECT_EQ(clicks, (std::vector<std::string>{"Left"}));
-  EXPECT_NEAR(input.pointer_position().x, 270, 0.5);
-
-  clicks.clear();
-  input.set_multi_touch_enabled(true);
-  input.handle_event(finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f), *out);
-  input.handle_event(finger(SDL_FINGERDOWN, 2, 0.75f, 0.5f), *out);
-  input.handle_event(finger(SDL_FINGERUP, 2, 0.75f, 0.5f), *out);
-  frames(1);
-  EXPECT_EQ(clicks, (std::vector<std::string>{"Right"}));
-}
-
-TEST_F(InputTest, MouseEventsAreConvertedToLogicalCoordinates) {
-  auto out = make_headless_renderer(1920, 1080);  // canvas 607.5 wide, centred at 960
-  SDL_Event e{};
-  e.type = SDL_MOUSEBUTTONDOWN;
-  e.button.button = SDL_BUTTON_LEFT;
-  e.button.x = 960;
-  e.button.y = 540;
-  EXPECT_TRUE(input.handle_event(e, *out));
-  frames(1);
-  EXPECT_NEAR(input.pointer_position().x, 540, 1);
-  EXPECT_NEAR(input.pointer_position().y, 960, 1);
-  EXPECT_TRUE(input.get_pointer_down());
-}
-
 // Records every press and release the input announces, as "down Name" / "up Name".
 class PressLog {
  public:
@@ -243,6 +199,168 @@ class PressLog {
   }
   engine::Connection pressed_, released_;
 };
+
+SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y, SDL_TouchID device = 1) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = device;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+// Touch sequences on two buttons side by side, one frame between events unless `same_frame`:
+// what clicks and what is announced.
+struct TouchCase {
+  const char* name;
+  bool multi_touch;
+  std::vector<SDL_Event> events;
+  std::vector<std::string> clicks;
+  std::vector<std::string> announced;
+  bool same_frame = false;
+};
+
+SDL_Event cancelled() {
+  SDL_Event e{};
+  e.type = Input::touch_cancel_event();
+  return e;
+}
+
+const SDL_Event kDownLeft = finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f);
+const SDL_Event kUpLeft = finger(SDL_FINGERUP, 1, 0.25f, 0.5f);
+const SDL_Event kDownRight = finger(SDL_FINGERDOWN, 2, 0.75f, 0.5f);
+const SDL_Event kUpRight = finger(SDL_FINGERUP, 2, 0.75f, 0.5f);
+
+TEST_F(InputTest, TouchIsOnePointerAtATime) {
+  const std::vector<TouchCase> cases = {
+      {"a tap presses", false, {kDownLeft, kUpLeft}, {"Left"}, {"down Left", "up Left"}},
+      {"a tap within one frame presses",
+       false,
+       {kDownLeft, kUpLeft},
+       {"Left"},
+       {"down Left", "up Left"},
+       true},
+      {"lifted off the button, nothing",
+       false,
+       {kDownLeft, finger(SDL_FINGERMOTION, 1, 0.75f, 0.5f), finger(SDL_FINGERUP, 1, 0.75f, 0.5f)},
+       {},
+       {"down Left", "up Left"}},
+      {"moved off and back, a press",
+       false,
+       {kDownLeft, finger(SDL_FINGERMOTION, 1, 0.75f, 0.5f),
+        finger(SDL_FINGERMOTION, 1, 0.3f, 0.5f), finger(SDL_FINGERUP, 1, 0.3f, 0.5f)},
+       {"Left"},
+       {"down Left", "up Left"}},
+      {"a second finger is ignored",
+       false,
+       {kDownLeft, kDownRight, kUpRight, kUpLeft},
+       {"Left"},
+       {"down Left", "up Left"}},
+      {"and stays ignored once the first lifts",
+       false,
+       {kDownLeft, kDownRight, kUpLeft, finger(SDL_FINGERMOTION, 2, 0.8f, 0.5f), kUpRight},
+       {"Left"},
+       {"down Left", "up Left"}},
+      {"the next touch after both is the pointer",
+       false,
+       {kDownLeft, kDownRight, kUpLeft, kUpRight, kDownRight, kUpRight},
+       {"Left", "Right"},
+       {"down Left", "up Left", "down Right", "up Right"}},
+      {"a touch taken away clicks nothing",
+       false,
+       {kDownLeft, cancelled(), kUpLeft, kDownRight, kUpRight},
+       {"Right"},
+       {"down Left", "up Left cancelled", "down Right", "up Right"}},
+      {"taken away within one frame too",
+       false,
+       {kDownLeft, cancelled(), kUpLeft},
+       {},
+       {"down Left", "up Left cancelled"},
+       true},
+      {"the mouse's own touches are not presses",
+       false,
+       {finger(SDL_FINGERDOWN, 1, 0.25f, 0.5f, SDL_MOUSE_TOUCHID),
+        finger(SDL_FINGERUP, 1, 0.25f, 0.5f, SDL_MOUSE_TOUCHID)},
+       {},
+       {}},
+      {"multi-touch: each finger presses",
+       true,
+       {kDownLeft, kDownRight, kUpRight},
+       {"Right"},
+       {"down Left", "up Left cancelled", "down Right", "up Right"}},
+  };
+  auto out = make_headless_renderer(540, 960);
+  button("Left", 0, 0, 540, 1920);
+  button("Right", 540, 0, 540, 1920);
+  for (const TouchCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    clicks.clear();
+    input.set_multi_touch_enabled(c.multi_touch);
+    PressLog log(input);
+    for (const SDL_Event& e : c.events) {
+      EXPECT_TRUE(input.handle_event(e, *out));
+      if (!c.same_frame) frames(1);
+    }
+    frames(1);
+    EXPECT_EQ(clicks, c.clicks);
+    EXPECT_EQ(log.lines, c.announced);
+    EXPECT_FALSE(input.pointer_held());
+  }
+}
+
+TEST_F(InputTest, MouseEventsMadeOfATouchAreDropped) {
+  auto out = make_headless_renderer(1080, 1920);
+  button("Play", 0, 0, 100, 100);
+  PressLog log(input);
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.which = SDL_TOUCH_MOUSEID;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = e.button.y = 50;
+  EXPECT_FALSE(input.handle_event(e, *out));
+  e.type = SDL_MOUSEMOTION;
+  e.motion.which = SDL_TOUCH_MOUSEID;
+  EXPECT_FALSE(input.handle_event(e, *out));
+  frames(1);
+  EXPECT_TRUE(log.lines.empty());
+  EXPECT_FALSE(input.hover_position());
+}
+
+// A desktop with a touch screen: the mouse hovered a button, then a finger tapped another.
+// Nothing is highlighted after the tap, and nothing says where a hover would be.
+TEST_F(InputTest, ATapLeavesNothingHovered) {
+  auto out = make_headless_renderer(1080, 1920);
+  Button& a = button("A", 0, 0, 100, 100);
+  button("B", 200, 0, 100, 100);
+  input.pointer_move(50, 50);
+  frames(1);
+  ASSERT_EQ(input.hovered_control(), &a);
+  ASSERT_TRUE(input.hover_position());
+  input.handle_event(finger(SDL_FINGERDOWN, 7, 250.f / 1080, 50.f / 1920), *out);
+  frames(1);
+  EXPECT_EQ(input.hovered_control(), nullptr) << "not even the pressed one";
+  input.handle_event(finger(SDL_FINGERUP, 7, 250.f / 1080, 50.f / 1920), *out);
+  frames(1);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"B"}));
+  EXPECT_EQ(input.hovered_control(), nullptr);
+  EXPECT_FALSE(input.hover_position());
+  EXPECT_EQ(draw().at(250, 50), (Rgba{255, 255, 255, 255})) << "no highlight sticks";
+}
+
+TEST_F(InputTest, MouseEventsAreConvertedToLogicalCoordinates) {
+  auto out = make_headless_renderer(1920, 1080);  // canvas 607.5 wide, centred at 960
+  SDL_Event e{};
+  e.type = SDL_MOUSEBUTTONDOWN;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 960;
+  e.button.y = 540;
+  EXPECT_TRUE(input.handle_event(e, *out));
+  frames(1);
+  EXPECT_NEAR(input.pointer_position().x, 540, 1);
+  EXPECT_NEAR(input.pointer_position().y, 960, 1);
+  EXPECT_TRUE(input.get_pointer_down());
+}
 
 TEST_F(InputTest, EveryPressAndReleaseIsAnnouncedInOrderEvenWithinOneFrame) {
   button("Play", 0, 0, 100, 100);

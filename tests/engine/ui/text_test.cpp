@@ -157,3 +157,110 @@ TEST_F(TextTest, WrapBreaksALongLineAtItsSpaces) {
   EXPECT_GT(line, wrapped.rendered_size().y * 1.8f) << "no second line";
   EXPECT_GT(word.rendered_size().x, 200) << "a word is kept whole";
 }
+
+// With a floor, a long text shrinks only down to it, then breaks its lines at the largest size
+// that fits; a word that fits no line even then goes under the floor: nothing spills out.
+TEST_F(TextTest, AFloorShrinksThenWrapsAndNeverOverflows) {
+  struct Case {
+    const char* text;
+    float w, h;
+    bool lines_break;  // more than one line drawn
+    bool under_floor;  // a smaller font than the floor
+  };
+  const Case cases[] = {
+      {"Short", 600, 120, false, false},
+      {"A longer label", 600, 120, false, false},  // shrunk, above the floor
+      {"A label far too long for one line of the box", 600, 300, true, false},
+      {"Unbreakablewordthatisverylong", 300, 300, false, true},
+  };
+  float y = 0;
+  std::vector<Text*> labels;
+  for (const Case& c : cases) {
+    auto& t = label(c.text, 0, y, c.w, c.h);
+    t.font_size = 80;
+    t.shrink_to_fit = true;
+    t.min_font_size = 60;
+    labels.push_back(&t);
+    y += c.h + 10;
+  }
+  draw();
+  // The line height of the floor: one line at 60 is about 60 * 1.1 units high.
+  auto& probe = label("Hg", 0, 1700, 1000, 200);
+  probe.font_size = 60;
+  draw();
+  const float floor_line = probe.rendered_size().y;
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const Case& c = cases[i];
+    const Rect ink = labels[i]->drawn_rect();
+    EXPECT_LE(ink.width, c.w + 0.5f) << c.text;
+    EXPECT_LE(ink.height, c.h + 0.5f) << c.text;
+    const bool broke = ink.height > floor_line * 1.5f;
+    EXPECT_EQ(broke, c.lines_break) << c.text;
+    if (!c.lines_break) {
+      EXPECT_EQ(ink.height < floor_line - 1, c.under_floor) << c.text;
+    }
+  }
+}
+
+// Number formats use spaces some fonts lack: Comfortaa (the game's font) has no narrow no-break
+// space, which draws as a no-break space, with no error; a character with no glyph and no
+// look-alike is reported once.
+TEST_F(TextTest, MissingGlyphsFallBackToLookAlikesOrAreReported) {
+  font = find_system_font("Comfortaa-Bold.ttf");
+  if (font.empty()) GTEST_SKIP() << "fonts-comfortaa is not installed (tools/setup.sh)";
+  engine::log::Capture capture;
+  auto& narrow = label("12\u202f345", 0, 0, 1000, 200);
+  auto& plain = label("12\u00a0345", 0, 300, 1000, 200);
+  draw();
+  EXPECT_EQ(narrow.rendered_size().x, plain.rendered_size().x);
+  EXPECT_TRUE(missing_glyphs(font, "Aa 12\u202f345").empty());
+  EXPECT_TRUE(capture.errors().empty());
+  const std::vector<char32_t> lacking = missing_glyphs(font, "x\U0001F600y\U0001F600");
+  ASSERT_EQ(lacking, std::vector<char32_t>{0x1F600});
+  label("a\U0001F600b", 0, 600, 1000, 200);
+  draw();
+  draw();
+  EXPECT_EQ(capture.errors().size(), 1u);
+}
+
+// A label that says a phrase follows the language of the world's Strings.
+TEST_F(TextTest, APhraseIsSaidAgainWhenTheLanguageChanges) {
+  engine::text::Strings strings;
+  strings.add_language("en", "English", {{"play", "PLAY"}, {"n|one", "{0} life"}});
+  strings.add_language("de", "Deutsch", {{"play", "SPIELEN"}});
+  world.set_service<engine::text::Strings>(&strings);
+  auto& t = label("", 0, 0, 1000, 200);
+  t.set_phrase(engine::text::Phrase("play"));
+  EXPECT_EQ(t.text(), "PLAY");
+  strings.set_language("de");
+  draw();
+  EXPECT_EQ(t.text(), "SPIELEN");
+  t.set_text("fixed");
+  EXPECT_EQ(t.phrase(), nullptr);
+  strings.set_language("en");
+  draw();
+  EXPECT_EQ(t.text(), "fixed");
+  world.set_service<engine::text::Strings>(nullptr);
+}
+
+// Lines broken to fit are evened out: no full line over a lone last word, as wrap (breaking
+// by choice, greedily) leaves it.
+TEST_F(TextTest, LinesBrokenToFitAreEvenedOut) {
+  const char* text = "one two three four five six seven eight nine ten";
+  auto& probe = label(text, 0, 1000, 5000, 400);
+  probe.font_size = 60;
+  draw();
+  // A box a little narrower than the line: greedily, all but the last word, then that word.
+  const float line = probe.rendered_size().x, box = line * 0.92f;
+  auto& greedy = label(text, 0, 0, box, 400);
+  greedy.font_size = 60;
+  greedy.wrap = true;
+  auto& fitted = label(text, 0, 500, box, 400);
+  fitted.font_size = 60;
+  fitted.shrink_to_fit = true;
+  fitted.min_font_size = 60;
+  draw();
+  ASSERT_EQ(greedy.rendered_size().y, fitted.rendered_size().y) << "as many lines";
+  EXPECT_GT(greedy.rendered_size().x, line * 0.8f);
+  EXPECT_LT(fitted.rendered_size().x, line * 0.6f);
+}

@@ -1,10 +1,11 @@
 // A collector that never answers, as a dead network or a hostile server leaves it: the game loads
 // and plays as if it were not there, quits within a second, and what it could not post stays in
-// the analytics log for the next run, which posts it.
+// the outbox for the next run, which posts it first.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -19,9 +20,8 @@ namespace {
 using testing_support::LoopbackHttpServer;
 using testing_support::ScopedEnv;
 
-uint64_t posted_mark(const app_test::TempDir& user) {
-  auto text = engine::read_file(user.path() / "analytics.jsonl.posted");
-  return text ? std::stoull(*text) : 0;
+size_t Unsent(const nlohmann::json& dump) {
+  return dump["sections"]["analyticsOutbox"]["unsent"].get<size_t>();
 }
 
 // Runs the game to the tutorial's first step, dumps, then quits: how long the quit took.
@@ -46,7 +46,7 @@ TEST(SlowNetwork, ACollectorThatNeverAnswersDelaysNothingAndItsRecordsWaitForThe
   if (!TINTWISE_HAS_CONTENT) GTEST_SKIP() << "this build does not make the data folder";
   app_test::TempDir user;
   ScopedEnv batch("TINTWISE_ANALYTICS_BATCH", "1");  // every record is posted at once
-  uint64_t first_run_bytes = 0;
+  size_t first_run_unsent = 0;
   {
     LoopbackHttpServer silent;
     silent.route("/collect", LoopbackHttpServer::Response::hanging());
@@ -59,16 +59,22 @@ TEST(SlowNetwork, ACollectorThatNeverAnswersDelaysNothingAndItsRecordsWaitForThe
     EXPECT_LT(quit, app_test::slowed(1000)) << "quitting waited on the network";
     EXPECT_GE(quit.count(), 0);
     EXPECT_FALSE(silent.requested().empty()) << "a post was under way";
-    first_run_bytes = std::filesystem::file_size(user.path() / "analytics.jsonl");
-    EXPECT_GT(first_run_bytes, 0u);
-    EXPECT_LT(posted_mark(user), first_run_bytes) << "nothing reached the collector";
+    first_run_unsent = Unsent(dump);
+    EXPECT_GT(first_run_unsent, 0u) << "nothing reached the collector";
   }
   LoopbackHttpServer working;
-  working.route("/collect", {200, "{}"});
+  working.route("/collect", {200, ""});
   ScopedEnv collector("TINTWISE_ANALYTICS_COLLECTOR", working.url("/collect").c_str());
   nlohmann::json dump;
   PlayAndQuit(user, dump);
-  EXPECT_GE(posted_mark(user), first_run_bytes) << "the first run's records were posted";
+  // The first run's rows went first, one a batch, before this run's.
+  const auto received = working.received();
+  ASSERT_GE(received.size(), first_run_unsent);
+  std::set<std::string> sessions;
+  for (size_t i = 0; i < first_run_unsent; ++i)
+    sessions.insert(nlohmann::json::parse(received[i].body)["session_id"].get<std::string>());
+  EXPECT_EQ(sessions.size(), 1u) << "all of one earlier run";
+  EXPECT_LT(Unsent(dump), first_run_unsent);
 }
 
 }  // namespace

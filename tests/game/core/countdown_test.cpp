@@ -194,6 +194,50 @@ TEST_F(CountdownTest, TimeAwayIsTakenOff) {
   }
 }
 
+// Hidden behind another tab or a locked phone the game rests and its clock stands still; the
+// wall clock does not. Shown again, the countdown takes the time away off as a restart would.
+TEST_F(CountdownTest, TimeAwayWhileHiddenIsTakenOff) {
+  struct Case {
+    const char* name;
+    int64_t away;  // wall-clock seconds behind the hidden window
+    int expected;  // shown a second after it shows again; -1: the wait ran out
+  };
+  const Case cases[] = {
+      {"a minute away", 60, 100 - 3 - 1 - 60},
+      {"half a second", 0, 100 - 3 - 1},
+      {"longer than the wait", 500, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetNow(kMarch9 + 12 * 3600);
+    store->delete_key(Keys::LastTimeOpenedUtc);
+    store->delete_key(Keys::LastTimeOpened);
+    auto& p = Start();
+    p.PlayerData().RouletteWaitingTime = 100;
+    int finished = 0;
+    auto finish = p.OnCountDownFinish.connect([&] { ++finished; });
+    auto h = Run(p);
+    frames(180);  // three ticks: 97
+    frames(30);   // half a tick under way, then the rest
+    SetNow(kMarch9 + 12 * 3600 + 3 + c.away);
+    p.OnShownAgain();
+    frames(60);
+    if (c.expected < 0) {
+      EXPECT_TRUE(h.done());
+      EXPECT_FALSE(p.PlayerData().WaitingRoulette);
+      EXPECT_EQ(finished, 1)
+          << "no lives: the wheel is announced on the screen the player is back at";
+    } else {
+      EXPECT_EQ(p.PlayerData().RouletteWaitingTime, c.expected);
+      frames(60);
+      EXPECT_EQ(p.PlayerData().RouletteWaitingTime, c.expected - 1) << "and it ticks on by ones";
+    }
+    p.stop_routine(h);
+    scene->find("Managers")->destroy();
+    world.tick();
+  }
+}
+
 TEST_F(CountdownTest, UnreadableStoredTimeIsIgnoredWithAnError) {
   store->set_string(Keys::LastTimeOpened, "yesterday");
   auto& p = Start();

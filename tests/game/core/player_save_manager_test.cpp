@@ -1,6 +1,12 @@
 #include "game/core/PlayerSaveManager.h"
 
+#include <climits>
+#include <functional>
+#include <map>
+#include <string>
+
 #include "engine/core/log.h"
+#include "engine/io/prefs_store.h"
 #include "game/core/GameManager.h"
 #include "game/core/StoreKeys.h"
 #include "support/game_fixture.h"
@@ -194,6 +200,76 @@ TEST_F(PlayerSaveTest, ResetsTouchOnlyTheirKeys) {
   EXPECT_EQ(store->get_int(Keys::TutorialDone), 1);
 }
 
+// Each step of play saves what it changed and nothing else, so no screen has to remember a
+// write (and no step rewrites keys it did not touch).
+TEST_F(PlayerSaveTest, EachPlayStepSavesExactlyWhatItChanged) {
+  auto& p = Start();
+  p.clockOfDay = [] { return *TimeOfDay::Parse("10:20:30"); };
+  p.clockUtc = [] { return *UtcTime::Parse("2026-01-02T10:20:30Z"); };
+  p.UpdatePlayerData();  // every key of the record in the store
+  using Changes = std::map<std::string, engine::PrefsStore::Value>;
+  struct Case {
+    const char* name;
+    std::function<void()> step;
+    Changes saved;
+  };
+  const Case cases[] = {
+      {"a hammer", [&] { EXPECT_TRUE(p.SpendHammer()); }, {{Keys::Hammers, 1}}},
+      {"the last hammer", [&] { EXPECT_TRUE(p.SpendHammer()); }, {{Keys::Hammers, 0}}},
+      {"no hammer left", [&] { EXPECT_FALSE(p.SpendHammer()); }, {}},
+      {"a paintbrush", [&] { EXPECT_TRUE(p.SpendPaintbrush()); }, {{Keys::PaintBrushes, 1}}},
+      {"a story life lost",
+       [&] { EXPECT_EQ(p.LoseLife(GameType::DEFAULT), 4); },
+       {{Keys::Lifes, 4}}},
+      {"a challenge's lives",
+       [&] { EXPECT_EQ(p.GrantLives(GameType::MOTOR, 3), 8); },
+       {{"MotorLifesNumber", 8}}},
+      {"the wait",
+       [&] { p.StartWait(); },
+       {{Keys::WaitingRoulette, 1},
+        {Keys::LastTimeOpened, "10:20:30.0000000"},
+        {Keys::LastTimeOpenedUtc, "2026-01-02T10:20:30.0000000Z"}}},
+      {"the wait cleared",
+       [&] { p.ClearWait(); },
+       {{Keys::WaitingRoulette, 0}, {Keys::RouletteWaitingTime, 300}}},
+      {"an icon won", [&] { p.AdvanceIcon(GameType::XMAS, 2, false); }, {{"XmasIconNumber", 2}}},
+      {"a tenth icon won",
+       [&] { p.AdvanceIcon(GameType::DEFAULT, 11, true); },
+       {{Keys::IconNumber, 11}, {Keys::Level, 1}}},
+      {"a challenge video",
+       [&] { p.CountChallengeVideo(GameType::MOTOR, 2); },
+       {{"MotorVideosViewed", 1}}},
+      {"the unlocking video",
+       [&] { p.CountChallengeVideo(GameType::MOTOR, 2); },
+       {{"MotorVideosViewed", 2}, {"MotorActivated", 1}}},
+      {"a challenge lost",
+       [&] { p.RestartChallenge(GameType::XMAS); },
+       {{"XmasIconNumber", 1}}},  // its lives were never spent: still 5
+  };
+  p.ResetRouletteWaitingTime();
+  store->set_int(Keys::RouletteWaitingTime, 120);  // a wait under way, to be cleared
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::map<std::string, engine::PrefsStore::Value> before;
+    for (auto& e : store->entries()) before[e.key] = e.value;
+    c.step();
+    Changes changed;
+    for (auto& e : store->entries())
+      if (auto it = before.find(e.key); it == before.end() || it->second != e.value)
+        changed[e.key] = e.value;
+    EXPECT_EQ(changed, c.saved);
+  }
+  // The record is what the store says: a fresh start reads the same progress.
+  const auto& d = p.PlayerData();
+  EXPECT_EQ(d.EraserAmount, 0);
+  EXPECT_EQ(d.DefaultGameLifes, 4);
+  EXPECT_EQ(d.IconNumber, 11);
+  EXPECT_EQ(d.Level, 1);
+  EXPECT_TRUE(d.MotorChallengeIsActivated);
+  EXPECT_FALSE(d.WaitingRoulette);
+  EXPECT_EQ(d.RouletteWaitingTime, 300);
+}
+
 TEST_F(PlayerSaveTest, FreshWaitingTimeByLevel) {
   struct Case {
     bool perLevel;
@@ -201,9 +277,13 @@ TEST_F(PlayerSaveTest, FreshWaitingTimeByLevel) {
     int level, expected;
   };
   const std::vector<Case> cases = {
-      {false, {}, 4, 50},          {false, {}, 0, 10},
-      {true, {30, 60, 90}, 1, 60}, {true, {30, 60, 90}, 7, 90},  // beyond the table: its last entry
-      {true, {}, 2, 30},                                         // no table: the formula
+      {false, {}, 4, 50},
+      {false, {}, 0, 10},
+      {true, {30, 60, 90}, 1, 60},
+      {true, {30, 60, 90}, 7, 90},  // beyond the table: its last entry
+      {true, {}, 2, 30},            // no table: the formula
+      {false, {}, INT_MAX, INT_MAX},
+      {false, {}, -7, 10},  // a corrupt level: no overflow
   };
   auto& p = Start([](PlayerSaveManager& s) {
     ReleaseTuning(s);

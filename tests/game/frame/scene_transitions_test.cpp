@@ -1,3 +1,4 @@
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,6 +15,17 @@ using Tintwise::Configs::SceneLoadingConfig;
 namespace {
 
 std::vector<std::string> g_log;
+
+ScenesTransitionsManager::SceneSwitch Switch(std::string from, std::string to,
+                                             std::function<void()> onFailed = nullptr,
+                                             const engine::Component* owner = nullptr) {
+  ScenesTransitionsManager::SceneSwitch request;
+  request.from = std::move(from);
+  request.to = std::move(to);
+  request.owner = owner;
+  request.onFailed = std::move(onFailed);
+  return request;
+}
 
 class TransitionsTest : public testing_support::WorldTest {
  protected:
@@ -103,7 +115,7 @@ TEST_F(TransitionsTest, TheFirstLoadFindsTheLoaderInPlaceALaterSwitchSlidesItIn)
   EXPECT_EQ(loader.y, 0) << "covering before the first frame, with nothing to slide over";
   Until([&] { return LoaderState() == "Exit"; });
   frames(40);  // out of the way
-  m.SwitchScene("MainMenu", "Game", game.loadMode, true, true);
+  m.SwitchScene(Switch("MainMenu", "Game"));
   EXPECT_EQ(LoaderState(), "MoveToCenter");
   EXPECT_EQ(loader.y, 1920) << "a switch slides the loader in from its start";
   frames(15);
@@ -188,11 +200,41 @@ TEST_F(TransitionsTest, AFailedLoadLeavesTheCurrentSceneAloneAndTheLoaderExits) 
   }
 }
 
-TEST_F(TransitionsTest, SwitchSceneHelperLooksRecordsUp) {
+TEST_F(TransitionsTest, SwitchSceneLooksRecordsUpAndTellsTheOwnerOfAFailure) {
+  scenes.register_scene("Broken", [](engine::Scene&) { throw std::runtime_error("no art"); });
+  SceneLoadingConfig broken;
+  broken.sceneName = "Broken";
   menu.toBeInitLoaded = true;
-  auto& m = Start({&menu, &game, &shop});
+  auto& m = Start({&menu, &game, &shop, &broken});
   Until([&] { return g_log.size() == 1; });
-  m.SwitchScene("MainMenu", "Game", game.loadMode, false, false);
+  int failures = 0;
+  {
+    engine::log::Capture capture;
+    EXPECT_FALSE(m.SwitchScene(Switch("MainMenu", "Nowhere", [&] { ++failures; })));
+    EXPECT_TRUE(capture.contains_error("'Nowhere'"));
+    EXPECT_EQ(failures, 0) << "no switch started: the caller knows at once";
+  }
+  // A failed load calls back once, after the scene manager's own line; an owner gone by then
+  // is not called.
+  engine::Object& owner = scene->create_object("Owner");
+  auto& ownerPart = owner.add_component<engine::Camera>();
+  for (bool ownerGone : {false, true}) {
+    SCOPED_TRACE(ownerGone);
+    failures = 0;
+    engine::log::Capture capture;
+    ASSERT_TRUE(m.SwitchScene(Switch(
+        "MainMenu", "Broken", [&] { ++failures; }, ownerGone ? &ownerPart : nullptr)));
+    if (ownerGone) owner.destroy();
+    frames(60);  // the loader's half-second slide, then the build that throws
+    EXPECT_EQ(LoaderState(), "Exit");
+    EXPECT_EQ(failures, ownerGone ? 0 : 1);
+    EXPECT_EQ(capture.contains_error("switch to 'Broken' failed"), !ownerGone);
+    EXPECT_EQ(m.CurrentScene(), &menu);
+    EXPECT_EQ(m.PreviousScene(), nullptr) << "a failed load names no scene it came from";
+  }
+  auto toGame = Switch("MainMenu", "Game");
+  toGame.autoClear = false;
+  m.SwitchScene(std::move(toGame));
   Until([&] { return g_log.size() == 3; });
   EXPECT_EQ(g_log[1], "loaded Game");
   EXPECT_FALSE(m.AutoClear());

@@ -1,3 +1,6 @@
+#include <string>
+#include <vector>
+
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -29,9 +32,9 @@ class TweenFadeTest : public testing_support::WorldTest {
 
   class Host : public engine::Component {};
   engine::Rgba FaderColor() {
-    return CameraFade::Instance().overlayCanvas->get_component<engine::ui::Image>()->color;
+    return CameraFade::Instance()->overlayCanvas->get_component<engine::ui::Image>()->color;
   }
-  bool FaderOn() { return CameraFade::Instance().overlayCanvas->enabled(); }
+  bool FaderOn() { return CameraFade::Instance()->overlayCanvas->enabled(); }
 
   engine::SceneManager scenes;
   ScenesTransitionsManager* manager = nullptr;
@@ -85,14 +88,14 @@ TEST_F(TweenFadeTest, ZeroTweenEndsAtOnceAndPausedTimeHoldsATween) {
 }
 
 TEST_F(TweenFadeTest, BlackAtOnceThenFadeOutInRealTime) {
-  CameraFade::Instance().StartFade(Color::Black(), 0);
+  CameraFade::Instance()->StartFade(Color::Black(), 0);
   EXPECT_EQ(FaderColor(), (engine::Rgba{0, 0, 0, 255})) << "black in the same frame";
   EXPECT_TRUE(FaderOn());
-  EXPECT_EQ(CameraFade::Instance().overlayCanvas->sorting_order, 99);
+  EXPECT_EQ(CameraFade::Instance()->overlayCanvas->sorting_order, 99);
 
   world.time().set_time_scale(0);  // real time drives fades
   bool done = false;
-  CameraFade::Instance().StartFade(Color::Clear(), 0.4f, 99, [&] { done = true; });
+  CameraFade::Instance()->StartFade(Color::Clear(), 0.4f, 99, [&] { done = true; });
   frames(12);
   EXPECT_GT(FaderColor().a, 0);
   EXPECT_LT(FaderColor().a, 255);
@@ -112,8 +115,8 @@ TEST_F(TweenFadeTest, SequenceRunsStepsWaitsAndActions) {
     return [&, what] { log.push_back({what, world.time().frame_count()}); };
   };
   const uint64_t start = world.time().frame_count();
-  CameraFade::Instance().StartFade(data.colors, data.durations, data.waits, 99,
-                                   {at("a"), at("b"), at("c")});
+  CameraFade::Instance()->StartFade(data.colors, data.durations, data.waits, 99,
+                                    {at("a"), at("b"), at("c")});
   frames(80);
   ASSERT_EQ(log.size(), 3u);
   // A 0.2 s blend (12 frames) and a 0.1 s wait (6) before the first action, plus a frame for
@@ -122,6 +125,33 @@ TEST_F(TweenFadeTest, SequenceRunsStepsWaitsAndActions) {
   EXPECT_NEAR(double(log[1].second - log[0].second), 1, 1);
   EXPECT_NEAR(double(log[2].second - log[1].second), 32, 2);
   EXPECT_FALSE(FaderOn());
+}
+
+// A fade started while another runs waits its turn: the first reaches its own color and runs
+// its action, then the second blends from there. Neither retargets the other.
+TEST_F(TweenFadeTest, OverlappingFadesRunOneAfterTheOther) {
+  CameraFade* fade = CameraFade::Instance();
+  ASSERT_NE(fade, nullptr);
+  std::vector<std::string> log;
+  fade->StartFade(Color::Black(), 0.4f, 99,
+                  [&] { log.push_back("black, alpha " + std::to_string(FaderColor().a)); });
+  frames(6);
+  fade->StartFade(Color{1, 0, 0, 1}, 0.2f, 99, [&] { log.push_back("red"); });
+  uint8_t alpha = FaderColor().a;
+  for (int i = 0; i < 30 && log.empty(); ++i) {  // 0.3 s of the black to go, and hand-overs
+    frames(1);
+    if (!log.empty()) break;  // the black is complete: the red starts in the same frame
+    ASSERT_EQ(FaderColor().r, 0) << "no red before the black is complete, frame " << i;
+    EXPECT_GE(FaderColor().a, alpha) << "the first fade goes on toward black";
+    alpha = FaderColor().a;
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"black, alpha 255"}));
+  frames(16);
+  EXPECT_EQ(FaderColor(), (engine::Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(log, (std::vector<std::string>{"black, alpha 255", "red"}));
+  EXPECT_FALSE(fade->Fading());
+  EXPECT_EQ(CameraFade::Instance(), fade) << "one fade for the world, on the start-up object";
+  EXPECT_EQ(fade->object().get_component<ScenesTransitionsManager>(), manager);
 }
 
 }  // namespace

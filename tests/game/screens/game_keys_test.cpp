@@ -1,7 +1,9 @@
 // The keyboard on the game screen's panels: Enter (or Space) presses the one action each panel
 // shows, through the engine's default button, and Escape closes the panel on top.
 #include "engine/io/url_opener.h"
+#include "engine/media/renderer.h"
 #include "engine/ui/input.h"
+#include "engine/ui/rect_transform.h"
 #include "game/screens/RateUs.h"
 #include "tests/game/screens/game_screen_fixture.h"
 
@@ -45,6 +47,45 @@ TEST_F(GameKeysTest, EnterClosesTheHelpAndEscapeToo) {
   UI()->Help();
   UI()->OnBack();
   EXPECT_FALSE(Shown(UI()->helpScreenCanvas));
+}
+
+// The badge with a slot's key is for the mouse: it shows while the mouse is over the slot, and
+// a finger on the slot shows none (a phone has no hover, and nothing to take it down again).
+TEST_F(GameKeysTest, TheKeyBadgeFollowsTheMouseNeverATap) {
+  WriteContent({kThreeOfFive});
+  Start();
+  OpenGame();
+  engine::ui::Image* slot = Slot(20);  // a wrong one: the screen stays as it is
+  ASSERT_NE(slot, nullptr);
+  const auto index = static_cast<size_t>(
+      std::find(UI()->availableColors.begin(), UI()->availableColors.end(), slot) -
+      UI()->availableColors.begin());
+  const engine::Object* badge = &UI()->slotKeyLabels[index]->object();
+  const engine::ui::Rect r = engine::ui::local_rect(slot->object());
+  const engine::Vec2 centre =
+      engine::ui::local_to_world(slot->object()).apply({r.x + r.width / 2, r.y + r.height / 2});
+  input.pointer_move(centre.x, centre.y);
+  frames(2);
+  EXPECT_TRUE(Shown(const_cast<engine::Object*>(badge))) << "the mouse shows the key";
+
+  auto output = engine::make_headless_renderer(engine::kLogicalWidth, engine::kLogicalHeight);
+  auto finger = [&](Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = 1;
+    e.tfinger.x = centre.x / engine::kLogicalWidth;
+    e.tfinger.y = centre.y / engine::kLogicalHeight;
+    input.handle_event(e, *output);
+    frames(1);
+  };
+  finger(SDL_FINGERDOWN);
+  frames(1);
+  EXPECT_FALSE(Shown(const_cast<engine::Object*>(badge))) << "a finger on the slot shows no key";
+  finger(SDL_FINGERUP);
+  Wait(0.5);
+  EXPECT_EQ(save->GetLifes(), 4) << "the tap pressed the slot";
+  for (size_t i = 0; i < UI()->slotKeyLabels.size(); ++i)
+    EXPECT_FALSE(Shown(&UI()->slotKeyLabels[i]->object())) << "slot " << i;
 }
 
 TEST_F(GameKeysTest, EnterOnTheWinScreenIsNext) {

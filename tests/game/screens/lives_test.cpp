@@ -262,6 +262,45 @@ INSTANTIATE_TEST_SUITE_P(Games, ClosingWheelTest,
                                          ClosingWheel{Core::GameType::XMAS, "challengeGame"}),
                          [](const auto& info) { return std::string(info.param.screen); });
 
+// Play is held by one phase at a time and comes back only when that phase ends: a wrong
+// press's life check, the wheel a video opens during that check (which outlasts it), a
+// flight, the win sequence.
+TEST_F(LivesTest, OnePhaseHoldsPlayAndOnlyItsEndGivesPlayBack) {
+  using Phase = GameUI::Phase;
+  WriteContent({kThreeOfFive, kThreeOfFive});
+  StartTuned(5, /*waiting=*/0);
+  OpenGame();
+  EXPECT_EQ(UI()->CurrentPhase(), Phase::PLAYING);
+  Press(20);  // a decoy
+  EXPECT_EQ(UI()->CurrentPhase(), Phase::LIFE_CHECK);
+  const int hammers = save->PlayerData().EraserAmount;
+  UI()->UseHammer();
+  EXPECT_EQ(save->PlayerData().EraserAmount, hammers) << "no power-up during the check";
+  world.service<engine::services::AdsService>()->rewarded_video().rewarded.raise(
+      engine::services::Reward{"coins", 1});
+  frames(2);
+  ASSERT_TRUE(WheelShown());
+  EXPECT_EQ(UI()->CurrentPhase(), Phase::WHEEL);
+  Wait(0.6);  // the check is over and found lives: the wheel still holds play
+  EXPECT_EQ(UI()->CurrentPhase(), Phase::WHEEL);
+  EXPECT_FALSE(UI()->InputAllowed());
+  UI()->SpinRouletteAndGetBonus();
+  ASSERT_TRUE(Until([&] { return !WheelShown(); }, 600));
+  EXPECT_EQ(UI()->CurrentPhase(), Phase::PLAYING);
+  EXPECT_TRUE(UI()->InputAllowed());
+  for (int color : {3, 7, 12}) {
+    Press(color);
+    EXPECT_EQ(UI()->CurrentPhase(), Phase::FLYING);
+    EXPECT_FALSE(UI()->InputAllowed());
+    ASSERT_TRUE(Until([&] { return UI()->CurrentPhase() != Phase::FLYING; }));
+  }
+  EXPECT_EQ(UI()->CurrentPhase(), Phase::WINNING);
+  ASSERT_TRUE(Until([&] { return Shown(UI()->winScreenCanvas); }));
+  UI()->NextIcon();
+  ASSERT_TRUE(Until([&] { return UI()->InputAllowed(); }));
+  EXPECT_EQ(UI()->CurrentPhase(), Phase::PLAYING);
+}
+
 // The no-lives overlay's video button follows whether a video is ready, both ways: none ready
 // when the screen opens, it cannot be pressed and is dimmed; a video loaded later makes it
 // pressable and starts that video; the video closed, it is off again until the next one loads.

@@ -4,6 +4,8 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
+#include <string_view>
 
 #include "engine/io/prefs_store.h"
 #include "engine/ui/image.h"
@@ -48,6 +50,35 @@ TEST_F(MenuTest, AfterTheSwitchHasStartedEveryActionIsRefused) {
   EXPECT_FALSE(Button("MainMenuCanvas/ChallengesCanvas/Panel/XmasEntry")->is_interactable());
   ASSERT_TRUE(Until([&] { return Shop() && !world.find_scene("MainMenu"); }));
   EXPECT_EQ(scenesLoaded, (std::vector<std::string>{"MainMenu", "Shop"}));
+}
+
+// A switch whose target cannot be built gives the menu back: its buttons, its ad listeners,
+// and a switch once the scene is put right.
+TEST_F(MenuTest, AFailedSwitchGivesTheMenuBack) {
+  StartMenus(true, 5);
+  OpenMenu();
+  for (const char* target : {"Game", "Shop"}) {
+    SCOPED_TRACE(target);
+    sceneManager.register_scene(target, [](engine::Scene&) { throw std::runtime_error("no art"); });
+    quiet.clear();
+    if (std::string_view(target) == "Game")
+      Menu()->Play();
+    else
+      Menu()->Shop();
+    ASSERT_TRUE(Until([&] { return Menu()->Leaving(); }));
+    ASSERT_TRUE(Until([&] { return !Menu()->Leaving(); }));
+    EXPECT_TRUE(quiet.contains_error(std::string("switch to '") + target + "' failed"));
+    EXPECT_TRUE(Shown("MainMenuCanvas/Screen"));
+    EXPECT_FALSE(Menu()->Busy());
+    EXPECT_TRUE(Button("MainMenuCanvas/Screen/PlayButton")->is_interactable());
+  }
+  WaitForVideo();
+  Menu()->PlayVideoToGainExtraLife();
+  FinishVideo();
+  EXPECT_EQ(save->PlayerData().DefaultGameLifes, 6) << "the ad listeners are back";
+  sceneManager.register_scene("Game", Scenes::BuildGameScene);
+  Menu()->Play();
+  ASSERT_TRUE(Until([&] { return UI() && UI()->InputAllowed(); }));
 }
 
 // A menu destroyed in the middle of its tween leaves no busy state to the next one.

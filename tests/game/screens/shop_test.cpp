@@ -2,6 +2,8 @@
 // to where it was opened from.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 #include "menu_fixture.h"
@@ -70,6 +72,28 @@ TEST_F(ShopTest, BackFromAShopOpenedByTheGameReturnsToTheGame) {
   frames(2);
   Shop()->BackRoutine();
   ASSERT_TRUE(Until([&] { return UI() && !world.find_scene("Shop"); }));
+}
+
+// A Back whose target cannot be built gives the shop back: its video and its Back.
+TEST_F(ShopTest, AFailedBackGivesTheShopBack) {
+  StartMenus(true, 5);
+  OpenShopFromMenu();
+  sceneManager.register_scene("MainMenu",
+                              [](engine::Scene&) { throw std::runtime_error("no art"); });
+  quiet.clear();
+  Shop()->BackRoutine();
+  ASSERT_TRUE(Until([&] { return Shop()->Leaving(); }));
+  ASSERT_TRUE(Until([&] { return !Shop()->Leaving(); }));
+  EXPECT_TRUE(quiet.contains_error("switch to 'MainMenu' failed"));
+  WaitForVideo();
+  frames(2);
+  ASSERT_TRUE(Shop()->oneVideoOneLifeButton->is_interactable());
+  Shop()->ShowVideo();
+  FinishVideo();
+  EXPECT_EQ(save->PlayerData().DefaultGameLifes, 6) << "the ad listeners are back";
+  sceneManager.register_scene("MainMenu", Scenes::BuildMainMenuScene);
+  Shop()->BackRoutine();
+  ASSERT_TRUE(Until([&] { return Menu() && !world.find_scene("Shop"); }));
 }
 
 }  // namespace

@@ -66,9 +66,9 @@ TEST_F(TutorialTest, AFirstStartWalksThroughTheFourStepsToTheMainMenu) {
   EXPECT_EQ(Stored(Core::Keys::TutorialDone), 1);
   EXPECT_EQ(Landmarks(), 4);
   EXPECT_EQ(SoundCount(Core::Sounds::TINTWISE), 1);
-  EXPECT_GT(Utils::CameraFade::Instance().CurrentColor().a, 0.5f) << "black at once";
+  EXPECT_GT(Utils::CameraFade::Instance()->CurrentColor().a, 0.5f) << "black at once";
   frames(30);
-  EXPECT_LT(Utils::CameraFade::Instance().CurrentColor().a, 0.01f) << "and faded away";
+  EXPECT_LT(Utils::CameraFade::Instance()->CurrentColor().a, 0.01f) << "and faded away";
 }
 
 // One pick at a time, only on the practice step, never while a step change runs.

@@ -3,6 +3,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <stdexcept>
+#include <string_view>
 #include <utility>
 
 #include "engine/fx/particle_effect.h"
@@ -355,7 +357,9 @@ TEST_F(GameScreenTest, BackWhileAChallengesLastColorFliesAdvancesThatChallenge) 
   UI()->BackToMain();
   ASSERT_TRUE(Until([&] { return !UI(); }));
   EXPECT_EQ(Stored("XmasIconNumber"), 2) << "the win completed during the switch";
-  EXPECT_EQ(Stored(Core::Keys::IconNumber), 1) << "the story is untouched";
+  // Only what changed is saved: the story's number is not written at all.
+  EXPECT_EQ(save->GetIconNumber(Core::GameType::DEFAULT), 1) << "the story is untouched";
+  EXPECT_FALSE(store->has_key(Core::Keys::IconNumber)) << "the story is untouched";
   EXPECT_EQ(Game().CurrentGameType(), Core::GameType::DEFAULT);
 }
 
@@ -414,6 +418,61 @@ TEST_P(OneSwitchTest, BackTwiceOrBackThenShopMakesExactlyOneSwitch) {
 
 INSTANTIATE_TEST_SUITE_P(BackThen, OneSwitchTest, testing::Bool());
 
+// A switch whose target cannot be built leaves the screen playable where it was: input, the
+// game being played and the ad listeners are back, and the next switch goes.
+struct FailedSwitch {
+  const char* target;
+  Core::GameType type;
+};
+class FailedSwitchTest : public GameScreenTest, public testing::WithParamInterface<FailedSwitch> {};
+
+TEST_P(FailedSwitchTest, AFailedSwitchGivesTheScreenBack) {
+  const auto [target, type] = GetParam();
+  const bool challenge = type != Core::GameType::DEFAULT;
+  WriteContent({kThreeOfFive}, challenge ? Story(1, kThreeOfFive) : std::vector<Level>{});
+  Start();
+  OpenGame(type);
+  sceneManager.register_scene(target, [](engine::Scene&) { throw std::runtime_error("no art"); });
+  quiet.clear();
+  scenesLoaded.clear();
+  if (std::string_view(target) == "Shop")
+    UI()->Shop();
+  else
+    UI()->BackToMain();
+  ASSERT_TRUE(Until([&] { return UI()->Leaving(); }));
+  ASSERT_TRUE(Until([&] { return !UI()->Leaving(); }));
+  EXPECT_TRUE(quiet.contains_error(std::string("switch to '") + target + "' failed"));
+  ASSERT_TRUE(Until([&] { return UI()->InputAllowed(); }));
+  EXPECT_TRUE(UI()->object().active_in_hierarchy());
+  EXPECT_EQ(Game().CurrentGameType(), type);
+  EXPECT_EQ(Game().ItIsChallenge(), challenge);
+  EXPECT_EQ(ShownCases(), 3) << "the icon is laid out";
+  Press(3);
+  EXPECT_TRUE(UI()->MovingColor()) << "the palette takes presses";
+  ASSERT_TRUE(Until([&] { return UI()->InputAllowed(); }));
+  auto& video = world.service<engine::services::AdsService>()->rewarded_video();
+  video.rewarded.raise(engine::services::Reward{"coins", 1});
+  frames(3);
+  EXPECT_TRUE(Shown(UI()->rouletteCanvas)) << "the ad listeners are back";
+  sceneManager.register_scene(target, [](engine::Scene& s) {
+    s.create_object(s.name() + "Camera").add_component<engine::Camera>();
+  });
+  UI()->BackToMain();
+  ASSERT_TRUE(Until([&] { return !UI(); }));
+  EXPECT_EQ(scenesLoaded, (std::vector<std::string>{"MainMenu"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, FailedSwitchTest,
+    testing::Values(FailedSwitch{"MainMenu", Core::GameType::DEFAULT},
+                    FailedSwitch{"Shop", Core::GameType::DEFAULT},
+                    // Back from a challenge empties the screen under the loader first.
+                    FailedSwitch{"MainMenu", Core::GameType::XMAS}),
+    [](const auto& info) {
+      return std::string(info.param.target) +
+             (info.param.type == Core::GameType::DEFAULT ? "FromTheStory" : "FromAChallenge");
+    });
+
 TEST_F(GameScreenTest, AScreenDestroyedWithWorkPendingIsNeverTouched) {
   WriteContent({kOneOfTwo, kOneOfTwo});
   Start();
@@ -431,8 +490,18 @@ TEST_F(GameScreenTest, AScreenDestroyedWithWorkPendingIsNeverTouched) {
   EXPECT_EQ(UI(), nullptr);
   EXPECT_EQ(save->GetIconNumber(), 1) << "left before the win was booked: played again";
   EXPECT_EQ(video.loaded.size(), managerListeners) << "no listener of the screen is left";
-  video.loaded.raise();
-  frames(2);
+  // The notices still reach a screen that lives (one listening from now on), once each.
+  struct Listener : engine::Component {};
+  auto& next = scene->create_object("NextScreen").add_component<Listener>();
+  int loads = 0;
+  {
+    Core::VideoListeners listeners;
+    listeners.Register(
+        ads, next, [](const engine::services::Reward&) {}, [&] { ++loads; }, [] {});
+    video.loaded.raise();
+    frames(2);
+  }
+  EXPECT_EQ(loads, 1);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The exact parameter lists of every event type, and the context every event carries.
 #include <gtest/gtest.h>
 
+#include "engine/io/credential_store.h"
+
 #include "services_fixture.h"
 #include "support/compiled_locale.h"
 #include "support/scoped_env.h"
@@ -120,7 +122,10 @@ TEST_F(AnalyticsEventsTest, ContextFollowsSignInAndScreens) {
   analytics->SetCurrentScreenName(AnalyticsScreenNames::STORY_GAME);
   analytics->RiseCustomEvent(T::LEVEL_END, "levelEnd");
   EXPECT_EQ(last_text(0), services->account().user_id());
-  EXPECT_EQ(last_text(1), *analytics->CurrentSessionToken());
+  const std::string token = *analytics->CurrentSessionToken();
+  EXPECT_EQ(last_text(1), engine::CredentialStore::digest(token)) << "the token's stand-in";
+  EXPECT_EQ(last_text(1).size(), 32u);
+  EXPECT_EQ(last_text(1).find(token), std::string::npos) << "the token itself in a row";
   EXPECT_NE(last_text(7), "");
   EXPECT_EQ(last_text(8), "storyGame");
   for (const auto& line : capture.lines())
@@ -142,7 +147,7 @@ TEST_F(AnalyticsEventsTest, AStartStillSignedInFromTheLastRunCarriesTheUser) {
   ASSERT_TRUE(tick_until(world, signedIn, 20));
   analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
   EXPECT_EQ(last_text(0), services->account().user_id());
-  EXPECT_EQ(last_text(1), *analytics->CurrentSessionToken());
+  EXPECT_EQ(last_text(1), engine::CredentialStore::digest(*analytics->CurrentSessionToken()));
   EXPECT_EQ(last_text(7), firstLogin) << "the time of the sign-in, not of this start";
   EXPECT_TRUE(capture.contains("User signed in"));
   EXPECT_FALSE(capture.contains("signing in to the authentication service"))

@@ -57,18 +57,14 @@ void ExpectColors(const std::vector<Rgba>& shown, const std::vector<Rgba>& expec
 constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
 
 TEST_F(ColorfulTest, TheSharedColorStepsOncePerLabelTowardTheNextLabelsColor) {
-  // A step of 0.1 color units per label turn on the 1/60 s clock.
+  // A step of 0.1 color units per label turn on the 1/60 s clock: along the red-to-green line
+  // (length sqrt 2) that is 0.0707 of the way, 18 of 255 per channel.
   Make({kRed, kGreen, kBlue}, 0.1f * 60);
-  const float unit = 0.1f / std::sqrt(2.0f);  // red to green, one step, per channel
-  auto along = [&](int steps) {
-    return Rgba{uint8_t(std::lround((1 - unit * steps) * 255)),
-                uint8_t(std::lround(unit * steps * 255)), 0, 255};
-  };
   frames(1);
   // The first turn only takes the pair (red toward green); the others show it moving.
-  ExpectColors(Shown(), {kRed, along(1), along(2)}, "frame 1");
+  ExpectColors(Shown(), {kRed, {237, 18, 0, 255}, {219, 36, 0, 255}}, "frame 1");
   frames(1);
-  ExpectColors(Shown(), {along(3), along(4), along(5)}, "frame 2");
+  ExpectColors(Shown(), {{201, 54, 0, 255}, {183, 72, 0, 255}, {165, 90, 0, 255}}, "frame 2");
 }
 
 TEST_F(ColorfulTest, ArrivalRestartsThePairFromTheLabelWhoseTurnItWas) {
