@@ -6,38 +6,17 @@
 //   node web/test/analytics.mjs BUILD_WEB
 //
 // Prints one "N passed, N failed" line at the end; exits 1 when a check failed.
-import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
 import http from "node:http";
 import path from "node:path";
-import { chromium } from "playwright-core";
+import { checks, chromium, launchOptions, playOn, started, startServer, watchErrors } from "./page.mjs";
 
 const page_dir = process.argv[2];
 if (!page_dir || !fs.existsSync(path.join(page_dir, "index.html"))) {
   console.error("usage: node web/test/analytics.mjs BUILD_WEB (a folder make web built)");
   process.exit(2);
 }
-const here = path.dirname(new URL(import.meta.url).pathname);
-
-let passed = 0, failed = 0;
-function check(ok, what) {
-  if (ok) { ++passed; console.log("ok   " + what); }
-  else { ++failed; console.log("FAIL " + what); }
-  return ok;
-}
-
-function startServer() {
-  return new Promise((resolve, reject) => {
-    const server = spawn("python3", [path.join(here, "..", "serve.py"), page_dir, "--port", "0", "--quiet"],
-                         { stdio: ["ignore", "pipe", "inherit"] });
-    server.on("error", reject);
-    server.stdout.setEncoding("utf8");
-    server.stdout.on("data", (text) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
-      if (m) resolve({ server, url: m[0] });
-    });
-  });
-}
+const { check, summary, ...run } = checks("web analytics");
 
 // The collector: takes every POST, keeps its rows, answers as ClickHouse does (CORS allowed).
 const rows = [];
@@ -59,37 +38,20 @@ const port = await new Promise((resolve) => {
 });
 const address = `http://127.0.0.1:${port}/?query=INSERT%20INTO%20tintwise.records%20FORMAT%20JSONEachRow`;
 
-const chromiumPath = execFileSync("sh", ["-c", "command -v chromium || command -v chromium-browser"]).toString().trim();
-const { server, url } = await startServer();
-const browser = await chromium.launch({
-  executablePath: chromiumPath,
-  headless: true,
-  chromiumSandbox: process.getuid && process.getuid() !== 0,
-  args: ["--headless", "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run"],
-});
+const { server, url } = await startServer(page_dir);
+const browser = await chromium.launch(launchOptions());
 let status = 1;
 try {
   const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
   const page = await context.newPage();
-  const pageErrors = [];
-  page.on("pageerror", (error) => pageErrors.push(error.message));
+  // Uncaught exceptions only: the posts to the address while it is down are console errors.
+  const pageErrors = watchErrors(page, { console: false });
   const args = `--fixed-step 0.0166667 --seed 11 --analytics-collector ${address} --analytics-batch 5 --analytics-flush-seconds 1`;
   const open = async () => {
     await page.goto(url + "?args=" + encodeURIComponent(args));
-    await page.waitForFunction(() => window.tintwise && window.Module && window.Module.calledRun, null, { timeout: 60000 });
+    await started(page);
   };
-  let mark = 0;
-  async function play(lines, seconds = 60) {
-    const m = "done-" + ++mark;
-    await page.evaluate(([text, m]) => {
-      window.__done = window.tintwise.waitForLine((line) => line === m || line.startsWith("[exit"));
-      window.tintwise.script(text + "\necho " + m + "\n");
-    }, [lines, m]);
-    await page.waitForFunction(() => window.__done, null, { timeout: seconds * 1000 });
-    if (await page.evaluate(() => window.__done) !== m) throw new Error("the game ended during: " + lines);
-    return page.evaluate(() => window.tintwise.dump());
-  }
+  const play = (lines, seconds) => playOn(page, lines, seconds);
   const stored = () => page.evaluate(() => {
     const ids = [];
     for (let i = 0; i < localStorage.length; i++) {
@@ -125,7 +87,7 @@ try {
         "each is a row for the database, from the web");
   check((await stored()).length === 0, "the page's storage is empty again");
   check(pageErrors.length === 0, "no page error " + JSON.stringify(pageErrors));
-  status = failed ? 1 : 0;
+  status = run.failed ? 1 : 0;
 } catch (error) {
   check(false, "the run: " + error.message);
 } finally {
@@ -133,5 +95,5 @@ try {
   server.kill();
   collector.close();
 }
-console.log(`web analytics: ${passed} passed, ${failed} failed`);
+console.log(summary());
 process.exit(status);

@@ -16,15 +16,14 @@
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { chromium } from "playwright-core";
-import { startServer, launchOptions, phone, checks, play, started } from "./harness.mjs";
+import { checks, chromium, launchOptions, phone, playOn as play, started, startServer, watchErrors } from "./page.mjs";
 
 const pageDir = process.argv[2];
 if (!pageDir || !fs.existsSync(path.join(pageDir, "index.html"))) {
   console.error("usage: node web/test/app.mjs BUILD_WEB (a folder make web built)");
   process.exit(2);
 }
-const { counts, check } = checks();
+const { check, summary, ...run } = checks("web app");
 const args = "?args=" + encodeURIComponent("--fixed-step 0.0166667 --seed 11");
 
 // The tutorial as a first start shows it, up to the main menu.
@@ -68,10 +67,8 @@ const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tintwise-app-"));
 let status = 1;
 try {
   const context = await chromium.launchPersistentContext(profile, { ...launchOptions(), ...phone });
-  const errors = [];
-  context.on("console", (msg) => { if (msg.type() === "error") errors.push(msg.text()); });
   let page = context.pages()[0] || await context.newPage();
-  page.on("pageerror", (error) => errors.push("page error: " + error.message));
+  const errors = watchErrors(page);
   await page.goto(url + args);
   await started(page);
 
@@ -140,6 +137,7 @@ try {
 
   // ---- two tabs ----
   const second = await context.newPage();
+  watchErrors(second, { errors });
   await second.goto(url + args);
   await second.waitForFunction(() => window.tintwise && window.tintwise.elsewhere, null, { timeout: 20000 });
   const text = await second.locator("#message").textContent();
@@ -148,8 +146,7 @@ try {
   dump = await play(page, "wait 0.2");
   check(dump.store.IconNumber === 3, "the first tab plays on");
   await page.close();
-  await second.waitForFunction(() => window.tintwise && window.Module && window.Module.calledRun, null,
-                               { timeout: 30000 });
+  await started(second, 30);
   dump = await play(second, "until PlayButton interactable 30\nwait 0.2");
   check(dump.store.IconNumber === 3, "once the first tab closes the second starts, with its progress");
   page = second;
@@ -202,7 +199,7 @@ try {
         "what was stored before it filled is unchanged and opens cleanly " +
         JSON.stringify([dump.store.TutorialDone, dump.store.IconNumber, dump.errors]));
   await full.close();
-  status = counts.failed ? 1 : 0;
+  status = run.failed ? 1 : 0;
 } catch (error) {
   check(false, "the run: " + error.message);
 } finally {
@@ -210,5 +207,5 @@ try {
   server.kill();
   fs.rmSync(profile, { recursive: true, force: true });
 }
-console.log(`web app: ${counts.passed} passed, ${counts.failed} failed`);
+console.log(summary());
 process.exit(status);

@@ -1,8 +1,13 @@
-// What the browser tests share: the page's static server, Debian's chromium, and a driver for
-// the game in a page (window.tintwise): script lines in, the state dump out.
+// What the browser tests and the web benchmarks share: the page's static server, Debian's
+// chromium, a phone's context, checks counted into one line, the page's errors, screenshots, and
+// a driver for the game in a page (window.tintwise): script lines in, the state dump out.
 import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
+import { chromium } from "playwright-core";
+
+// The benchmarks live outside web/test, where playwright-core is installed.
+export { chromium };
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 
@@ -20,7 +25,7 @@ export function checks(name) {
   };
 }
 
-// The static server (web/serve.py) on a port the system picks.
+// web/serve.py on a port the system picks; `extra`: its options (--plain).
 export function startServer(pageDir, extra = []) {
   return new Promise((resolve, reject) => {
     const server = spawn("python3", [path.join(here, "..", "serve.py"), pageDir, "--port", "0", "--quiet", ...extra],
@@ -29,7 +34,7 @@ export function startServer(pageDir, extra = []) {
     server.stdout.setEncoding("utf8");
     server.stdout.on("data", (text) => {
       const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
-      if (m) resolve({ server, url: m[0] });
+      if (m) resolve({ server, url: m[0], port: Number(m[1]) });
     });
     server.on("exit", (code) => reject(new Error("the server stopped with status " + code)));
   });
@@ -42,7 +47,9 @@ function findChromium() {
   throw new Error("no chromium on PATH (tools/setup.sh web installs Debian's)");
 }
 
-// Headless chromium with software WebGL; `args` adds switches.
+// Headless chromium with software WebGL; `args` adds switches. For chromium.launch, or spread
+// into chromium.launchPersistentContext where a profile on the disk is needed (Chromium counts
+// a private, incognito context as an installability error).
 export function launchOptions(args = []) {
   return {
     executablePath: findChromium(),
@@ -52,6 +59,21 @@ export function launchOptions(args = []) {
            "--disable-background-networking", "--disable-component-update", "--disable-sync",
            "--no-first-run", ...args],
   };
+}
+
+// A mid-size phone: 412 x 915 CSS pixels at 2.625 device pixels each, touch, a mobile browser.
+export const phone = { viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true,
+                       hasTouch: true };
+
+// Collects the page's errors into `errors`: its uncaught exceptions ("page error: ..."), and
+// unless `console` is false its console's error lines that `ignore` does not match.
+export function watchErrors(page, { errors = [], console: withConsole = true, ignore = null } = {}) {
+  if (withConsole)
+    page.on("console", (msg) => {
+      if (msg.type() === "error" && !(ignore && ignore.test(msg.text()))) errors.push(msg.text());
+    });
+  page.on("pageerror", (error) => errors.push("page error: " + error.message));
+  return errors;
 }
 
 // The share of a PNG's pixels that are not nearly black, counted in the page itself.
@@ -71,6 +93,12 @@ export async function brightShare(page, file) {
   }, data);
 }
 
+// Saves a screenshot of the page to `file`; returns its bright share.
+export async function screenshotBright(page, file, options = {}) {
+  await page.screenshot({ ...options, path: file });
+  return brightShare(page, file);
+}
+
 // Runs `fn(arg)` in the page through the DevTools protocol without counting as a user's
 // gesture: page.evaluate counts as one, which would let the page play sound before any touch.
 export function gestureFreeEvaluate(cdp) {
@@ -87,8 +115,9 @@ export function gestureFreeEvaluate(cdp) {
 
 // Plays script lines in the page and waits for the driver to finish them; returns the dump.
 // `evaluate(fn, arg)` runs in the page (page.evaluate, or gestureFreeEvaluate).
+// Marks are unique across drivers, so two drivers of one page never take each other's echo.
+let mark = 0;
 export function scriptDriver(evaluate) {
-  let mark = 0;
   return async function play(lines, seconds = 60) {
     const m = "done-" + ++mark;
     let timer;
@@ -113,4 +142,15 @@ export async function waitInPage(evaluate, fn, seconds = 60) {
     if (Date.now() > until) throw new Error("timed out waiting for " + fn.toString());
     await new Promise((resolve) => setTimeout(resolve, 50));
   }
+}
+
+// The driver on a page through page.evaluate (which counts as a user's gesture).
+export function playOn(page, lines, seconds = 60) {
+  return scriptDriver((fn, arg) => page.evaluate(fn, arg))(lines, seconds);
+}
+
+// Waits until the game runs (its main has been called) in the page.
+export async function started(page, seconds = 60) {
+  await page.waitForFunction(() => window.tintwise && window.Module && window.Module.calledRun, null,
+                             { timeout: seconds * 1000 });
 }

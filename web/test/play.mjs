@@ -7,10 +7,9 @@
 //   node web/test/play.mjs BUILD_WEB [--shots DIR]
 //
 // Prints one "N passed, N failed" line at the end; exits 1 when a check failed.
-import { spawn, execFileSync } from "node:child_process";
 import fs from "node:fs";
 import path from "node:path";
-import { chromium } from "playwright-core";
+import { checks, chromium, launchOptions, playOn, screenshotBright, started, startServer, watchErrors } from "./page.mjs";
 
 const args = process.argv.slice(2);
 const page_dir = args[0];
@@ -20,91 +19,23 @@ if (!page_dir || !fs.existsSync(path.join(page_dir, "index.html"))) {
 }
 const shots = args.includes("--shots") ? args[args.indexOf("--shots") + 1] : path.join(page_dir, "test-shots");
 fs.mkdirSync(shots, { recursive: true });
-const here = path.dirname(new URL(import.meta.url).pathname);
+const { check, summary, ...run } = checks("web");
 
-let passed = 0, failed = 0;
-function check(ok, what) {
-  if (ok) { ++passed; console.log("ok   " + what); }
-  else { ++failed; console.log("FAIL " + what); }
-  return ok;
-}
-
-// The static server, on a port the system picks.
-function startServer(extra = []) {
-  return new Promise((resolve, reject) => {
-    const server = spawn("python3", [path.join(here, "..", "serve.py"), page_dir, "--port", "0", "--quiet", ...extra],
-                         { stdio: ["ignore", "pipe", "inherit"] });
-    server.on("error", reject);
-    server.stdout.setEncoding("utf8");
-    server.stdout.on("data", (text) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
-      if (m) resolve({ server, url: m[0] });
-    });
-    server.on("exit", (code) => reject(new Error("the server stopped with status " + code)));
-  });
-}
-
-function findChromium() {
-  for (const name of ["chromium", "chromium-browser"]) {
-    try { return execFileSync("sh", ["-c", "command -v " + name]).toString().trim(); } catch { /* next */ }
-  }
-  throw new Error("no chromium on PATH (tools/setup.sh web installs Debian's)");
-}
-
-// Is a PNG mostly black? Counts the bright pixels of the decoded screenshot in the page itself.
-async function brightShare(page, file) {
-  const data = fs.readFileSync(file).toString("base64");
-  return page.evaluate(async (b64) => {
-    const img = new Image();
-    img.src = "data:image/png;base64," + b64;
-    await img.decode();
-    const c = new OffscreenCanvas(img.width, img.height);
-    const g = c.getContext("2d");
-    g.drawImage(img, 0, 0);
-    const px = g.getImageData(0, 0, img.width, img.height).data;
-    let bright = 0;
-    for (let i = 0; i < px.length; i += 4) if (px[i] + px[i + 1] + px[i + 2] > 90) ++bright;
-    return bright / (px.length / 4);
-  }, data);
-}
-
-const { server, url } = await startServer();
-const launchOptions = {
-  executablePath: findChromium(),
-  headless: true,
-  chromiumSandbox: process.getuid && process.getuid() !== 0,  // --no-sandbox only as root
-  args: ["--headless", "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync",
-         "--no-first-run"],
-};
-const browser = await chromium.launch(launchOptions);
-const consoleErrors = [];
+const { server, url } = await startServer(page_dir);
+const browser = await chromium.launch(launchOptions());
+let consoleErrors = [];
 let status = 1;
 try {
   const page = await browser.newPage({ viewport: { width: 540, height: 960 } });
-  page.on("console", (msg) => { if (msg.type() === "error") consoleErrors.push(msg.text()); });
-  page.on("pageerror", (error) => consoleErrors.push("page error: " + error.message));
+  consoleErrors = watchErrors(page);
 
   // The fixed clock and a seed, so the palette's order repeats (as the desktop test's).
-  const started = Date.now();
+  const begun = Date.now();
   await page.goto(url + "?args=" + encodeURIComponent("--fixed-step 0.0166667 --seed 11"));
-  await page.waitForFunction(() => window.tintwise && window.Module && window.Module.calledRun,
-                             null, { timeout: 60000 });
-  check(true, `the game started in ${Date.now() - started} ms`);
+  await started(page);
+  check(true, `the game started in ${Date.now() - begun} ms`);
 
-  let mark = 0;
-  // Plays `lines`, then waits for the driver to reach an echo after them; returns the dump.
-  async function play(lines, seconds = 60) {
-    const m = "done-" + ++mark;
-    await page.evaluate(([text, m]) => {
-      window.__done = window.tintwise.waitForLine((line) => line === m || line.startsWith("[exit"));
-      window.tintwise.script(text + "\necho " + m + "\n");
-    }, [lines, m]);
-    const line = await page.waitForFunction(() => window.__done, null, { timeout: seconds * 1000 })
-        .then(() => page.evaluate(() => window.__done));
-    if (line !== m) throw new Error("the game ended during: " + lines.split("\n")[0] + " (" + line + ")");
-    return page.evaluate(() => window.tintwise.dump());
-  }
+  const play = (lines, seconds) => playOn(page, lines, seconds);
   const game = (dump) => dump.sections.game;
 
   // The tutorial's four steps, as a first start shows them.
@@ -119,14 +50,12 @@ try {
 
   dump = await play("until PlayButton interactable 10\nwait 1");
   check(dump.scenes.includes("MainMenu"), "the main menu is up after the tutorial");
-  await page.screenshot({ path: path.join(shots, "menu.png") });
-  const menuBright = await brightShare(page, path.join(shots, "menu.png"));
+  const menuBright = await screenshotBright(page, path.join(shots, "menu.png"));
   check(menuBright > 0.2, `the menu's screenshot is not black (${(menuBright * 100).toFixed(0)} % bright)`);
 
   dump = await play("press PlayButton\nwait 2.5");
   check(game(dump).iconNumber === 1, "Play opens the first story icon");
-  await page.screenshot({ path: path.join(shots, "game.png") });
-  const gameBright = await brightShare(page, path.join(shots, "game.png"));
+  const gameBright = await screenshotBright(page, path.join(shots, "game.png"));
   check(gameBright > 0.2, `the game's screenshot is not black (${(gameBright * 100).toFixed(0)} % bright)`);
 
   for (let n = 1; n <= 3; ++n) {
@@ -155,11 +84,11 @@ try {
 
   // A static host that sends no isolation headers: the page's service worker adds them, after
   // one reload, and the game starts all the same.
-  const plain = await startServer(["--plain"]);
+  const plain = await startServer(page_dir, ["--plain"]);
   try {
     const other = await browser.newPage({ viewport: { width: 540, height: 960 } });
     await other.goto(plain.url);
-    await other.waitForFunction(() => window.Module && window.Module.calledRun, null, { timeout: 60000 });
+    await started(other);
     await other.evaluate(() => window.tintwise.script(
         "until IntroPhrase/NextStepButton interactable 30\necho plain-ready\n"));
     await other.waitForFunction(() => window.tintwise.printedAt["plain-ready"], null, { timeout: 60000 });
@@ -171,7 +100,7 @@ try {
   }
 
   // A browser without WebGL gets a message in plain words instead of a blank page.
-  const noGl = await chromium.launch({ ...launchOptions, args: [...launchOptions.args, "--disable-3d-apis"] });
+  const noGl = await chromium.launch(launchOptions(["--disable-3d-apis"]));
   try {
     const bare = await noGl.newPage();
     await bare.goto(url);
@@ -181,7 +110,7 @@ try {
   } finally {
     await noGl.close();
   }
-  status = failed ? 1 : 0;
+  status = run.failed ? 1 : 0;
 } catch (error) {
   check(false, "the run: " + error.message);
   if (consoleErrors.length) console.log("console errors:\n  " + consoleErrors.join("\n  "));
@@ -189,5 +118,5 @@ try {
   await browser.close();
   server.kill();
 }
-console.log(`web: ${passed} passed, ${failed} failed`);
+console.log(summary());
 process.exit(status);

@@ -10,8 +10,8 @@
 // Prints one "N passed, N failed" line at the end; exits 1 when a check failed.
 import fs from "node:fs";
 import path from "node:path";
-import { chromium } from "playwright-core";
-import { brightShare, checks, gestureFreeEvaluate, launchOptions, scriptDriver, startServer, waitInPage } from "./page.mjs";
+import { checks, chromium, gestureFreeEvaluate, launchOptions, phone as phoneContext, screenshotBright, scriptDriver,
+         startServer, waitInPage, watchErrors } from "./page.mjs";
 
 const args = process.argv.slice(2);
 const pageDir = args[0];
@@ -23,26 +23,20 @@ const shots = args.includes("--shots") ? args[args.indexOf("--shots") + 1] : pat
 fs.mkdirSync(shots, { recursive: true });
 const { check, summary, ...run } = checks("touch");
 
-const phone = { width: 412, height: 915 };
+const phone = phoneContext.viewport;
 const { server, url } = await startServer(pageDir);
 // As a phone's browser: no sound before the first touch.
 const browser = await chromium.launch(launchOptions(["--autoplay-policy=document-user-activation-required"]));
-const consoleErrors = [];
+let consoleErrors = [];
 const began = Date.now();
 let storyAt = began;
 let status = 1;
 try {
-  const context = await browser.newContext({
-    viewport: phone, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true,
-  });
+  const context = await browser.newContext(phoneContext);
   const page = await context.newPage();
   // The browser's notice that SDL's touch handler asks to cancel a touchcancel (which cannot
   // be) is not the game's.
-  const notOurs = /^Ignored attempt to cancel a touchcancel event/;
-  page.on("console", (msg) => {
-    if (msg.type() === "error" && !notOurs.test(msg.text())) consoleErrors.push(msg.text());
-  });
-  page.on("pageerror", (error) => consoleErrors.push("page error: " + error.message));
+  consoleErrors = watchErrors(page, { ignore: /^Ignored attempt to cancel a touchcancel event/ });
   const cdp = await context.newCDPSession(page);
   // Nothing but the touches may count as the player's gestures (page.evaluate would).
   const evaluate = gestureFreeEvaluate(cdp);
@@ -287,8 +281,7 @@ try {
 
   async function shot(name) {
     const file = path.join(shots, `touch-${name}.png`);
-    await page.screenshot({ path: file });
-    const bright = await brightShare(page, file);
+    const bright = await screenshotBright(page, file);
     check(bright > 0.2, `${name}: the screenshot is not black (${(bright * 100).toFixed(0)} % bright)`);
     return file;
   }
