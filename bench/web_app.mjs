@@ -13,11 +13,8 @@ import fs from "node:fs";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
-import { createRequire } from "node:module";
-import { startServer, launchOptions, phone, play } from "../web/test/harness.mjs";
+import { chromium, launchOptions, phone, playOn as play, started, startServer } from "../web/test/page.mjs";
 
-const require = createRequire(new URL("../web/test/package.json", import.meta.url));
-const { chromium } = require("playwright-core");
 const pageDir = process.argv[2];
 const runsAt = process.argv.indexOf("--runs");
 const runs = runsAt > 0 ? Number(process.argv[runsAt + 1]) : 3;
@@ -48,8 +45,7 @@ const script = "frames 1\necho first-frame\n";
 async function visit(context, url, lines) {
   const page = await context.newPage();
   await page.goto(url);
-  await page.waitForFunction(() => window.tintwise && window.Module && window.Module.calledRun, null,
-                             { timeout: 120000 });
+  await started(page, 120);
   await page.evaluate((s) => window.tintwise.script(s), script);
   const dump = await play(page, lines, 120);
   const times = await page.evaluate(() => ({ first: window.tintwise.printedAt["first-frame"],

@@ -10,15 +10,13 @@
 // with Mesa's software GL, so both draw on the CPU.
 //
 //   node bench/web_page.mjs BUILD_WEB DESKTOP_BINARY DATA_DIR [--runs N]
-import { spawn, execFileSync } from "node:child_process";
+import { spawn } from "node:child_process";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
-import { createRequire } from "node:module";
+import { chromium, launchOptions, started, startServer } from "../web/test/page.mjs";
 
-const require = createRequire(new URL("../web/test/package.json", import.meta.url));
-const { chromium } = require("playwright-core");
 const [pageDir, desktop, dataDir] = process.argv.slice(2);
 const runsAt = process.argv.indexOf("--runs");
 const runs = runsAt > 0 ? Number(process.argv[runsAt + 1]) : 3;
@@ -96,16 +94,6 @@ function desktopRun(display) {
 }
 
 // ---- web ----
-async function startServer() {
-  const serve = new URL("../web/serve.py", import.meta.url).pathname;
-  const server = spawn("python3", [serve, pageDir, "--port", "0", "--quiet"],
-                       { stdio: ["ignore", "pipe", "inherit"] });
-  const url = await new Promise((resolve) => server.stdout.on("data", (t) => {
-    const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(t));
-    if (m) resolve(m[0]);
-  }));
-  return { server, url };
-}
 async function webRun(browser, url) {
   const context = await browser.newContext({ viewport: { width: 540, height: 960 } });
   const page = await context.newPage();
@@ -121,7 +109,7 @@ async function webRun(browser, url) {
     requestAnimationFrame(tick);
   });
   await page.goto(url);
-  await page.waitForFunction(() => window.Module && window.Module.calledRun, null, { timeout: 60000 });
+  await started(page);
   await page.evaluate((s) => window.tintwise.script(s), script.replace("quit\n", "").replaceAll("dump -\n", "echo dump\n"));
   await page.waitForFunction(() => window.tintwise.printedAt["ready"], null, { timeout: 60000 });
   const loading = await page.evaluate(() => {
@@ -143,13 +131,8 @@ async function webRun(browser, url) {
 const display = ":" + (process.env.BENCH_DISPLAY || "99");
 const xvfb = spawn("Xvfb", [display, "-screen", "0", "1280x1024x24"], { stdio: "ignore" });
 await new Promise((r) => setTimeout(r, 1000));
-const { server, url } = await startServer();
-const browser = await chromium.launch({
-  executablePath: execFileSync("sh", ["-c", "command -v chromium"]).toString().trim(),
-  chromiumSandbox: process.getuid() !== 0,
-  args: ["--headless", "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run"],
-});
+const { server, url } = await startServer(pageDir);
+const browser = await chromium.launch(launchOptions());
 try {
   const d = [], w = [];
   for (let i = 0; i < runs; ++i) {

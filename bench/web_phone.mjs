@@ -19,12 +19,10 @@
 //   node bench/web_phone.mjs BUILD_WEB [--icons N] [--json]
 //
 // --json prints the figures as one line of JSON last (what bench_idle reads).
-import { spawn, execFileSync } from "node:child_process";
+import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import { createRequire } from "node:module";
+import { chromium, launchOptions, phone, playOn, started, startServer, watchErrors } from "../web/test/page.mjs";
 
-const require = createRequire(new URL("../web/test/package.json", import.meta.url));
-const { chromium } = require("playwright-core");
 const argv = process.argv.slice(2);
 const pageDir = argv[0];
 const option = (name, fallback) => (argv.indexOf(name) > 0 ? Number(argv[argv.indexOf(name) + 1]) : fallback);
@@ -66,35 +64,15 @@ function treeCpuSeconds(root, skip) {
   return total;
 }
 
-async function startServer() {
-  const serve = new URL("../web/serve.py", import.meta.url).pathname;
-  const server = spawn("python3", [serve, pageDir, "--port", "0", "--quiet"],
-                       { stdio: ["ignore", "pipe", "inherit"] });
-  const url = await new Promise((resolve) => server.stdout.on("data", (t) => {
-    const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(t));
-    if (m) resolve(m[0]);
-  }));
-  return { server, url };
-}
-
-const { server, url } = await startServer();
-const browser = await chromium.launch({
-  executablePath: execFileSync("sh", ["-c", "command -v chromium"]).toString().trim(),
-  chromiumSandbox: process.getuid() !== 0,
-  args: ["--headless", "--use-gl=swiftshader", "--enable-unsafe-swiftshader", "--disable-gpu-sandbox",
-         "--disable-background-networking", "--disable-component-update", "--disable-sync", "--no-first-run",
-         "--enable-precise-memory-info"],
-});
+const { server, url } = await startServer(pageDir);
+const browser = await chromium.launch(launchOptions(["--enable-precise-memory-info"]));
 const results = {};
 try {
   // The browser is this process's child, beside the page's server.
   const cpu = () => treeCpuSeconds(process.pid, server.pid);
-  const context = await browser.newContext({
-    viewport: { width: 412, height: 915 }, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true,
-  });
+  const context = await browser.newContext(phone);
   const page = await context.newPage();
-  const errors = [];
-  page.on("pageerror", (e) => errors.push(e.message));
+  const errors = watchErrors(page, { console: false });
   // Every animation frame's interval, while `window.__frames.on`.
   await page.addInitScript(() => {
     window.__frames = { on: false, last: 0, gaps: [] };
@@ -110,21 +88,9 @@ try {
   await cdp.send("Performance.enable");
   const throttle = (rate) => cdp.send("Emulation.setCPUThrottlingRate", { rate });
   await page.goto(url);
-  await page.waitForFunction(() => window.tintwise && window.Module && window.Module.calledRun,
-                             null, { timeout: 120000 });
+  await started(page, 120);
 
-  let mark = 0;
-  async function play(lines, seconds = 120) {
-    const m = "done-" + ++mark;
-    await page.evaluate(([text, m]) => {
-      window.__done = window.tintwise.waitForLine((line) => line === m || line.startsWith("[exit"));
-      window.tintwise.script(text + "\necho " + m + "\n");
-    }, [lines, m]);
-    await page.waitForFunction(() => window.__done, null, { timeout: seconds * 1000 });
-    const line = await page.evaluate(() => window.__done);
-    if (line !== m) throw new Error("the game ended during: " + lines.split("\n")[0]);
-    return page.evaluate(() => window.tintwise.dump());
-  }
+  const play = (lines, seconds = 120) => playOn(page, lines, seconds);
   const frames = async (on) => page.evaluate((on) => {
     const f = window.__frames;
     const gaps = f.gaps;
