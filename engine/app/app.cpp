@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <initializer_list>
 #include <thread>
 #include <utility>
 
@@ -359,9 +360,35 @@ bool App::step() {
     if (step == ScriptDriver::Step::Idle) return true;
   }
   if (rest_while_hidden()) return true;
+  wait_for_workers();
   frame();
   pace();
   return true;
+}
+
+// On the fixed-step clock a frame takes no set time, so a file read or a decode would finish
+// after a number of frames that depends on the machine's load, and a run would play differently
+// each time (a button shown one frame or sixty after a press). Each frame waits for the io and
+// picture threads instead: what was queued last frame completes on this one, whatever their
+// speed. The web worker is left to run on: the network's time is the world's, not the game's. A
+// page's frames belong to the browser, where the main thread must not block.
+void App::wait_for_workers() {
+  if (!options_.fixed_step || host_paces()) return;
+  // A job stuck on a dead mount stalls one frame, not every frame after it.
+  constexpr std::chrono::seconds kLimit(30);
+  const std::initializer_list<Worker*> workers = {worker_.get(), pictures_.get()};
+  if (workers_stalled_) {
+    for (Worker* worker : workers)
+      if (worker && worker->busy()) return;
+    workers_stalled_ = false;
+  }
+  for (Worker* worker : workers)
+    if (worker && !worker->wait_idle(kLimit)) {
+      log::error(worker->name() + ": a job ran past " + std::to_string(kLimit.count()) +
+                 " s; the fixed-step frames go on without it");
+      workers_stalled_ = true;
+      return;
+    }
 }
 
 bool App::rest_while_hidden() {
