@@ -201,10 +201,11 @@ TEST_F(MenuTest, ChristmasIsUnlockedByOneVideoAndThenStarts) {
   EXPECT_FALSE(Menu()->img_lockChristmasChallenge->object().active_self());
   EXPECT_EQ(Stored("XmasActivated"), 1);
   EXPECT_EQ(Stored("XmasVideosViewed"), 1);
-  EXPECT_TRUE(Menu()->xmasButton->is_interactable()) << "even with no video loaded";
 
-  // Unlocked, it starts the challenge once the lists are read (a loaded machine reads them late).
+  // Unlocked, its entry is on once the lists are read (a loaded machine reads them late), with
+  // no video needed, and starts the challenge.
   ASSERT_TRUE(Until([&] { return Core::LevelsDataManager::Instance()->ChallengesLoaded(); }));
+  EXPECT_TRUE(Menu()->xmasButton->is_interactable()) << "even with no video loaded";
   Menu()->PlayVideoToUnlockChristmasChallenge();
   ASSERT_TRUE(Until([&] { return UI() && UI()->InputAllowed(); }));
   EXPECT_EQ(Game().CurrentGameType(), GameType::XMAS);
