@@ -2,10 +2,12 @@
 // challenges unlocked by videos, the rewards of videos, the settings' reset and sound switch.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "engine/io/prefs_store.h"
 #include "engine/ui/image.h"
@@ -136,7 +138,11 @@ TEST_F(MenuTest, AfterAResetEachEntryWaitsForTheListItPlays) {
   Menu()->ShowConfirmPopUp();
   Menu()->OkPopUp();
   bool pressedEarly = false;
-  for (int frame = 0; frame < 900 && Levels().LevelDatasXmasGameInfo.empty(); ++frame) {
+  // The lists are read on the worker: the bound is the wall clock (frame_wait.h), as a loaded
+  // machine runs many frames before the story is in.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  for (int frame = 0; Levels().LevelDatasXmasGameInfo.empty(); ++frame) {
+    ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the challenge's list never came";
     SCOPED_TRACE(frame);
     const bool story = Levels().StoryLoaded();
     EXPECT_EQ(Button("MainMenuCanvas/Screen/PlayButton")->is_interactable(), story);
@@ -150,6 +156,7 @@ TEST_F(MenuTest, AfterAResetEachEntryWaitsForTheListItPlays) {
       EXPECT_FALSE(Menu()->Leaving());
     }
     frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the worker gets to run
   }
   EXPECT_TRUE(pressedEarly) << "the story was in before the challenge's list";
   ASSERT_TRUE(Until([&] { return Menu()->xmasButton->is_interactable(); }));
