@@ -300,6 +300,26 @@ std::shared_ptr<LevelDataInfo> GameUI::Icon() const {
   return gameManager ? gameManager->CurrentLvlDataInfo() : nullptr;
 }
 
+const char* GameUI::PhaseName(Phase phase) {
+  switch (phase) {
+    case Phase::PLAYING:
+      return "PLAYING";
+    case Phase::FLYING:
+      return "FLYING";
+    case Phase::LIFE_CHECK:
+      return "LIFE_CHECK";
+    case Phase::NO_LIVES:
+      return "NO_LIVES";
+    case Phase::WHEEL:
+      return "WHEEL";
+    case Phase::WINNING:
+      return "WINNING";
+    case Phase::LEAVING:
+      return "LEAVING";
+  }
+  return "?";
+}
+
 bool GameUI::CanAct() const {
   return phase == Phase::PLAYING && !OverlayShown() && HasLives();
 }

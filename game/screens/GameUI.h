@@ -182,6 +182,8 @@ class GameUI : public engine::Component {
 
   // ---- State, for the state dump and tests ---------------------------------------------------
   Phase CurrentPhase() const { return phase; }
+  // The phase's name as the dump shows it ("PLAYING", ...).
+  static const char* PhaseName(Phase phase);
   bool InputAllowed() const { return CanAct(); }
   int LayerCounter() const { return palette.LayerCounter(); }
   bool MovingColor() const { return palette.Flying(); }

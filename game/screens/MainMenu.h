@@ -164,6 +164,8 @@ class MainMenu : public engine::Component {
 
   // ---- State, for the state dump and tests -------------------------------------------------
   State CurrentState() const { return state; }
+  // The state's name as the dump shows it ("READY", ...).
+  static const char* StateName(State state);
   bool Busy() const { return state == State::BUSY; }
   bool Leaving() const { return state == State::LEAVING; }
   std::optional<VideoReward> PendingReward() const { return challenges.PendingReward(); }
