@@ -5,6 +5,7 @@
 
 #include "services_fixture.h"
 #include "support/compiled_locale.h"
+#include "support/progress_setup.h"
 #include "support/scoped_env.h"
 
 namespace {
@@ -170,8 +171,10 @@ TEST_F(AnalyticsEventsTest, StartUpPropertiesAndGameViews) {
   GameManager::Instance()->SetCurrentGameType(GameType::CANDIES);
   EXPECT_EQ(analytics->MissionType(), AnalyticsMissionType::CHALLENGE_CANDIES);
   GameManager::Instance()->SetCurrentGameType(GameType::XMAS);
-  save->PlayerData().XmasLifesNumber = 3;
-  save->PlayerData().DefaultGameLifes = 9;
+  testing_support::EditProgress(*save, [&](auto& d) {
+    d.XmasLifesNumber = 3;
+    d.DefaultGameLifes = 9;
+  });
   EXPECT_EQ(analytics->LifesResources(), 3);
 }
 
