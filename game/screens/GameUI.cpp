@@ -360,16 +360,15 @@ void GameUI::PlaySound(Core::Sounds sound) const {
   if (auto* sounds = Core::SoundManager::Instance()) sounds->PlaySound(sound);
 }
 
-void GameUI::RiseGameplayEvent(Core::AnalyticsEventTypes type, const char* name,
-                               Core::AnalyticsPowerUpType powerUp, const std::string& currencyType,
-                               int currencyValue, int previousCurrencyValue, int spinLifes) {
+void GameUI::RiseGameplayEvent(Core::AnalyticsEventsManager::CustomEvent event) {
   if (!analyticsManager) return;
   const auto& data = playerSaveManager->PlayerData();
-  const int icon = ShownIconNumber();
-  analyticsManager->RiseCustomEvent(type, name, icon, analyticsManager->MissionType(),
-                                    analyticsManager->LifesResources(), data.EraserAmount,
-                                    data.PaintbrushAmount, icon, powerUp, "", 0, spinLifes,
-                                    currencyType, currencyValue, previousCurrencyValue);
+  event.missionLevel = event.iconMaxCompleted = ShownIconNumber();
+  event.missionType = analyticsManager->MissionType();
+  event.resourceBalanceLifes = analyticsManager->LifesResources();
+  event.resourceBalanceHammer = data.EraserAmount;
+  event.resourceBalanceBrush = data.PaintbrushAmount;
+  analyticsManager->RiseCustomEvent(event);
 }
 
 void GameUI::SetScreenName(const char* name) {

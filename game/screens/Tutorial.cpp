@@ -84,9 +84,10 @@ void Tutorial::CallNextTutoStep() {
   if (tutoStepCounter > 0)
     if (auto* analytics = Core::AnalyticsEventsManager::Instance())
       analytics->RiseCustomEvent(
-          Core::AnalyticsEventTypes::FTUE_LANDMARK, Core::AnalyticsEventsNames::FTUE_LANDMARK, 0,
-          Core::AnalyticsMissionType::NONE, 0, 0, 0, 0, Core::AnalyticsPowerUpType::NONE,
-          tutoStepNames[static_cast<size_t>(tutoStepCounter - 1)], tutoStepCounter);
+          {.type = Core::AnalyticsEventTypes::FTUE_LANDMARK,
+           .name = Core::AnalyticsEventsNames::FTUE_LANDMARK,
+           .ftueName = tutoStepNames[static_cast<size_t>(tutoStepCounter - 1)],
+           .ftueStepNumber = tutoStepCounter});
   start_routine(NextStep());
 }
 
