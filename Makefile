@@ -81,7 +81,8 @@ bench: build
 # The game in a browser (docs/engine.md, The web build): build-web/ is a folder any static web server can serve.
 # Debian's emscripten compiles it; the C libraries are built once from Debian's source packages
 # into a cache outside the tree (tools/web/libs.sh). Its data folder is the desktop tree's
-# (WEB_DATA, baked first by `make content` when it is not there).
+# (WEB_DATA, baked first by `make content` when it is not there); its icon tool draws the page's
+# home screen icons.
 WEB_BUILD ?= build-web
 WEB_PORT  ?= 8080
 WEB_DATA  ?= $(BUILD)/data
@@ -89,10 +90,14 @@ WEB_ENV   := NODE_PATH=/usr/share/nodejs
 web:
 	@tools/setup.sh web
 	$(if $(wildcard $(WEB_DATA)/game_data_pretty.json),,$(MAKE) --no-print-directory content)
+	$(if $(wildcard $(BUILD)/CMakeCache.txt),,cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=$(TYPE) \
+	  -DTINTWISE_WERROR=$(WERROR))
+	cmake --build $(BUILD) --target tintwise_icon_png
 	JOBS=$(JOBS) tools/web/libs.sh $(WEB_BUILD)/deps
 	$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release \
 	  -DTINTWISE_WERROR=$(WERROR) -DTINTWISE_BUILD_CONTENT=OFF -DTINTWISE_DATA_DIR=$(abspath $(WEB_DATA)) \
-	  -DTINTWISE_WEB_DEPS=$(abspath $(WEB_BUILD))/deps
+	  -DTINTWISE_WEB_DEPS=$(abspath $(WEB_BUILD))/deps \
+	  -DTINTWISE_ICON_TOOL=$(abspath $(BUILD))/packaging/tintwise_icon_png
 	$(WEB_ENV) cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
@@ -104,11 +109,13 @@ web-test: web
 	ctest --test-dir $(WEB_BUILD) --output-on-failure
 
 # The page beside the desktop binary: bytes, start-up times and frame times (bench/web_page.mjs),
-# then the page on a phone-class CPU (bench/web_phone.mjs).
+# then the page on a phone-class CPU (bench/web_phone.mjs), then as an installed app on a phone's
+# viewport (bench/web_app.mjs).
 bench-web: web build
 	cd web/test && npm ci --no-audit --no-fund --loglevel=error
 	node bench/web_page.mjs $(WEB_BUILD) $(BUILD)/tintwise $(abspath $(WEB_DATA))
 	node bench/web_phone.mjs $(WEB_BUILD)
+	node bench/web_app.mjs $(WEB_BUILD)
 
 # Every tracked C++ file, so new folders are never missed.
 FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h')

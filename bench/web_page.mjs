@@ -48,9 +48,9 @@ function bytes(files) {
   }
   return { raw, gz };
 }
-const inPage = (names) => names.map((n) => path.join(pageDir, n));
+const inPage = (names) => names.map((n) => path.join(pageDir, n)).filter((f) => fs.existsSync(f));
 const groups = {
-  page: bytes(inPage(["index.html", "loader.js", "isolation.js"])),
+  page: bytes(inPage(["index.html", "loader.js", "storage.js", "service-worker.js", "manifest.webmanifest"])),
   code: bytes(inPage(["tintwise.js", "tintwise.worker.js", "tintwise.wasm"])),
   data: bytes(filesUnder(path.join(pageDir, "data"))),
 };

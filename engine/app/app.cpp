@@ -69,9 +69,10 @@ App::App(AppOptions options)
   world_->set_service<App>(this);
   if (options_.seed) world_->random().reseed(*options_.seed);
   // The start in steps, each one frame's work where the host paces the loop (a page's thread
-  // must not stall): the folders, workers and store first, so the pictures decode while the
-  // window and its context open on the next one.
+  // must not stall): the folders and workers first, so the pictures decode while the store
+  // opens, then the window and its context, on the next ones.
   then_start([this] { start_data(); });
+  then_start([this] { open_store(); });
   then_start([this] { start_window(); });
 }
 
@@ -162,17 +163,20 @@ void App::open_data() {
   world_->set_service<WebWorker>(web_.get());
   if (folders_.create_user_folders()) {
     std::string unlocked;
-    if (!lock_user_data(&unlocked)) {
-      // Nothing of the other copy's is touched, its log included; no scene runs here.
-      store_ = std::make_unique<PrefsStore>(PrefsStore::kInMemory);
-      return;
-    }
+    // Refused: nothing of the other copy's is touched, its log included; no scene runs here.
+    if (!lock_user_data(&unlocked)) return;
     log::open_file(folders_.logs / "tintwise.log");
     if (!unlocked.empty()) log::error(unlocked);
-    store_ = std::make_unique<PrefsStore>(folders_.user_data / "prefs.sqlite");
-  } else {
-    store_ = std::make_unique<PrefsStore>(PrefsStore::kInMemory);  // logged; nothing is saved
+    store_file_ = folders_.user_data / "prefs.sqlite";
   }
+  // Else logged: nothing is saved.
+}
+
+// A step of its own: opening and checking the file is the longest part of the data's start (in
+// the page, some 35 ms), and nothing before the game's setup reads the store.
+void App::open_store() {
+  store_ = std::make_unique<PrefsStore>(
+      store_file_.empty() ? std::filesystem::path(PrefsStore::kInMemory) : store_file_);
   store_->attach(*world_);
 }
 

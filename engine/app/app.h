@@ -12,9 +12,10 @@
 // The App makes, in order: the World (real clock, or the fixed step of --fixed-step), the data
 // folders and the log file, the workers ("io", and "pictures", which decodes the start-up
 // pictures and each scene's registered pictures ahead), the preferences store, the SceneManager
-// and the input and audio services; then the renderer (a window, or the headless backend with
-// --headless); then run_app calls the setup callback. Those three are the start's steps: one
-// after the other on the desktop, each in an animation frame of its own on the web. Each frame:
+// and the input and audio services; then the preferences store; then the renderer (a window, or
+// the headless backend with --headless); then run_app calls the setup callback. Those four are
+// the start's steps: one after the other on the desktop, each in an animation frame of its own
+// on the web. Each frame:
 // window events, the script driver (--script), world.update_frame(), the
 // draw, world.end_frame(). Escape (and the script's "back") raises back_pressed(); other keys
 // (and the script's "key NAME") raise key_pressed(name). While the window is minimised the
@@ -93,8 +94,8 @@ class App final : public ScriptHost {
   // no such scene is registered.
   bool open_start_scene(const std::string& name = {});
 
-  // Adds a step to the end of the start (the App's own: the folders, workers and store, then
-  // the window). Where the host paces the loop each step is a frame of its own before the
+  // Adds a step to the end of the start (the App's own: the folders and workers, the store,
+  // then the window). Where the host paces the loop each step is a frame of its own before the
   // first drawn one, so no frame stalls the page; elsewhere it runs at once.
   void then_start(std::function<void()> start_step);
 
@@ -134,7 +135,8 @@ class App final : public ScriptHost {
  private:
   void finish_start();
   void run_start_step();
-  void start_data();    // folders, log, workers, store, scenes, the start's pictures queued
+  void start_data();    // folders, log, workers, scenes, the start's pictures queued
+  void open_store();    // the preferences store (in memory where nothing may be saved)
   void start_window();  // the window and its context (or the headless renderer), the driver
   void open_data();
   bool lock_user_data(std::string* unlocked);
@@ -155,6 +157,7 @@ class App final : public ScriptHost {
   std::unique_ptr<World> world_;
   std::unique_ptr<FolderLock> folder_lock_;  // held from before the store opens to the end
   std::string refused_;
+  std::filesystem::path store_file_;  // the store's file; empty: in memory
   std::unique_ptr<PrefsStore> store_;
   std::unique_ptr<Resources> resources_;
   std::unique_ptr<Worker> worker_;    // the world's Worker service: packages, files

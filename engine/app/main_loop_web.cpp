@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/app/app.h"
+#include "engine/core/log.h"
 #include "engine/ui/input.h"
 
 namespace engine {
@@ -20,6 +21,10 @@ void browser_frame(void* arg) {
   auto* app = static_cast<App*>(arg);
   const bool drawn = app->start_drawn();
   if (app->step()) {
+    // The frame's commit is in the page's file system: the page keeps what changed.
+    EM_ASM({
+      if (Module.onFrame) Module.onFrame();
+    });
     // The page's own loading screen gives way to the start scene's first frame, which comes
     // after the start's steps (a frame each) and its pictures, never to a blank canvas.
     if (!drawn && app->start_drawn())
@@ -65,6 +70,14 @@ EMSCRIPTEN_KEEPALIVE char* tintwise_dump() {
   char* out = static_cast<char*>(std::malloc(text.size() + 1));
   if (out) std::memcpy(out, text.c_str(), text.size() + 1);
   return out;
+}
+
+// A line from the page for the game's log (the browser's storage says what it keeps).
+EMSCRIPTEN_KEEPALIVE void tintwise_log(int is_error, const char* text) {
+  if (is_error)
+    engine::log::error(text);
+  else
+    engine::log::info(text);
 }
 
 // The browser took the touches away (touchcancel: an edge swipe, a call): called by the page

@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/io/file_read.h"
+#include "engine/io/package_archive.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -29,7 +30,7 @@ struct AssetPackage::Archive {
     int fd = open_regular_file(file, error);
     if (fd < 0) return false;
     int code = 0;
-    zip = zip_fdopen(fd, ZIP_CHECKCONS, &code);  // takes the descriptor on success
+    zip = package_archive::open(fd, ZIP_CHECKCONS, &code);  // takes the descriptor on success
     if (!zip) {
       ::close(fd);
       zip_error_t ze;

@@ -21,6 +21,7 @@
 #include "engine/core/log.h"
 #include "engine/io/fault_injection.h"
 #include "engine/io/file_write.h"
+#include "engine/io/prefs_store_journal.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -721,6 +722,9 @@ bool PrefsStore::open_file(std::string* error) {
     return false;
   }
   sqlite3_busy_timeout(db_, busy_timeout_ms_);
+  // Before the first read, which would map the log's index of a store left in WAL mode.
+  const bool own_index = !in_memory && !prefs_store_journal::folds_on_thread();
+  if (own_index && !exec(db_, "PRAGMA locking_mode=EXCLUSIVE", error)) return false;
   // The file is checked before anything is written to it, so a file that is not ours is set
   // aside exactly as it was found.
   std::string check;
@@ -748,8 +752,12 @@ bool PrefsStore::open_file(std::string* error) {
     return false;
   }
   if (!exec(db_, "PRAGMA synchronous=NORMAL", error)) return false;
-  // Replaces SQLite's checkpoint inside the commit, which would fsync on the main thread.
-  if (!in_memory) sqlite3_wal_hook(db_, &PrefsStore::on_wal_commit, this);
+  // Replaces SQLite's checkpoint inside the commit, which would fsync on the main thread; where
+  // a sync costs nothing, SQLite's own is kept.
+  if (own_index)
+    sqlite3_wal_autocheckpoint(db_, kCheckpointPages);
+  else if (!in_memory)
+    sqlite3_wal_hook(db_, &PrefsStore::on_wal_commit, this);
   // A store that opens but cannot take a write (a read-only file or journal, another connection
   // writing) would fail every save of the run and lose them at the end: found now, the run keeps
   // its settings in memory and says so at its start.

@@ -1,0 +1,9 @@
+#include "engine/io/prefs_store_journal.h"
+
+namespace engine::prefs_store_journal {
+
+bool folds_on_thread() {
+  return false;
+}
+
+}  // namespace engine::prefs_store_journal
