@@ -65,6 +65,7 @@ std::unique_ptr<Renderer> Platform::make_renderer(std::string* error) {
     return make_headless_renderer(options_.window_width, options_.window_height);
   if (!video_) video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   WindowOptions window;
+  window.title = options_.title;
   window.width = options_.window_width;
   window.height = options_.window_height;
   window.fullscreen = options_.fullscreen;
