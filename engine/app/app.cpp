@@ -143,6 +143,10 @@ App::~App() {
   if (script_fd_ >= 0) ::close(script_fd_);
 }
 
+void App::leave_to_process_exit() {
+  if (platform_) platform_->leave_audio_to_process_exit();
+}
+
 void App::open_data() {
   // The folders, the built-in resources, a worker for packages and files and one for web
   // requests are world services: the game reaches them through world().service<T>().
@@ -474,7 +478,9 @@ int run_app(const AppOptions& options, const AppSetup& setup) {
     }
     if (!app.open_start_scene(options.scene)) app.quit(kExitUsage);
   });
-  return app.run();
+  const int status = app.run();
+  app.leave_to_process_exit();
+  return status;
 }
 
 int app_main(int argc, char** argv, const AppOptions& defaults, const AppSetup& setup) {

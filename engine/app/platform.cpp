@@ -52,6 +52,10 @@ float Platform::largest_canvas_scale() {
   return largest;
 }
 
+void Platform::leave_audio_to_process_exit() {
+  audio_->leave_to_process_exit();
+}
+
 bool Platform::audio_is_null() const {
   return audio_->is_null();
 }
