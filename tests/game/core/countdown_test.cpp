@@ -50,7 +50,7 @@ TEST_F(CountdownTest, FormatsMinutesAndSeconds) {
   auto& p = Start();
   for (auto [seconds, shown] : std::vector<std::pair<int, std::string>>{
            {75, "01:15"}, {600, "10:00"}, {5, "00:05"}, {3599, "59:59"}, {6000, "100:00"}}) {
-    testing_support::EditProgress(p, [&](auto& d) { d.RouletteWaitingTime = seconds; });
+    testing_support::EditProgress(p, [wait = seconds](auto& d) { d.RouletteWaitingTime = wait; });
     auto h = Run(p);
     EXPECT_EQ(Shown(p), shown) << seconds;
     EXPECT_TRUE(p.IsCountingDown());
