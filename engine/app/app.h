@@ -112,6 +112,9 @@ class App final : public ScriptHost {
   int exit_status() const { return exit_status_; }
   // Ends run() after the current frame.
   void quit(int status = 0);
+  // The process ends with this app (run_app): what only the process's end needs closing is left
+  // to it, so the exit does not wait on it.
+  void leave_to_process_exit();
 
   // One frame: update, draw, end. run() calls it; tests may call it directly.
   void frame();

@@ -15,6 +15,7 @@
 #include "game/core/SoundManager.h"
 #include "game/widgets/ToggleButton.h"
 #include "menu_fixture.h"
+#include "support/progress_setup.h"
 
 namespace menu_test {
 namespace {
@@ -107,7 +108,7 @@ TEST_F(MenuTest, AResetWhileLoadingLoadsEachListOnce) {
   int raised = 0;
   engine::Connection counting = Levels().OnLevelsLoaded.connect([&] { ++raised; });
   save->UnlockedChallenges() = {true, true, true, true};
-  save->PlayerData().Level = 25;
+  testing_support::EditProgress(*save, [&](auto& d) { d.Level = 25; });
   Menu()->ShowConfirmPopUp();
   Menu()->OkPopUp();
   EXPECT_FALSE(Shown("MainMenuCanvas/SettingsCanvas/ConfirmPopUp"));
@@ -129,8 +130,7 @@ TEST_F(MenuTest, AResetWhileLoadingLoadsEachListOnce) {
 TEST_F(MenuTest, AfterAResetEachEntryWaitsForTheListItPlays) {
   StartMenus();
   ASSERT_TRUE(Until([&] { return Levels().LoadingProgress().done == 9; }));
-  save->PlayerData().XmasChallengeIsActivated = true;
-  save->UpdatePlayerData();
+  testing_support::StoreProgress(*save, [&](auto& d) { d.XmasChallengeIsActivated = true; });
   OpenMenu();
   Menu()->Challenges();
   frames(20);
@@ -170,8 +170,7 @@ TEST_F(MenuTest, TheResetAsksFirstAndThenReloadsTheCatalogue) {
   ASSERT_TRUE(Until([&] { return Levels().LoadingProgress().done == 9; }));
   OpenMenu();
   save->SetIconNumber(GameType::DEFAULT, 7);
-  save->PlayerData().Level = 3;
-  save->UpdatePlayerData();
+  testing_support::StoreProgress(*save, [&](auto& d) { d.Level = 3; });
   Menu()->ShowConfirmPopUp();
   Menu()->ResetGame();  // pressed behind the open confirmation: nothing
   EXPECT_EQ(Stored(Core::Keys::IconNumber), 7);
@@ -227,11 +226,11 @@ TEST_F(MenuTest, AChallengeStartReportsThatChallengesLives) {
   OpenMenu();
   ASSERT_TRUE(Until([&] { return Core::LevelsDataManager::Instance()->ChallengesLoaded(); }));
   save->testChallenges = true;
-  auto& data = save->PlayerData();
-  data.XmasLifesNumber = 5;
-  data.MotorLifesNumber = 3;
-  data.MotorIconNumber = 4;
-  save->UpdatePlayerData();
+  testing_support::StoreProgress(*save, [&](auto& d) {
+    d.XmasLifesNumber = 5;
+    d.MotorLifesNumber = 3;
+    d.MotorIconNumber = 4;
+  });
   Menu()->PlayMotorChallenge();
   nlohmann::json start;
   for (auto& e : services->analytics().dump())
@@ -261,7 +260,7 @@ TEST_F(MenuTest, MotorTakesFourVideos) {
 TEST_F(MenuTest, ABusyMenuOrAnUnknownNameStartsNoChallenge) {
   StartMenus();
   OpenMenu();
-  save->PlayerData().XmasChallengeIsActivated = true;
+  testing_support::EditProgress(*save, [&](auto& d) { d.XmasChallengeIsActivated = true; });
   save->testChallenges = true;
   Menu()->Settings();
   Menu()->PlayChristmasChallenge();
