@@ -6,6 +6,7 @@
 
 #include "engine/app/app.h"
 #include "engine/services/services_settings.h"
+#include "game/configs/GameNames.h"
 #include "game/scenes/GameScenes.h"
 #include "game_identity.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     return engine::kExitUsage;
   }
   engine::AppOptions defaults;
+  defaults.title = Tintwise::Configs::kGameTitle;
+  defaults.file_name = Tintwise::Configs::kGameFileName;
   defaults.version = Tintwise::kVersion;
   defaults.window_class = Tintwise::kAppId;
   defaults.window_icon = Tintwise::kIconSvg;

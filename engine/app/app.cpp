@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <initializer_list>
 #include <thread>
 #include <utility>
 
@@ -51,8 +52,9 @@ nlohmann::json viewport_json(const Renderer& renderer) {
 }
 
 DataFolders choose_folders(const AppOptions& options) {
-  DataFolders folders = options.data_dir.empty() ? DataFolders::defaults()
-                                                 : DataFolders::with_data_dir(options.data_dir);
+  DataFolders folders = options.data_dir.empty()
+                            ? DataFolders::defaults(options.file_name)
+                            : DataFolders::with_data_dir(options.data_dir, options.file_name);
   if (!options.app_data.empty()) folders.app_data = options.app_data;
   return folders;
 }
@@ -109,7 +111,8 @@ void App::start_window() {
   std::string why;
   renderer_ = platform_->make_renderer(&why);
   if (!renderer_) {
-    std::fprintf(stderr, "tintwise: %s (--headless runs without a display)\n", why.c_str());
+    std::fprintf(stderr, "%s: %s (--headless runs without a display)\n", options_.file_name.c_str(),
+                 why.c_str());
     renderer_ = make_headless_renderer(options_.window_width, options_.window_height);
     quit(1);
   }
@@ -141,6 +144,10 @@ App::~App() {
   if (script_fd_ >= 0) ::close(script_fd_);
 }
 
+void App::leave_to_process_exit() {
+  if (platform_) platform_->leave_audio_to_process_exit();
+}
+
 void App::open_data() {
   // The folders, the built-in resources, a worker for packages and files and one for web
   // requests are world services: the game reaches them through world().service<T>().
@@ -165,7 +172,7 @@ void App::open_data() {
     std::string unlocked;
     // Refused: nothing of the other copy's is touched, its log included; no scene runs here.
     if (!lock_user_data(&unlocked)) return;
-    log::open_file(folders_.logs / "tintwise.log");
+    log::open_file(folders_.logs / (options_.file_name + ".log"));
     if (!unlocked.empty()) log::error(unlocked);
     store_file_ = folders_.user_data / "prefs.sqlite";
   }
@@ -197,7 +204,7 @@ bool App::lock_user_data(std::string* unlocked) {
       break;
   }
   // In lines for the error box, which does not wrap; one line in the log.
-  refused_ = "Tintwise is already running:\n" + why +
+  refused_ = options_.title + " is already running:\n" + why +
              ".\n\nThis copy does not start, so that neither copy\noverwrites the other's "
              "progress. Close the other copy first,\nor start this one with another --data-dir.";
   std::string line = refused_;
@@ -231,14 +238,15 @@ void App::make_driver() {
   std::string why;
   std::optional<std::string> text = read_file(*options_.script, &why);
   if (!text) {
-    std::fprintf(stderr, "tintwise: cannot read script '%s': %s\n", options_.script->c_str(),
-                 why.c_str());
+    std::fprintf(stderr, "%s: cannot read script '%s': %s\n", options_.file_name.c_str(),
+                 options_.script->c_str(), why.c_str());
     quit(kExitUsage);
     return;
   }
   ParsedScript script = parse_script(*text);
   if (!script.ok()) {
-    std::fprintf(stderr, "tintwise: %s: %s\n", options_.script->c_str(), script.error.c_str());
+    std::fprintf(stderr, "%s: %s: %s\n", options_.file_name.c_str(), options_.script->c_str(),
+                 script.error.c_str());
     quit(kExitUsage);
     return;
   }
@@ -356,16 +364,42 @@ bool App::step() {
     ScriptDriver::Step step = driver_->before_frame(*this);
     if (step == ScriptDriver::Step::Quit) {
       if (!driver_->error().empty())
-        std::fprintf(stderr, "tintwise: %s\n", driver_->error().c_str());
+        std::fprintf(stderr, "%s: %s\n", options_.file_name.c_str(), driver_->error().c_str());
       quit(driver_->exit_status());
       return false;
     }
     if (step == ScriptDriver::Step::Idle) return true;
   }
   if (rest_while_hidden()) return true;
+  wait_for_workers();
   frame();
   pace();
   return true;
+}
+
+// On the fixed-step clock a frame takes no set time, so a file read or a decode would finish
+// after a number of frames that depends on the machine's load, and a run would play differently
+// each time (a button shown one frame or sixty after a press). Each frame waits for the io and
+// picture threads instead: what was queued last frame completes on this one, whatever their
+// speed. The web worker is left to run on: the network's time is the world's, not the game's. A
+// page's frames belong to the browser, where the main thread must not block.
+void App::wait_for_workers() {
+  if (!options_.fixed_step || host_paces()) return;
+  // A job stuck on a dead mount stalls one frame, not every frame after it.
+  constexpr std::chrono::seconds kLimit(30);
+  const std::initializer_list<Worker*> workers = {worker_.get(), pictures_.get()};
+  if (workers_stalled_) {
+    for (Worker* worker : workers)
+      if (worker && worker->busy()) return;
+    workers_stalled_ = false;
+  }
+  for (Worker* worker : workers)
+    if (worker && !worker->wait_idle(kLimit)) {
+      log::error(worker->name() + ": a job ran past " + std::to_string(kLimit.count()) +
+                 " s; the fixed-step frames go on without it");
+      workers_stalled_ = true;
+      return;
+    }
 }
 
 bool App::rest_while_hidden() {
@@ -436,8 +470,8 @@ bool App::open_start_scene(const std::string& name) {
     std::string names;
     for (const std::string& known : scenes_->registered_names())
       names += (names.empty() ? "" : ", ") + known;
-    std::fprintf(stderr, "tintwise: --scene: no scene '%s' is registered (scenes: %s)\n",
-                 scene.c_str(), names.empty() ? "none" : names.c_str());
+    std::fprintf(stderr, "%s: --scene: no scene '%s' is registered (scenes: %s)\n",
+                 options_.file_name.c_str(), scene.c_str(), names.empty() ? "none" : names.c_str());
     return false;
   }
   if (host_paces()) {
@@ -458,7 +492,7 @@ int run_app(const AppOptions& options, const AppSetup& setup) {
         // Nothing to save here: a stop request ends the copy at once, its box open or not.
         std::signal(SIGINT, SIG_DFL);
         std::signal(SIGTERM, SIG_DFL);
-        show_error_box("Tintwise is already running", app.refusal());
+        show_error_box(options.title + " is already running", app.refusal());
       }
       app.quit(kExitInUse);
       return;
@@ -471,7 +505,9 @@ int run_app(const AppOptions& options, const AppSetup& setup) {
     }
     if (!app.open_start_scene(options.scene)) app.quit(kExitUsage);
   });
-  return app.run();
+  const int status = app.run();
+  app.leave_to_process_exit();
+  return status;
 }
 
 int app_main(int argc, char** argv, const AppOptions& defaults, const AppSetup& setup) {

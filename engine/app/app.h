@@ -112,6 +112,9 @@ class App final : public ScriptHost {
   int exit_status() const { return exit_status_; }
   // Ends run() after the current frame.
   void quit(int status = 0);
+  // The process ends with this app (run_app): what only the process's end needs closing is left
+  // to it, so the exit does not wait on it.
+  void leave_to_process_exit();
 
   // One frame: update, draw, end. run() calls it; tests may call it directly.
   void frame();
@@ -151,6 +154,8 @@ class App final : public ScriptHost {
   void rest();
   // Waits out the rest of the frame on the real clock (see app.cpp).
   void pace();
+  // On the fixed-step clock, waits for the io and picture workers before a frame (app.cpp).
+  void wait_for_workers();
 
   AppOptions options_;
   DataFolders folders_;
@@ -163,6 +168,7 @@ class App final : public ScriptHost {
   std::unique_ptr<Worker> worker_;    // the world's Worker service: packages, files
   std::unique_ptr<Worker> pictures_;  // decodes built-in pictures ahead of the main thread
   std::unique_ptr<WebWorker> web_;    // the world's WebWorker service: web requests
+  bool workers_stalled_ = false;      // a fixed-step wait timed out: not again until idle
   std::unique_ptr<SceneManager> scenes_;
   std::vector<std::shared_ptr<void>> adopted_;
   std::unique_ptr<Renderer> renderer_;

@@ -41,6 +41,11 @@ struct AppOptions {
   // must be drawn no larger than its own size in logical units: it is decoded no larger than
   // the largest screen can show it.
   std::vector<std::string> startup_pictures;
+  // The game's names (set by the game, not the command line): `title` names its window and what
+  // it tells the player; `file_name` its user, log and installed data folders, its log file and
+  // the start of its error lines.
+  std::string title = "Game";
+  std::string file_name = "game";
   // What --version prints after the program's name (set by the game, not the command line).
   std::string version;
   // The window's icon, an image file's bytes (PNG, SVG, ...); empty: the window system's own.

@@ -52,6 +52,10 @@ float Platform::largest_canvas_scale() {
   return largest;
 }
 
+void Platform::leave_audio_to_process_exit() {
+  audio_->leave_to_process_exit();
+}
+
 bool Platform::audio_is_null() const {
   return audio_->is_null();
 }
@@ -65,6 +69,7 @@ std::unique_ptr<Renderer> Platform::make_renderer(std::string* error) {
     return make_headless_renderer(options_.window_width, options_.window_height);
   if (!video_) video_ = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   WindowOptions window;
+  window.title = options_.title;
   window.width = options_.window_width;
   window.height = options_.window_height;
   window.fullscreen = options_.fullscreen;

@@ -72,6 +72,8 @@ class Platform {
   double refresh_rate() const;
   // Pauses or resumes every sound (a hidden window).
   void pause_audio(bool paused);
+  // The process ends with this platform: see AudioDevice::leave_to_process_exit.
+  void leave_audio_to_process_exit();
   bool audio_paused() const;
   // The sound device's counts (AudioDevice): playing now, started, kept silent.
   int sounds_playing() const;

@@ -27,51 +27,51 @@ fs::path executable_folder() {
 
 // $<variable>, else $HOME/<fallback>, else the current folder (no home at all: a bare CI box);
 // empty when not even the current folder exists any more.
-fs::path xdg_folder(const char* variable, const char* fallback) {
+fs::path xdg_folder(const char* variable, const char* fallback, const std::string& name) {
   const char* value = std::getenv(variable);
-  if (value && *value && fs::path(value).is_absolute()) return fs::path(value) / "tintwise";
+  if (value && *value && fs::path(value).is_absolute()) return fs::path(value) / name;
   const char* home = std::getenv("HOME");
-  if (home && *home) return fs::path(home) / fallback / "tintwise";
+  if (home && *home) return fs::path(home) / fallback / name;
   std::error_code ec;
   fs::path here = fs::current_path(ec);
   if (ec) return {};
-  return here / ".tintwise";
+  return here / ("." + name);
 }
 
 }  // namespace
 
-fs::path app_data_folder_of(const fs::path& executable_folder) {
+fs::path app_data_folder_of(const fs::path& executable_folder, const std::string& name) {
   if (executable_folder.empty()) return {};
   const fs::path build = executable_folder / "data";
-  const fs::path installed = executable_folder.parent_path() / "share" / "tintwise";
+  const fs::path installed = executable_folder.parent_path() / "share" / name;
   std::error_code ec;
   if (fs::is_directory(build, ec)) return build;
   if (fs::is_directory(installed, ec)) return installed;
   return build;
 }
 
-fs::path default_app_data_folder() {
+fs::path default_app_data_folder([[maybe_unused]] const std::string& name) {
 #ifdef TINTWISE_BUILT_DATA_DIR
   // A platform whose data folder has a fixed place (the web page's file system).
   return fs::path(TINTWISE_BUILT_DATA_DIR);
 #else
-  return app_data_folder_of(executable_folder());
+  return app_data_folder_of(executable_folder(), name);
 #endif
 }
 
-fs::path default_user_data_folder() {
-  return xdg_folder("XDG_DATA_HOME", ".local/share");
+fs::path default_user_data_folder(const std::string& name) {
+  return xdg_folder("XDG_DATA_HOME", ".local/share", name);
 }
-fs::path default_log_folder() {
-  return xdg_folder("XDG_STATE_HOME", ".local/state");
-}
-
-DataFolders DataFolders::defaults() {
-  return {default_app_data_folder(), default_user_data_folder(), default_log_folder()};
+fs::path default_log_folder(const std::string& name) {
+  return xdg_folder("XDG_STATE_HOME", ".local/state", name);
 }
 
-DataFolders DataFolders::with_data_dir(const fs::path& dir) {
-  return {default_app_data_folder(), dir, dir / "logs"};
+DataFolders DataFolders::defaults(const std::string& name) {
+  return {default_app_data_folder(name), default_user_data_folder(name), default_log_folder(name)};
+}
+
+DataFolders DataFolders::with_data_dir(const fs::path& dir, const std::string& name) {
+  return {default_app_data_folder(name), dir, dir / "logs"};
 }
 
 bool DataFolders::create_user_folders() const {

@@ -38,22 +38,25 @@ struct DataFolders {
   std::filesystem::path user_data;
   std::filesystem::path logs;
 
-  // The defaults above, from the environment and the executable's location.
-  static DataFolders defaults();
+  // The defaults above, from the environment and the executable's location, for the game whose
+  // folders are called `name`.
+  static DataFolders defaults(const std::string& name);
   // User data in `dir`, logs in `dir`/logs; the app data folder keeps its default.
-  static DataFolders with_data_dir(const std::filesystem::path& dir);
+  static DataFolders with_data_dir(const std::filesystem::path& dir, const std::string& name);
 
   // Creates the user data and log folders, private to the user (0700). False, with an error line,
   // when one cannot be made (or there is none).
   bool create_user_folders() const;
 };
 
-std::filesystem::path default_app_data_folder();
+// `name` is the game's file name ("mygame"): its folders are called so.
+std::filesystem::path default_app_data_folder(const std::string& name);
 // The app data folder of an executable in `executable_folder`: its data/ when there is one, else
-// ../share/tintwise when there is one, else data/ (which the game then reports missing).
-std::filesystem::path app_data_folder_of(const std::filesystem::path& executable_folder);
-std::filesystem::path default_user_data_folder();
-std::filesystem::path default_log_folder();
+// ../share/NAME when there is one, else data/ (which the game then reports missing).
+std::filesystem::path app_data_folder_of(const std::filesystem::path& executable_folder,
+                                         const std::string& name);
+std::filesystem::path default_user_data_folder(const std::string& name);
+std::filesystem::path default_log_folder(const std::string& name);
 
 class Resources {
  public:

@@ -44,6 +44,7 @@ void Worker::stop() {
     jobs_.clear();
   }
   wake_.notify_all();
+  idle_.notify_all();
   if (thread_.joinable()) {
     thread_.join();
     if (dropped) log::info(name_ + ": stopped with " + std::to_string(dropped) + " jobs not run");
@@ -53,6 +54,11 @@ void Worker::stop() {
 size_t Worker::busy() const {
   std::lock_guard lock(mutex_);
   return jobs_.size() + running_;
+}
+
+bool Worker::wait_idle(std::chrono::milliseconds limit) {
+  std::unique_lock lock(mutex_);
+  return idle_.wait_for(lock, limit, [this] { return jobs_.empty() && running_ == 0; });
 }
 
 void Worker::loop() {
@@ -73,7 +79,7 @@ void Worker::loop() {
     }
     job = nullptr;  // release captures on this thread, before the count drops
     std::lock_guard lock(mutex_);
-    --running_;
+    if (--running_ == 0 && jobs_.empty()) idle_.notify_all();
   }
 }
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -69,6 +70,9 @@ class Worker {
 
   // Jobs queued or running (for tests that tick until the worker is idle).
   size_t busy() const;
+  // Blocks until no job is queued or running, or `limit` has passed; true when idle. For a run
+  // on the fixed-step clock, whose frames must not outrun the thread (app.cpp).
+  bool wait_idle(std::chrono::milliseconds limit);
   const std::string& name() const { return name_; }
   // Where results go: for completions that need no work on the worker.
   MainThreadQueue& main_queue() const { return queue_; }
@@ -82,6 +86,7 @@ class Worker {
   std::string name_;
   mutable std::mutex mutex_;
   std::condition_variable wake_;
+  std::condition_variable idle_;
   std::deque<std::function<void()>> jobs_;
   size_t running_ = 0;
   std::atomic<bool> stopping_{false};

@@ -146,8 +146,9 @@ void AudioDevice::open() {
 
 AudioDevice::~AudioDevice() {
   if (world_.service<AudioDevice>() == this) world_.set_service<AudioDevice>(nullptr);
+  if (open_) g_mixer->HaltChannel(-1);
+  if (leave_to_exit_) return;  // clips freed after this still free their chunks through g_mixer
   if (open_) {
-    g_mixer->HaltChannel(-1);
     g_mixer->CloseAudio();
     g_mixer->Quit();
   }

@@ -49,6 +49,11 @@ class AudioDevice {
   // state too, so a headless run shows what a window's would do.
   void set_paused(bool paused);
   bool paused() const { return paused_; }
+  // The process ends right after this device goes: it then only falls silent and leaves the
+  // device and the sound system to the process's end. Closing them waits on SDL's threads (the
+  // device's drains two buffers, 46 ms; ALSA's device watch sleeps 100 ms between looks), which
+  // would hold up the exit by tens of milliseconds for nothing.
+  void leave_to_process_exit() { leave_to_exit_ = true; }
   ~AudioDevice();
   AudioDevice(const AudioDevice&) = delete;
   AudioDevice& operator=(const AudioDevice&) = delete;
@@ -74,6 +79,7 @@ class AudioDevice {
   bool open_ = false;
   bool subsystem_ = false;
   bool pending_ = false;  // Open::Later and not opened yet
+  bool leave_to_exit_ = false;
   std::future<void> preload_;
   bool paused_ = false;
   int started_ = 0, kept_silent_ = 0;

@@ -2,7 +2,7 @@
 // linear filtering, resizable, sharp on high-DPI screens (it draws at the window's pixel size).
 //
 //   std::string error;
-//   auto window = engine::WindowRenderer::create({.title = "Tintwise", .width = 540, .height =
+//   auto window = engine::WindowRenderer::create({.title = "My game", .width = 540, .height =
 //   960}, &error); if (!window) { log::error(error); ... } SDL_Event e; while (SDL_PollEvent(&e)) {
 //     window->handle_event(e);            // F11, Alt+Enter: borderless fullscreen on/off
 //     input.handle_event(e, *window);     // ui::Input
@@ -33,7 +33,7 @@
 namespace engine {
 
 struct WindowOptions {
-  std::string title = "Tintwise";
+  std::string title = "Game";
   int width = 540, height = 960;  // window size in screen coordinates
   std::optional<int> x, y;        // window position; none: centred
   bool fullscreen = false;

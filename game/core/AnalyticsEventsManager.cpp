@@ -18,7 +18,7 @@ namespace Tintwise::Core {
 namespace {
 
 using engine::services::EventParameter;
-using Args = AnalyticsEventsManager::EventArguments;
+using Args = AnalyticsEventsManager::CustomEvent;
 using Params = std::vector<EventParameter>;
 
 // The parameters a type adds after the common nine, in order. One row per type that has any.
@@ -46,11 +46,11 @@ const Extras kExtras[] = {
      [](Params& p, const Args& a) { p.push_back(EventParameter::integer("value", a.spinLifes)); }},
     {AnalyticsEventTypes::RATEUS_PRESSED_RATE,
      [](Params& p, const Args& a) {
-       p.push_back(EventParameter::text("RateUs", std::string(EnumName(a.eventType))));
+       p.push_back(EventParameter::text("RateUs", std::string(EnumName(a.type))));
      }},
     {AnalyticsEventTypes::RATEUS_PRESSED_NO_RATE,
      [](Params& p, const Args& a) {
-       p.push_back(EventParameter::text("RateUs", std::string(EnumName(a.eventType))));
+       p.push_back(EventParameter::text("RateUs", std::string(EnumName(a.type))));
      }},
     {AnalyticsEventTypes::EARN_VIRTUAL_CURRENCY, currency},
     {AnalyticsEventTypes::SPENT_VIRTUAL_CURRENCY, currency},
@@ -155,32 +155,23 @@ std::string AnalyticsEventsManager::UserId() const {
   return serviceUser ? serviceUser->user_id : "";
 }
 
-AnalyticsEventsManager::Params AnalyticsEventsManager::FtueParameters(
-    const EventArguments& a) const {
+AnalyticsEventsManager::Params AnalyticsEventsManager::FtueParameters(const CustomEvent& a) const {
   return {EventParameter::text(USER_ID, UserId()), EventParameter::text(FTUE_STEP_NAME, a.ftueName),
           EventParameter::integer(FTUE_STEP_NUMBER, a.ftueStepNumber),
           EventParameter::text(LAST_LOGIN, lastLoginTime.value_or("")),
           EventParameter::text(CURRENT_SCREEN, currentScreen.value_or(""))};
 }
 
-void AnalyticsEventsManager::AppendExtras(Params& params, const EventArguments& a) {
+void AnalyticsEventsManager::AppendExtras(Params& params, const CustomEvent& a) {
   for (const Extras& row : kExtras)
-    if (row.type == a.eventType) row.append(params, a);
+    if (row.type == a.type) row.append(params, a);
 }
 
-void AnalyticsEventsManager::RiseCustomEvent(
-    AnalyticsEventTypes eventType, const std::string& eventName, int32_t missionLevel,
-    AnalyticsMissionType missionType, int32_t resourceBalanceLifes, int32_t resourceBalanceHammer,
-    int32_t resourceBalanceBrush, int32_t iconMaxCompleted, AnalyticsPowerUpType powerUpType,
-    const std::string& ftueName, int32_t ftueStepNumber, int32_t spinLifes,
-    const std::string& currencyType, int32_t currencyValue, int32_t previousCurrencyValue) {
-  EventArguments a{
-      missionLevel,          iconMaxCompleted, ftueStepNumber, spinLifes,    currencyValue,
-      previousCurrencyValue, powerUpType,      ftueName,       currencyType, eventType};
+void AnalyticsEventsManager::RiseCustomEvent(const CustomEvent& a) {
   UpdateLastLoginTime();
   engine::services::Analytics* service = EventService();
-  if (eventType == AnalyticsEventTypes::FTUE_LANDMARK) {
-    if (service) service->log_event(eventName, FtueParameters(a));
+  if (a.type == AnalyticsEventTypes::FTUE_LANDMARK) {
+    if (service) service->log_event(a.name, FtueParameters(a));
     return;
   }
   if (!currentSessionToken) currentSessionToken = std::string();
@@ -189,17 +180,17 @@ void AnalyticsEventsManager::RiseCustomEvent(
       // The token signs the player in: rows that outlive the run (the log, the
       // outbox, the database) carry its digest, which still tells sessions apart.
       EventParameter::text(SESSION_ID, engine::CredentialStore::digest(*currentSessionToken)),
-      EventParameter::integer(MISSION_LEVEL, missionLevel),
-      EventParameter::text(MISSION_TYPE, std::string(EnumName(missionType))),
-      EventParameter::integer(RESOURCE_BALANCE_LIVES, resourceBalanceLifes),
-      EventParameter::integer(RESOURCE_BALANCE_HAMMER, resourceBalanceHammer),
-      EventParameter::integer(RESOURCE_BALANCE_BRUSH, resourceBalanceBrush),
+      EventParameter::integer(MISSION_LEVEL, a.missionLevel),
+      EventParameter::text(MISSION_TYPE, std::string(EnumName(a.missionType))),
+      EventParameter::integer(RESOURCE_BALANCE_LIVES, a.resourceBalanceLifes),
+      EventParameter::integer(RESOURCE_BALANCE_HAMMER, a.resourceBalanceHammer),
+      EventParameter::integer(RESOURCE_BALANCE_BRUSH, a.resourceBalanceBrush),
       EventParameter::text(LAST_LOGIN, lastLoginTime.value_or("")),
       EventParameter::text(CURRENT_SCREEN, currentScreen.value_or(""))};
   AppendExtras(params, a);
   if (!service) return;
-  service->log_event(eventName, params);
-  engine::log::info("Analytics event sent: " + eventName);
+  service->log_event(a.name, params);
+  engine::log::info("Analytics event sent: " + a.name);
 }
 
 }  // namespace Tintwise::Core

@@ -27,15 +27,27 @@ class AnalyticsEventsManager : public Utils::InitializableSingleton<AnalyticsEve
   void SetUserProperty(const std::string& userPropertyName, const std::string& value);
   void SetServiceUser(const engine::services::AuthUser& user);
   void SetCurrentScreenName(const std::string& screenName, const std::string& screenClass = "");
-  void RiseCustomEvent(AnalyticsEventTypes eventType, const std::string& eventName,
-                       int32_t missionLevel = 0,
-                       AnalyticsMissionType missionType = AnalyticsMissionType::NONE,
-                       int32_t resourceBalanceLifes = 0, int32_t resourceBalanceHammer = 0,
-                       int32_t resourceBalanceBrush = 0, int32_t iconMaxCompleted = 0,
-                       AnalyticsPowerUpType powerUpType = AnalyticsPowerUpType::NONE,
-                       const std::string& ftueName = "", int32_t ftueStepNumber = 0,
-                       int32_t spinLifes = 0, const std::string& currencyType = "",
-                       int32_t currencyValue = 0, int32_t previousCurrencyValue = 0);
+  // One custom event: its type and name, and the fields that type sends; the others stay 0 or
+  // empty. Every event but a tutorial landmark sends the mission and the resource balances.
+  // (Every field has an initializer, so a designated list may leave any out.)
+  struct CustomEvent {
+    AnalyticsEventTypes type{};
+    std::string name{};
+    int32_t missionLevel = 0;
+    AnalyticsMissionType missionType = AnalyticsMissionType::NONE;
+    int32_t resourceBalanceLifes = 0;
+    int32_t resourceBalanceHammer = 0;
+    int32_t resourceBalanceBrush = 0;
+    int32_t iconMaxCompleted = 0;                                   // a challenge's end
+    AnalyticsPowerUpType powerUpType = AnalyticsPowerUpType::NONE;  // a power-up used
+    std::string ftueName{};                                         // a tutorial landmark
+    int32_t ftueStepNumber = 0;
+    int32_t spinLifes = 0;       // the wheel
+    std::string currencyType{};  // virtual currency earned or spent
+    int32_t currencyValue = 0;
+    int32_t previousCurrencyValue = 0;
+  };
+  void RiseCustomEvent(const CustomEvent& event);
 
   AnalyticsMissionType MissionType() const;
   int LifesResources() const;
@@ -45,15 +57,6 @@ class AnalyticsEventsManager : public Utils::InitializableSingleton<AnalyticsEve
   const std::optional<std::string>& CurrentSessionToken() const { return currentSessionToken; }
   const std::optional<std::string>& LastLoginTime() const { return lastLoginTime; }
   const std::optional<std::string>& CurrentScreen() const { return currentScreen; }
-
-  // The arguments of one event, as RiseCustomEvent takes them.
-  struct EventArguments {
-    int32_t missionLevel, iconMaxCompleted, ftueStepNumber, spinLifes, currencyValue,
-        previousCurrencyValue;
-    AnalyticsPowerUpType powerUpType;
-    std::string ftueName, currencyType;
-    AnalyticsEventTypes eventType;
-  };
 
  private:
   engine::Connection serviceLoggedIn;
@@ -77,8 +80,8 @@ class AnalyticsEventsManager : public Utils::InitializableSingleton<AnalyticsEve
   engine::Routine FetchSessionToken(engine::services::AuthUser user);
   void UpdateLastLoginTime();
   std::string UserId() const;
-  Params FtueParameters(const EventArguments& a) const;
-  static void AppendExtras(Params& params, const EventArguments& a);
+  Params FtueParameters(const CustomEvent& a) const;
+  static void AppendExtras(Params& params, const CustomEvent& a);
   engine::services::Analytics* Service() const;
   engine::services::Analytics* EventService();
 

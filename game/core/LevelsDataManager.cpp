@@ -11,6 +11,7 @@
 #include "engine/io/data_folder.h"
 #include "engine/io/prefs_store.h"
 #include "engine/io/web_request.h"
+#include "game/configs/GameNames.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelFile.h"
 #include "game/core/PlayerSaveManager.h"
@@ -46,7 +47,8 @@ const LevelsDataManager::GameTypeLevels* LevelsDataManager::ForGameType(GameType
 void LevelsDataManager::Init() {
   InitializableSingleton::Init();
   const auto* folders = world().service<engine::DataFolders>();
-  dataFolder = folders ? folders->app_data : engine::default_app_data_folder();
+  dataFolder =
+      folders ? folders->app_data : engine::default_app_data_folder(Configs::kGameFileName);
   ClearCatalogue();
   loading = start_routine(LoadLevelsData());
 }

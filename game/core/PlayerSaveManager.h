@@ -25,6 +25,9 @@
 namespace engine {
 class PrefsStore;
 }
+namespace testing_support {
+struct ProgressSetup;
+}
 
 namespace Tintwise::Core {
 
@@ -71,8 +74,9 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   void AfterManagersInit() override;
 
   // ---- The record ------------------------------------------------------------------------------
+  // Read-only: play changes it through the operations below (tests set it up through
+  // ProgressSetup).
   const Pocos::PlayerSaveData& PlayerData() const { return playerData; }
-  Pocos::PlayerSaveData& PlayerData() { return playerData; }
   void SetDataValues();
   void UpdatePlayerData();
 
@@ -150,6 +154,8 @@ class PlayerSaveManager : public Utils::InitializableSingleton<PlayerSaveManager
   engine::PrefsStore& Store();
 
  private:
+  friend struct testing_support::ProgressSetup;
+
   int* IconNumberField(GameType type);
   int* LifesField(GameType type);
   GameType CurrentType() const;

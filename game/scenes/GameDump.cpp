@@ -1,10 +1,14 @@
 #include "game/scenes/GameDump.h"
 
+#include "engine/core/world.h"
+#include "game/configs/SceneNames.h"
 #include "game/core/GameManager.h"
 #include "game/core/LevelsDataManager.h"
 #include "game/core/PlayerSaveManager.h"
 #include "game/core/SoundManager.h"
 #include "game/core/StoreKeys.h"
+#include "game/screens/GameUI.h"
+#include "game/screens/MainMenu.h"
 
 namespace Tintwise::Scenes {
 
@@ -21,8 +25,31 @@ nlohmann::json IconSection(const Core::LevelDataInfo& icon) {
           {"pressedColors", icon.PressedColors}};
 }
 
-nlohmann::json GameDumpSection() {
+namespace {
+
+// The screen component on a root of the scene `name`, when that scene is loaded.
+template <class Screen>
+const Screen* FindScreen(engine::World& world, const char* name) {
+  engine::Scene* scene = world.find_scene(name);
+  if (!scene) return nullptr;
+  for (size_t i = 0; i < scene->root_count(); ++i)
+    if (const auto* screen = scene->root(i).get_component<Screen>()) return screen;
+  return nullptr;
+}
+
+}  // namespace
+
+nlohmann::json GameDumpSection(engine::World& world) {
   nlohmann::json out = nlohmann::json::object();
+  const auto* screen = FindScreen<Monos::GameUI>(world, Configs::SceneNames::kGame);
+  out["gameScreen"] =
+      screen ? nlohmann::json{{"phase", Monos::GameUI::PhaseName(screen->CurrentPhase())},
+                              {"canAct", screen->InputAllowed()}}
+             : nlohmann::json(nullptr);
+  const auto* menu = FindScreen<Monos::MainMenu>(world, Configs::SceneNames::kMainMenu);
+  out["mainMenu"] =
+      menu ? nlohmann::json{{"state", Monos::MainMenu::StateName(menu->CurrentState())}}
+           : nlohmann::json(nullptr);
   const auto* game = Core::GameManager::Instance();
   const auto* save = Core::PlayerSaveManager::Instance();
   const auto* levels = Core::LevelsDataManager::Instance();

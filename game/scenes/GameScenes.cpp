@@ -62,8 +62,8 @@ void RegisterGame(engine::App& app, const std::vector<std::string>& args) {
   scenes.register_scene(Configs::SceneNames::kGame, BuildGameScene, GamePictures());
   scenes.register_scene(Configs::SceneNames::kShop, BuildShopScene, ShopPictures());
   scenes.register_scene(kGallerySceneName, BuildGalleryScene);
-  app.add_dump_section("game", GameDumpSection);
   engine::World* world = &app.world();
+  app.add_dump_section("game", [world] { return GameDumpSection(*world); });
   app.add_dump_section("gallery", [world] { return GalleryDumpSection(*world); });
   app.set_start_scene(kStartupSceneName);
 }

@@ -161,17 +161,19 @@ void BuildMoreGames(engine::Object& root, MainMenu& menu) {
                                       {0, 560}, {840, 80}, kInk)
                                  .object();
   // One entry per row: picture, name, and the button that opens its page. The list places it.
-  menu.crossPromotionButtonPrefab = [](engine::Object& parent) -> engine::Object& {
+  menu.crossPromotionButtonPrefab = [](engine::Object& parent) {
     engine::Object& entry = parent.create_child("CrossPromotionButton");
     Place(entry, {0.5f, 0}, {0, 0}, {840, 230});
-    AddImage(entry, "Picture", nullptr, {0, 0.5f}, {10, 0}, {210, 210}).raycast_target = false;
+    auto& picture = AddImage(entry, "Picture", nullptr, {0, 0.5f}, {10, 0}, {210, 210});
+    picture.raycast_target = false;
     auto& name = AddLabel(entry, "Name", "", 42, {0, 0.5f}, {240, -58}, {580, 100}, kInk);
     name.alignment = engine::ui::Alignment::MiddleLeft;
     // A long name takes two lines, then a smaller font, rather than run past the panel.
     name.wrap = true;
     name.shrink_to_fit = true;
-    AddWideButton(entry, "Open", "green", Tr("more_games.play"), {0, 0.5f}, {240, 58}, {300, 100});
-    return entry;
+    auto& open = AddWideButton(entry, "Open", "green", Tr("more_games.play"), {0, 0.5f}, {240, 58},
+                               {300, 100});
+    return MainMenu::CrossPromotionEntry{&entry, &picture, &name, &open};
   };
 }
 

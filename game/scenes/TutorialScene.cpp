@@ -66,8 +66,9 @@ PracticeRecord ReadPracticeRecord(engine::World& world) {
   }
 }
 
-engine::Object& AddStep(engine::Object& canvas, const char* name) {
+engine::Object& AddStep(engine::Object& canvas, Tutorial& tutorial, const char* name) {
   engine::Object& step = canvas.create_child(name);
+  tutorial.tutoSteps.push_back(&step);
   Stretch(step);
   step.set_active(false);
   return step;
@@ -90,7 +91,7 @@ void AddNextButton(engine::Object& step, Tutorial& tutorial, engine::text::Phras
 }
 
 void BuildIntro(engine::Object& canvas, Tutorial& tutorial) {
-  engine::Object& step = AddStep(canvas, "IntroPhrase");
+  engine::Object& step = AddStep(canvas, tutorial, "IntroPhrase");
   engine::World& world = canvas.world();
   AddImage(step, "Card", UiSprite(world, "panels/panel_small"), {0.5f, 0}, {0, 620}, {960, 700})
       .raycast_target = false;
@@ -127,7 +128,7 @@ float AddSwatches(engine::Object& step, Tutorial& tutorial, const PracticeRecord
 void BuildPractice(engine::Object& canvas, Tutorial& tutorial) {
   engine::World& world = canvas.world();
   const PracticeRecord record = ReadPracticeRecord(world);
-  engine::Object& step = AddStep(canvas, "Bart");
+  engine::Object& step = AddStep(canvas, tutorial, "Bart");
   AddPhrase(step, Tr("tutorial.which"), 330, 54, 1000);
   AddImage(step, "PictureCard", UiSprite(world, "panels/case"), {0.5f, 0}, {0, 470}, {620, 620})
       .raycast_target = false;
@@ -152,6 +153,7 @@ void BuildPractice(engine::Object& canvas, Tutorial& tutorial) {
   auto& placed = AddImage(goal.object(), "Placed", nullptr, {0.5f, 0.5f}, {0, 0}, {130, 130});
   placed.raycast_target = false;
   tutorial.goalColorCaseObj = &goal.object();
+  tutorial.goalColorCaseImage = &placed;
 
   const float rightX = AddSwatches(step, tutorial, record);
   auto& arrow =
@@ -165,7 +167,7 @@ void BuildTip(engine::Object& canvas, Tutorial& tutorial, const char* name,
               const std::vector<std::string>& pictures, engine::text::Phrase text,
               engine::text::Phrase button) {
   engine::World& world = canvas.world();
-  engine::Object& step = AddStep(canvas, name);
+  engine::Object& step = AddStep(canvas, tutorial, name);
   AddImage(step, "Card", UiSprite(world, "panels/panel_small"), {0.5f, 0}, {0, 560}, {960, 820})
       .raycast_target = false;
   float x = -110.0f * static_cast<float>(pictures.size() - 1);

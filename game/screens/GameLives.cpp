@@ -91,9 +91,13 @@ void GameLives::WrongPress() {
   const int left = ui.playerSaveManager->LoseLife(ui.playedGameType);
   const bool challenge = ui.playedGameType != Core::GameType::DEFAULT;
   if (left == 1 && !challenge) ShowChanceRouletteButton();
-  ui.RiseGameplayEvent(AnalyticsEventTypes::LOSE_LIVE, AnalyticsEventsNames::LOSE_LIVE);
-  ui.RiseGameplayEvent(AnalyticsEventTypes::SPENT_VIRTUAL_CURRENCY, AnalyticsEventsNames::SPENT,
-                       Core::AnalyticsPowerUpType::NONE, "hearts", left, left + 1);
+  ui.RiseGameplayEvent(
+      {.type = AnalyticsEventTypes::LOSE_LIVE, .name = AnalyticsEventsNames::LOSE_LIVE});
+  ui.RiseGameplayEvent({.type = AnalyticsEventTypes::SPENT_VIRTUAL_CURRENCY,
+                        .name = AnalyticsEventsNames::SPENT,
+                        .currencyType = "hearts",
+                        .currencyValue = left,
+                        .previousCurrencyValue = left + 1});
   // The heart just lost: with `left` lives the hearts 0..left-1 stay; above five lives the
   // single heart stands for them all.
   const size_t broken = left <= 4 ? static_cast<size_t>(left) : 0;
@@ -133,7 +137,8 @@ engine::Routine GameLives::CheckPlayerLife() {
 // Booked at the wrong press itself, so leaving before the lose panel cannot undo it.
 void GameLives::BookChallengeLoss() {
   engine::log::info("Challenge lost!");
-  ui.RiseGameplayEvent(AnalyticsEventTypes::CHALLENGE_END, AnalyticsEventsNames::CHALLENGE_END);
+  ui.RiseGameplayEvent(
+      {.type = AnalyticsEventTypes::CHALLENGE_END, .name = AnalyticsEventsNames::CHALLENGE_END});
   const Core::GameType type = ui.gameManager->CurrentGameType();
   ui.playerSaveManager->RestartChallenge(type);
   ui.levelsDataManager->ResetCurrentLvlDataPressedColors();
@@ -304,10 +309,14 @@ void GameLives::RouletteReward() {
   AddLifesToPlayer(won);
   rouletteSpinning = false;  // granted and saved: from here nothing can take the spin away
   const int now = ui.playerSaveManager->GetLifes();
-  ui.RiseGameplayEvent(AnalyticsEventTypes::SPIN_WHEEL, AnalyticsEventsNames::SPIN_WHEEL,
-                       Core::AnalyticsPowerUpType::NONE, "", 0, 0, lifesGainedOnRoulette);
-  ui.RiseGameplayEvent(AnalyticsEventTypes::EARN_VIRTUAL_CURRENCY, AnalyticsEventsNames::EARN,
-                       Core::AnalyticsPowerUpType::NONE, "hearts", now, now - won);
+  ui.RiseGameplayEvent({.type = AnalyticsEventTypes::SPIN_WHEEL,
+                        .name = AnalyticsEventsNames::SPIN_WHEEL,
+                        .spinLifes = lifesGainedOnRoulette});
+  ui.RiseGameplayEvent({.type = AnalyticsEventTypes::EARN_VIRTUAL_CURRENCY,
+                        .name = AnalyticsEventsNames::EARN,
+                        .currencyType = "hearts",
+                        .currencyValue = now,
+                        .previousCurrencyValue = now - won});
   const size_t picture = static_cast<size_t>(lifesGainedOnRoulette - 1);
   if (ui.bonusLifesImg) {
     if (picture < ui.rouletteBonusSprites.size())

@@ -424,9 +424,14 @@ void GamePalette::UsePaintbrush() {
 }
 
 void GamePalette::RiseSpentEvent(AnalyticsPowerUpType type, const char* currency, int now) {
-  ui.RiseGameplayEvent(AnalyticsEventTypes::USE_POWER_UP, AnalyticsEventsNames::USE_POWER_UP, type);
-  ui.RiseGameplayEvent(AnalyticsEventTypes::SPENT_VIRTUAL_CURRENCY, AnalyticsEventsNames::SPENT,
-                       AnalyticsPowerUpType::NONE, currency, now, now + 1);
+  ui.RiseGameplayEvent({.type = AnalyticsEventTypes::USE_POWER_UP,
+                        .name = AnalyticsEventsNames::USE_POWER_UP,
+                        .powerUpType = type});
+  ui.RiseGameplayEvent({.type = AnalyticsEventTypes::SPENT_VIRTUAL_CURRENCY,
+                        .name = AnalyticsEventsNames::SPENT,
+                        .currencyType = currency,
+                        .currencyValue = now,
+                        .previousCurrencyValue = now + 1});
 }
 
 void GamePalette::PressSlotKey(int slot) {

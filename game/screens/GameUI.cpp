@@ -300,6 +300,26 @@ std::shared_ptr<LevelDataInfo> GameUI::Icon() const {
   return gameManager ? gameManager->CurrentLvlDataInfo() : nullptr;
 }
 
+const char* GameUI::PhaseName(Phase phase) {
+  switch (phase) {
+    case Phase::PLAYING:
+      return "PLAYING";
+    case Phase::FLYING:
+      return "FLYING";
+    case Phase::LIFE_CHECK:
+      return "LIFE_CHECK";
+    case Phase::NO_LIVES:
+      return "NO_LIVES";
+    case Phase::WHEEL:
+      return "WHEEL";
+    case Phase::WINNING:
+      return "WINNING";
+    case Phase::LEAVING:
+      return "LEAVING";
+  }
+  return "?";
+}
+
 bool GameUI::CanAct() const {
   return phase == Phase::PLAYING && !OverlayShown() && HasLives();
 }
@@ -340,16 +360,15 @@ void GameUI::PlaySound(Core::Sounds sound) const {
   if (auto* sounds = Core::SoundManager::Instance()) sounds->PlaySound(sound);
 }
 
-void GameUI::RiseGameplayEvent(Core::AnalyticsEventTypes type, const char* name,
-                               Core::AnalyticsPowerUpType powerUp, const std::string& currencyType,
-                               int currencyValue, int previousCurrencyValue, int spinLifes) {
+void GameUI::RiseGameplayEvent(Core::AnalyticsEventsManager::CustomEvent event) {
   if (!analyticsManager) return;
   const auto& data = playerSaveManager->PlayerData();
-  const int icon = ShownIconNumber();
-  analyticsManager->RiseCustomEvent(type, name, icon, analyticsManager->MissionType(),
-                                    analyticsManager->LifesResources(), data.EraserAmount,
-                                    data.PaintbrushAmount, icon, powerUp, "", 0, spinLifes,
-                                    currencyType, currencyValue, previousCurrencyValue);
+  event.missionLevel = event.iconMaxCompleted = ShownIconNumber();
+  event.missionType = analyticsManager->MissionType();
+  event.resourceBalanceLifes = analyticsManager->LifesResources();
+  event.resourceBalanceHammer = data.EraserAmount;
+  event.resourceBalanceBrush = data.PaintbrushAmount;
+  analyticsManager->RiseCustomEvent(event);
 }
 
 void GameUI::SetScreenName(const char* name) {

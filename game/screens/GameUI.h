@@ -33,6 +33,7 @@
 #include "engine/media/texture.h"
 #include "game/configs/SceneLoadingConfig.h"
 #include "game/core/AdsManager.h"
+#include "game/core/AnalyticsEventsManager.h"
 #include "game/core/AnalyticsTypes.h"
 #include "game/core/GameType.h"
 #include "game/core/Sounds.h"
@@ -182,6 +183,8 @@ class GameUI : public engine::Component {
 
   // ---- State, for the state dump and tests ---------------------------------------------------
   Phase CurrentPhase() const { return phase; }
+  // The phase's name as the dump shows it ("PLAYING", ...).
+  static const char* PhaseName(Phase phase);
   bool InputAllowed() const { return CanAct(); }
   int LayerCounter() const { return palette.LayerCounter(); }
   bool MovingColor() const { return palette.Flying(); }
@@ -258,10 +261,9 @@ class GameUI : public engine::Component {
     if (widget) Show(&widget->object(), on);
   }
   void PlaySound(Core::Sounds sound) const;
-  void RiseGameplayEvent(Core::AnalyticsEventTypes type, const char* name,
-                         Core::AnalyticsPowerUpType powerUp = Core::AnalyticsPowerUpType::NONE,
-                         const std::string& currencyType = "", int currencyValue = 0,
-                         int previousCurrencyValue = 0, int spinLifes = 0);
+  // Raises `event` with the mission (the shown icon number, as level and as the highest
+  // completed, and the game) and the resource balances filled in.
+  void RiseGameplayEvent(Core::AnalyticsEventsManager::CustomEvent event);
   void SetScreenName(const char* name);
   std::shared_ptr<Core::LevelDataInfo> Icon() const;
 

@@ -115,7 +115,8 @@ engine::Routine GameWin::ShowWinScreen() {
   // A finished list sent its level end before starting over (GameFinished); no icon starts.
   if (listFinished) co_return;
   LaunchLevelStartEvent();
-  ui.RiseGameplayEvent(AnalyticsEventTypes::LEVEL_END, AnalyticsEventsNames::LEVEL_END);
+  ui.RiseGameplayEvent(
+      {.type = AnalyticsEventTypes::LEVEL_END, .name = AnalyticsEventsNames::LEVEL_END});
 }
 
 void GameWin::ShowCompletedIcon(int iconNumber) {
@@ -155,11 +156,12 @@ engine::Routine GameWin::NextIconRoutine() {
 void GameWin::LaunchLevelStartEvent() {
   if (ui.playedGameType != Core::GameType::DEFAULT) {
     ui.SetScreenName(AnalyticsScreenNames::CHALLENGE_GAME);
-    ui.RiseGameplayEvent(AnalyticsEventTypes::CHALLENGE_LEVEL_START,
-                         AnalyticsEventsNames::CHALLENGE_LEVEL_START);
+    ui.RiseGameplayEvent({.type = AnalyticsEventTypes::CHALLENGE_LEVEL_START,
+                          .name = AnalyticsEventsNames::CHALLENGE_LEVEL_START});
   } else {
     ui.SetScreenName(AnalyticsScreenNames::STORY_GAME);
-    ui.RiseGameplayEvent(AnalyticsEventTypes::LEVEL_START, AnalyticsEventsNames::LEVEL_START);
+    ui.RiseGameplayEvent(
+        {.type = AnalyticsEventTypes::LEVEL_START, .name = AnalyticsEventsNames::LEVEL_START});
   }
 }
 
@@ -170,7 +172,8 @@ void GameWin::GameFinished(Core::GameType gameType) {
   // finished with, as every icon's does, so it is sent before the restart resets them.
   if (winSequenceRunning && gameType == ui.playedGameType) {
     listFinished = true;
-    ui.RiseGameplayEvent(AnalyticsEventTypes::LEVEL_END, AnalyticsEventsNames::LEVEL_END);
+    ui.RiseGameplayEvent(
+        {.type = AnalyticsEventTypes::LEVEL_END, .name = AnalyticsEventsNames::LEVEL_END});
   }
   // The congratulations cover the lower part of the win screen: the number would peek out.
   ui.Show(ui.iconWinNumberText, false);

@@ -167,6 +167,18 @@ void MainMenu::Shop() {
   AfterTween([this] { SwitchTo(Configs::SceneNames::kShop, /*autoClear=*/true); });
 }
 
+const char* MainMenu::StateName(State state) {
+  switch (state) {
+    case State::READY:
+      return "READY";
+    case State::BUSY:
+      return "BUSY";
+    case State::LEAVING:
+      return "LEAVING";
+  }
+  return "?";
+}
+
 void MainMenu::AfterTween(std::function<void()> action) {
   state = State::BUSY;
   // Named: the callback owns `action` (see engine::kSafeRoutineCallable).

@@ -75,8 +75,15 @@ class MainMenu : public engine::Component {
   // More-games panel.
   engine::Object* trMoregamesPanel = nullptr;
   engine::Object* trMoreGamesContent = nullptr;
-  // Builds one promotion button under the given parent: child 0 an image, 1 a label, 2 a button.
-  std::function<engine::Object&(engine::Object& parent)> crossPromotionButtonPrefab;
+  // One promotion entry: its object, the game's picture and name, and the button to its page.
+  struct CrossPromotionEntry {
+    engine::Object* object = nullptr;
+    engine::ui::Image* picture = nullptr;
+    engine::ui::Text* name = nullptr;
+    engine::ui::Button* open = nullptr;
+  };
+  // Builds one promotion entry under the given parent.
+  std::function<CrossPromotionEntry(engine::Object& parent)> crossPromotionButtonPrefab;
   std::optional<std::vector<engine::Object*>> crossPromotionButtons;
   engine::Object* moreGamesEmptyText = nullptr;  // shown while the panel has no button
   // Scrolls trMoreGamesContent's buttons inside the panel (wheel, drag, and the keys it is handed).
@@ -164,6 +171,8 @@ class MainMenu : public engine::Component {
 
   // ---- State, for the state dump and tests -------------------------------------------------
   State CurrentState() const { return state; }
+  // The state's name as the dump shows it ("READY", ...).
+  static const char* StateName(State state);
   bool Busy() const { return state == State::BUSY; }
   bool Leaving() const { return state == State::LEAVING; }
   std::optional<VideoReward> PendingReward() const { return challenges.PendingReward(); }

@@ -36,21 +36,21 @@ void MainMenu::LoadCrossPromotionButtons() {
   if (!remote || !trMoreGamesContent || !crossPromotionButtonPrefab) return;
   for (const Core::CrossPromotionDataWithImage& entry : remote->allCrossPromotiondata) {
     if (!entry.sprite) continue;
-    engine::Object& button = world().instantiate(
-        [&]() -> engine::Object& { return crossPromotionButtonPrefab(*trMoreGamesContent); });
-    if (button.child_count() >= 3) {
-      if (auto* picture = button.child(0).get_component<engine::ui::Image>()) {
-        picture->sprite = entry.sprite;
-        picture->preserve_aspect = true;
-      }
-      if (auto* label = button.child(1).get_component<engine::ui::Text>())
-        label->set_text(entry.data.name);
-      if (auto* press = button.child(2).get_component<engine::ui::Button>()) {
-        engine::World* w = &world();
-        Core::CrossPromotionData data = entry.data;
-        promotionClicks.push_back(press->on_click.connect(
-            [w, data] { Core::RemoteConfigManager::OpenAppURL(*w, data); }));
-      }
+    CrossPromotionEntry built;
+    engine::Object& button = world().instantiate([&]() -> engine::Object& {
+      built = crossPromotionButtonPrefab(*trMoreGamesContent);
+      return *built.object;
+    });
+    if (built.picture) {
+      built.picture->sprite = entry.sprite;
+      built.picture->preserve_aspect = true;
+    }
+    if (built.name) built.name->set_text(entry.data.name);
+    if (built.open) {
+      engine::World* w = &world();
+      Core::CrossPromotionData data = entry.data;
+      promotionClicks.push_back(built.open->on_click.connect(
+          [w, data] { Core::RemoteConfigManager::OpenAppURL(*w, data); }));
     }
     crossPromotionButtons->push_back(&button);
   }

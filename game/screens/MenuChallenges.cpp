@@ -155,10 +155,13 @@ void MenuChallenges::StartChallenge(const ChallengeRow& row) {
 void MenuChallenges::RiseChallengeStart(AnalyticsMissionType mission) {
   if (!ui.analyticsManager || !ui.playerManager) return;
   const auto& data = ui.playerManager->PlayerData();
-  ui.analyticsManager->RiseCustomEvent(
-      Core::AnalyticsEventTypes::CHALLENGE_START, Core::AnalyticsEventsNames::CHALLENGE_START,
-      ui.playerManager->GetIconNumber(), mission, ui.playerManager->GetLifes(), data.EraserAmount,
-      data.PaintbrushAmount);
+  ui.analyticsManager->RiseCustomEvent({.type = Core::AnalyticsEventTypes::CHALLENGE_START,
+                                        .name = Core::AnalyticsEventsNames::CHALLENGE_START,
+                                        .missionLevel = ui.playerManager->GetIconNumber(),
+                                        .missionType = mission,
+                                        .resourceBalanceLifes = ui.playerManager->GetLifes(),
+                                        .resourceBalanceHammer = data.EraserAmount,
+                                        .resourceBalanceBrush = data.PaintbrushAmount});
 }
 
 void MenuChallenges::PlayChallenge(const engine::Object* control) {

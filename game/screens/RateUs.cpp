@@ -25,7 +25,7 @@ bool IsShown(const engine::Object* panel) {
 
 void RiseRateUsEvent(AnalyticsEventTypes type) {
   if (auto* analytics = AnalyticsEventsManager::Instance())
-    analytics->RiseCustomEvent(type, AnalyticsEventsNames::RATE_US);
+    analytics->RiseCustomEvent({.type = type, .name = AnalyticsEventsNames::RATE_US});
 }
 
 }  // namespace

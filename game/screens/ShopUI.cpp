@@ -156,10 +156,11 @@ void ShopUI::OnAdRewarded() {
   if (lifesCounter) lifesCounter->Gain(lives, Tr("lives.gained", {1}));
   Log("Video recompensa");
   if (analyticsManager)
-    analyticsManager->RiseCustomEvent(
-        Core::AnalyticsEventTypes::EARN_VIRTUAL_CURRENCY, Core::AnalyticsEventsNames::EARN, 0,
-        Core::AnalyticsMissionType::NONE, 0, 0, 0, 0, Core::AnalyticsPowerUpType::NONE, "", 0, 0,
-        "hearts", lives, lives - 1);
+    analyticsManager->RiseCustomEvent({.type = Core::AnalyticsEventTypes::EARN_VIRTUAL_CURRENCY,
+                                       .name = Core::AnalyticsEventsNames::EARN,
+                                       .currencyType = "hearts",
+                                       .currencyValue = lives,
+                                       .previousCurrencyValue = lives - 1});
 }
 
 }  // namespace Tintwise::Monos

@@ -22,11 +22,6 @@ namespace {
 constexpr float kFlightSpeed = 1000;  // canvas units per second
 constexpr float kArrivalDistance = 0.5f;
 
-engine::ui::Image* CaseImage(engine::Object* goal) {
-  return goal && goal->child_count() > 0 ? goal->child(0).get_component<engine::ui::Image>()
-                                         : nullptr;
-}
-
 void Show(engine::Object* object, bool on) {
   if (object) object->set_active(on);
 }
@@ -59,16 +54,13 @@ void Tutorial::FillSwatches() {
 }
 
 void Tutorial::Init() {
-  tutoSteps.clear();
-  for (size_t i = 2; i < 6; ++i)
-    tutoSteps.push_back(i < object().child_count() ? &object().child(i) : nullptr);
   tutoStepNames = {"IntroPhrase", "Bart", "LivesTip", "PowerUpsTip"};
   initialized = true;
 }
 
 void Tutorial::on_enable() {
   FillSwatches();
-  if (auto* image = CaseImage(goalColorCaseObj)) Show(&image->object(), false);
+  if (auto* image = goalColorCaseImage) Show(&image->object(), false);
   Show(movingColorObj, true);
   CallNextTutoStep();
 }
@@ -84,9 +76,10 @@ void Tutorial::CallNextTutoStep() {
   if (tutoStepCounter > 0)
     if (auto* analytics = Core::AnalyticsEventsManager::Instance())
       analytics->RiseCustomEvent(
-          Core::AnalyticsEventTypes::FTUE_LANDMARK, Core::AnalyticsEventsNames::FTUE_LANDMARK, 0,
-          Core::AnalyticsMissionType::NONE, 0, 0, 0, 0, Core::AnalyticsPowerUpType::NONE,
-          tutoStepNames[static_cast<size_t>(tutoStepCounter - 1)], tutoStepCounter);
+          {.type = Core::AnalyticsEventTypes::FTUE_LANDMARK,
+           .name = Core::AnalyticsEventsNames::FTUE_LANDMARK,
+           .ftueName = tutoStepNames[static_cast<size_t>(tutoStepCounter - 1)],
+           .ftueStepNumber = tutoStepCounter});
   start_routine(NextStep());
 }
 
@@ -181,7 +174,7 @@ void Tutorial::ColorArrived() {
 // The case shows the palette sprite the control is named after; a name that is no color of the
 // palette leaves the case empty (logged), and the tutorial goes on all the same.
 void Tutorial::ShowPlacedColor(const std::string& colorName) {
-  engine::ui::Image* image = CaseImage(goalColorCaseObj);
+  engine::ui::Image* image = goalColorCaseImage;
   if (!image) return;
   int index = 0;
   std::from_chars(colorName.data(), colorName.data() + colorName.size(), index);
@@ -202,7 +195,7 @@ void Tutorial::ShowPlacedColor(const std::string& colorName) {
 // size, the case empty and the icon in black and white.
 void Tutorial::RestorePickedColor() {
   moveColorToCase = false;
-  if (auto* image = CaseImage(goalColorCaseObj)) Show(&image->object(), false);
+  if (auto* image = goalColorCaseImage) Show(&image->object(), false);
   Show(tutoGuessedImg ? &tutoGuessedImg->object() : nullptr, false);
   Show(arrowImage ? &arrowImage->object() : nullptr, true);
   if (!movingColorObj) return;

@@ -3,7 +3,7 @@
 // one about power-ups. It runs on the first start and whenever the settings replay it; leaving
 // the last step blacks the screen out, stores the tutorial as done and opens the main menu.
 //
-// The step panels are the children 2 to 5 of the tutorial's object. The practice step's color
+// The scene data lists the four step panels in order. The practice step's color
 // controls are named by their color index (the right one) or "Wrong"; the scene data binds each
 // to PressedColor. One pick at a time, only on the practice step and never during a step change.
 #pragma once
@@ -30,7 +30,9 @@ class Tutorial : public engine::Component {
 
   // ---- Scene data --------------------------------------------------------------------------
   MainMenu* mainMenu = nullptr;
-  engine::Object* goalColorCaseObj = nullptr;  // child 0 carries the placed color's image
+  std::vector<engine::Object*> tutoSteps;           // the step panels, in order
+  engine::Object* goalColorCaseObj = nullptr;       // the case the picked color flies into
+  engine::ui::Image* goalColorCaseImage = nullptr;  // in the case: the placed color
   engine::ui::Image* arrowImage = nullptr;
   engine::ui::Image* tutoGuessedImg = nullptr;
 
@@ -50,7 +52,6 @@ class Tutorial : public engine::Component {
   int TutoStepCounter() const { return tutoStepCounter; }
   bool MovingColor() const { return moveColorToCase; }
   bool RoutineIsActive() const { return routineIsActive; }
-  const std::vector<engine::Object*>& TutoSteps() const { return tutoSteps; }
 
  protected:
   void awake() override;
@@ -67,7 +68,6 @@ class Tutorial : public engine::Component {
   void FillSwatches();
   bool PracticeStepShown() const { return tutoStepCounter == kPracticeStep + 1; }
 
-  std::vector<engine::Object*> tutoSteps;
   int tutoStepCounter = 0;
   bool moveColorToCase = false;
   engine::Object* movingColorObj = nullptr;

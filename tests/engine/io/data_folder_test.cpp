@@ -21,34 +21,36 @@ namespace {
 
 using testing_support::ScopedEnv;
 
+// The folders are named after the game the options name.
 TEST(DataFoldersTest, UserFoldersFollowXdgVariablesThenHome) {
   ScopedEnv home("HOME", "/home/player");
   {
     ScopedEnv data("XDG_DATA_HOME", "/xdg/data");
     ScopedEnv state("XDG_STATE_HOME", "/xdg/state");
-    EXPECT_EQ(engine::default_user_data_folder(), fs::path("/xdg/data/tintwise"));
-    EXPECT_EQ(engine::default_log_folder(), fs::path("/xdg/state/tintwise"));
+    EXPECT_EQ(engine::default_user_data_folder("mygame"), fs::path("/xdg/data/mygame"));
+    EXPECT_EQ(engine::default_log_folder("mygame"), fs::path("/xdg/state/mygame"));
   }
   for (const char* unusable : {static_cast<const char*>(nullptr), "", "relative/path"}) {
     ScopedEnv data("XDG_DATA_HOME", unusable);
     ScopedEnv state("XDG_STATE_HOME", unusable);
-    EXPECT_EQ(engine::default_user_data_folder(), fs::path("/home/player/.local/share/tintwise"));
-    EXPECT_EQ(engine::default_log_folder(), fs::path("/home/player/.local/state/tintwise"));
+    EXPECT_EQ(engine::default_user_data_folder("mygame"),
+              fs::path("/home/player/.local/share/mygame"));
+    EXPECT_EQ(engine::default_log_folder("mygame"), fs::path("/home/player/.local/state/mygame"));
   }
 }
 
 TEST(DataFoldersTest, DataDirHoldsUserDataAndLogsAndIsCreated) {
   testing_support::TempFolder tmp;
-  DataFolders folders = DataFolders::with_data_dir(tmp / "run");
+  DataFolders folders = DataFolders::with_data_dir(tmp / "run", "tintwise");
   EXPECT_EQ(folders.user_data, tmp / "run");
   EXPECT_EQ(folders.logs, tmp / "run" / "logs");
-  EXPECT_EQ(folders.app_data, engine::default_app_data_folder());
+  EXPECT_EQ(folders.app_data, engine::default_app_data_folder("tintwise"));
   EXPECT_TRUE(folders.create_user_folders());
   EXPECT_TRUE(fs::is_directory(folders.logs));
 
   std::ofstream(tmp / "file") << "x";
   engine::log::Capture capture;
-  EXPECT_FALSE(DataFolders::with_data_dir(tmp / "file" / "sub").create_user_folders());
+  EXPECT_FALSE(DataFolders::with_data_dir(tmp / "file" / "sub", "tintwise").create_user_folders());
   EXPECT_TRUE(capture.contains_error("cannot create the folder"));
 }
 
@@ -84,16 +86,17 @@ TEST(DataFoldersTest, AppDataIsFoundFromTheExecutablesFolder) {
   };
   for (const Case& c : cases) {
     for (const std::string& folder : c.folders) fs::create_directories(tmp / folder);
-    EXPECT_EQ(engine::app_data_folder_of(tmp / c.executable_folder), tmp / c.expected) << c.what;
+    EXPECT_EQ(engine::app_data_folder_of(tmp / c.executable_folder, "tintwise"), tmp / c.expected)
+        << c.what;
   }
-  EXPECT_EQ(engine::app_data_folder_of({}), fs::path()) << "no executable folder known";
+  EXPECT_EQ(engine::app_data_folder_of({}, "tintwise"), fs::path()) << "no executable folder known";
   // The test binary's own folder has neither: its default is the data/ beside it, wherever the
   // tests are run from (not a data/ of the working folder).
   const fs::path beside = fs::read_symlink("/proc/self/exe").parent_path() / "data";
-  EXPECT_EQ(engine::default_app_data_folder(), beside);
+  EXPECT_EQ(engine::default_app_data_folder("tintwise"), beside);
   const fs::path was = fs::current_path();
   fs::current_path(tmp.path());
-  EXPECT_EQ(engine::default_app_data_folder(), beside) << "from another working folder";
+  EXPECT_EQ(engine::default_app_data_folder("tintwise"), beside) << "from another working folder";
   fs::current_path(was);
 }
 
@@ -183,7 +186,7 @@ TEST(DataFoldersTest, NoHomeNoXdgAndNoWorkingFolderIsSaidClearlyAndNothingThrows
     std::filesystem::current_path(gone.path());
   }  // the working folder is deleted
   engine::DataFolders folders;
-  EXPECT_NO_THROW(folders = engine::DataFolders::defaults());
+  EXPECT_NO_THROW(folders = engine::DataFolders::defaults("tintwise"));
   engine::log::Capture capture;
   EXPECT_FALSE(folders.create_user_folders());
   EXPECT_TRUE(capture.contains_error("HOME and XDG_DATA_HOME"));

@@ -1,6 +1,8 @@
 #include "engine/io/worker.h"
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -37,6 +39,27 @@ TEST_F(WorkerTest, RunsJobsInOrderOffTheMainThreadAndHandsResultsBackOnIt) {
   EXPECT_EQ(results, (std::vector<int>{0, 10, 20, 30, 40}));
   EXPECT_EQ(jobs_on_main, 0);
   EXPECT_EQ(worker.busy(), 0u);
+}
+
+// What a fixed-step frame waits on: idle only once every queued job has run, the last one's
+// captures released; a limit that passes first says so.
+TEST_F(WorkerTest, WaitIdleReturnsOnceTheQueueHasRunOrTheLimitPasses) {
+  Worker worker(world);
+  EXPECT_TRUE(worker.wait_idle(std::chrono::milliseconds(0))) << "nothing queued";
+  std::atomic<bool> release{false};
+  std::atomic<int> ran{0};
+  worker.post([&] {
+    while (!release) std::this_thread::yield();
+    ++ran;
+  });
+  auto held = std::make_shared<int>(0);
+  worker.post([&ran, held] { ++ran; });
+  EXPECT_FALSE(worker.wait_idle(std::chrono::milliseconds(20)));
+  release = true;
+  EXPECT_TRUE(worker.wait_idle(std::chrono::minutes(2)));
+  EXPECT_EQ(ran, 2);
+  EXPECT_EQ(worker.busy(), 0u);
+  EXPECT_EQ(held.use_count(), 1) << "the last job's captures are gone when it says idle";
 }
 
 TEST_F(WorkerTest, WorldShutdownStopsItDroppingJobsNotStarted) {

@@ -6,6 +6,7 @@
 #include "game/core/PlayerSaveManager.h"
 #include "game/core/StoreKeys.h"
 #include "support/game_fixture.h"
+#include "support/progress_setup.h"
 
 using namespace Tintwise::Core;
 
@@ -31,7 +32,7 @@ class CountdownTest : public testing_support::GameTest {
     return *save;
   }
   engine::RoutineHandle Run(PlayerSaveManager& p) {
-    p.PlayerData().WaitingRoulette = true;
+    testing_support::EditProgress(p, [&](auto& d) { d.WaitingRoulette = true; });
     return p.CountDownWaitingTime();
   }
   std::string Shown(PlayerSaveManager& p) { return p.MinStr() + ":" + p.SecStr(); }
@@ -49,7 +50,7 @@ TEST_F(CountdownTest, FormatsMinutesAndSeconds) {
   auto& p = Start();
   for (auto [seconds, shown] : std::vector<std::pair<int, std::string>>{
            {75, "01:15"}, {600, "10:00"}, {5, "00:05"}, {3599, "59:59"}, {6000, "100:00"}}) {
-    p.PlayerData().RouletteWaitingTime = seconds;
+    testing_support::EditProgress(p, [wait = seconds](auto& d) { d.RouletteWaitingTime = wait; });
     auto h = Run(p);
     EXPECT_EQ(Shown(p), shown) << seconds;
     EXPECT_TRUE(p.IsCountingDown());
@@ -59,7 +60,7 @@ TEST_F(CountdownTest, FormatsMinutesAndSeconds) {
 
 TEST_F(CountdownTest, TicksOncePerSecondAndSavesEachTick) {
   auto& p = Start();
-  p.PlayerData().RouletteWaitingTime = 3;
+  testing_support::EditProgress(p, [&](auto& d) { d.RouletteWaitingTime = 3; });
   int finished = 0;
   auto finish = p.OnCountDownFinish.connect([&] { ++finished; });
   auto h = Run(p);
@@ -90,8 +91,10 @@ TEST_F(CountdownTest, OutlivesTheScreenThatAskedForIt) {
     void start() override { PlayerSaveManager::Instance()->CountDownWaitingTime(); }
   };
   auto& p = Start();
-  p.PlayerData().RouletteWaitingTime = 2;
-  p.PlayerData().WaitingRoulette = true;
+  testing_support::EditProgress(p, [&](auto& d) {
+    d.RouletteWaitingTime = 2;
+    d.WaitingRoulette = true;
+  });
   int finished = 0;
   auto finish = p.OnCountDownFinish.connect([&] { ++finished; });
   engine::Object& screen = scene->create_object("GameScreen");
@@ -111,7 +114,7 @@ TEST_F(CountdownTest, OutlivesTheScreenThatAskedForIt) {
 
 TEST_F(CountdownTest, LivesGrantedMeanwhileMeanNoAnnouncement) {
   auto& p = Start(/*lifes=*/2);
-  p.PlayerData().RouletteWaitingTime = 1;
+  testing_support::EditProgress(p, [&](auto& d) { d.RouletteWaitingTime = 1; });
   int finished = 0;
   auto finish = p.OnCountDownFinish.connect([&] { ++finished; });
   auto h = Run(p);
@@ -122,13 +125,15 @@ TEST_F(CountdownTest, LivesGrantedMeanwhileMeanNoAnnouncement) {
 
 TEST_F(CountdownTest, ARewardClearingTheWaitStopsTheTicks) {
   auto& p = Start();
-  p.PlayerData().RouletteWaitingTime = 50;
+  testing_support::EditProgress(p, [&](auto& d) { d.RouletteWaitingTime = 50; });
   int finished = 0;
   auto finish = p.OnCountDownFinish.connect([&] { ++finished; });
   auto h = Run(p);
   frames(30);
-  p.PlayerData().WaitingRoulette = false;
-  p.PlayerData().DefaultGameLifes = 4;
+  testing_support::EditProgress(p, [&](auto& d) {
+    d.WaitingRoulette = false;
+    d.DefaultGameLifes = 4;
+  });
   frames(30);
   EXPECT_TRUE(h.done());
   EXPECT_FALSE(p.IsCountingDown());
@@ -169,7 +174,7 @@ TEST_F(CountdownTest, TimeAwayIsTakenOff) {
       store->delete_key(Keys::LastTimeOpenedUtc);
     SetNow(c.now);
     auto& p = Start();
-    p.PlayerData().RouletteWaitingTime = c.remaining;
+    testing_support::EditProgress(p, [&](auto& d) { d.RouletteWaitingTime = c.remaining; });
     int finished = 0;
     auto finish = p.OnCountDownFinish.connect([&] { ++finished; });
     engine::log::Capture capture;
@@ -213,7 +218,7 @@ TEST_F(CountdownTest, TimeAwayWhileHiddenIsTakenOff) {
     store->delete_key(Keys::LastTimeOpenedUtc);
     store->delete_key(Keys::LastTimeOpened);
     auto& p = Start();
-    p.PlayerData().RouletteWaitingTime = 100;
+    testing_support::EditProgress(p, [&](auto& d) { d.RouletteWaitingTime = 100; });
     int finished = 0;
     auto finish = p.OnCountDownFinish.connect([&] { ++finished; });
     auto h = Run(p);
@@ -241,7 +246,7 @@ TEST_F(CountdownTest, TimeAwayWhileHiddenIsTakenOff) {
 TEST_F(CountdownTest, UnreadableStoredTimeIsIgnoredWithAnError) {
   store->set_string(Keys::LastTimeOpened, "yesterday");
   auto& p = Start();
-  p.PlayerData().RouletteWaitingTime = 40;
+  testing_support::EditProgress(p, [&](auto& d) { d.RouletteWaitingTime = 40; });
   engine::log::Capture capture;
   auto h = Run(p);
   EXPECT_TRUE(capture.contains_error("yesterday"));

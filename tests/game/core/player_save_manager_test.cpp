@@ -10,6 +10,7 @@
 #include "game/core/GameManager.h"
 #include "game/core/StoreKeys.h"
 #include "support/game_fixture.h"
+#include "support/progress_setup.h"
 
 using Tintwise::Core::GameManager;
 using Tintwise::Core::GameType;
@@ -122,9 +123,11 @@ TEST_F(PlayerSaveTest, TestSwitchesOverrideTheStore) {
 
 TEST_F(PlayerSaveTest, UpdatePlayerDataWritesTheRecordKeys) {
   auto& p = Start();
-  p.PlayerData().IconNumber = 12;
-  p.PlayerData().MotorChallengeIsActivated = true;
-  p.PlayerData().CandiesVideosViewed = 2;
+  testing_support::EditProgress(p, [&](auto& d) {
+    d.IconNumber = 12;
+    d.MotorChallengeIsActivated = true;
+    d.CandiesVideosViewed = 2;
+  });
   p.UpdatePlayerData();
   EXPECT_EQ(store->get_int(Keys::IconNumber), 12);
   EXPECT_EQ(store->get_int("MotorActivated"), 1);
@@ -143,8 +146,10 @@ TEST_F(PlayerSaveTest, ViewsFollowTheCurrentGame) {
   EXPECT_EQ(p.PlayerData().DefaultGameLifes, 5);
 
   Game().SetCurrentGameType(GameType::USA_SPORTS);
-  p.PlayerData().XmasSortedIcons = "1_2_";
-  p.PlayerData().USASportsSortedIcons = "2_1_";
+  testing_support::EditProgress(p, [&](auto& d) {
+    d.XmasSortedIcons = "1_2_";
+    d.USASportsSortedIcons = "2_1_";
+  });
   EXPECT_EQ(p.CurrentSortedIcons(), "2_1_");
   p.SetCurrentSortedIcons("");
   EXPECT_EQ(p.PlayerData().XmasSortedIcons, "1_2_");
@@ -161,15 +166,15 @@ TEST_F(PlayerSaveTest, ViewsFollowTheCurrentGame) {
 
 TEST_F(PlayerSaveTest, ResetsTouchOnlyTheirKeys) {
   auto& p = Start();
-  auto& d = p.PlayerData();
-  d.Level = 4;
-  d.IconNumber = 33;
-  d.DefaultGameLifes = 2;
-  d.EraserAmount = 7;
-  d.XmasIconNumber = 5;
-  d.XmasLifesNumber = 1;
-  d.XmasChallengeIsActivated = true;
-  p.UpdatePlayerData();
+  testing_support::StoreProgress(p, [&](auto& d) {
+    d.Level = 4;
+    d.IconNumber = 33;
+    d.DefaultGameLifes = 2;
+    d.EraserAmount = 7;
+    d.XmasIconNumber = 5;
+    d.XmasLifesNumber = 1;
+    d.XmasChallengeIsActivated = true;
+  });
   store->set_string("XmasSortedIcons", "2_1_");
   store->set_int(Keys::TutorialDone, 1);
 
@@ -182,8 +187,7 @@ TEST_F(PlayerSaveTest, ResetsTouchOnlyTheirKeys) {
   EXPECT_EQ(p.PlayerData().XmasIconNumber, 1);
   EXPECT_EQ(p.PlayerData().XmasLifesNumber, 5);
 
-  p.PlayerData().MotorIconNumber = 9;
-  p.UpdatePlayerData();
+  testing_support::StoreProgress(p, [&](auto& d) { d.MotorIconNumber = 9; });
   p.ResetGameData();
   EXPECT_EQ(p.PlayerData().Level, 0);
   EXPECT_EQ(p.PlayerData().MotorIconNumber, 1);
@@ -292,7 +296,7 @@ TEST_F(PlayerSaveTest, FreshWaitingTimeByLevel) {
   for (const Case& c : cases) {
     p.useWaitPerLevel = c.perLevel;
     p.rouletteWaitingTimeLevels = c.table;
-    p.PlayerData().Level = c.level;
+    testing_support::EditProgress(p, [&](auto& d) { d.Level = c.level; });
     p.ResetRouletteWaitingTime();
     EXPECT_EQ(p.PlayerData().RouletteWaitingTime, c.expected) << c.level;
     EXPECT_EQ(store->get_int(Keys::RouletteWaitingTime), c.expected);

@@ -5,6 +5,7 @@
 #include "game/core/PlayerSaveManager.h"
 #include "game/core/StoreKeys.h"
 #include "game/frame/ManagersInit.h"
+#include "support/progress_setup.h"
 #include "support/temp_folder.h"
 #include "support/world_fixture.h"
 
@@ -52,10 +53,9 @@ TEST(Restart, TheCountdownResumesWithTheTimeAwayTakenOff) {
   const double morning = 9 * 3600;
   {
     GameRun first(file, morning);
-    first.save->PlayerData().DefaultGameLifes = 0;
-    first.save->UpdatePlayerData();
+    testing_support::StoreProgress(*first.save, [&](auto& d) { d.DefaultGameLifes = 0; });
     first.save->CountingAndUpdateRouletteWaiting(100);
-    first.save->PlayerData().WaitingRoulette = true;
+    testing_support::EditProgress(*first.save, [&](auto& d) { d.WaitingRoulette = true; });
     first.save->CountDownWaitingTime();
     first.frames(600);  // ten seconds
     EXPECT_EQ(first.save->PlayerData().RouletteWaitingTime, 90);
@@ -76,17 +76,17 @@ TEST(Restart, EverySavedKeyIsReadBackUnchanged) {
   std::vector<engine::PrefsStore::Entry> before;
   {
     GameRun first(file, 0);
-    auto& d = first.save->PlayerData();
-    d.Level = 3;
-    d.IconNumber = 31;
-    d.DefaultGameLifes = 2;
-    d.EraserAmount = 4;
-    d.PaintbrushAmount = 1;
-    d.MotorIconNumber = 7;
-    d.CandiesLifesNumber = 3;
-    d.UsaSportsChallengeIsActivated = true;
-    d.XmasVideosViewed = 2;
-    first.save->UpdatePlayerData();
+    testing_support::StoreProgress(*first.save, [&](auto& d) {
+      d.Level = 3;
+      d.IconNumber = 31;
+      d.DefaultGameLifes = 2;
+      d.EraserAmount = 4;
+      d.PaintbrushAmount = 1;
+      d.MotorIconNumber = 7;
+      d.CandiesLifesNumber = 3;
+      d.UsaSportsChallengeIsActivated = true;
+      d.XmasVideosViewed = 2;
+    });
     first.save->SetTutorialDone();
     first.store.set_string("XmasSortedIcons", "3_1_2_");
     first.frames(1);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "engine/fx/particle_effect.h"
+#include "engine/io/url_opener.h"
 #include "engine/ui/input.h"
 #include "engine/ui/scroll_view.h"
 #include "game/core/RemoteConfigManager.h"
@@ -311,6 +312,29 @@ TEST_F(LayoutTest, ARebuiltMoreGamesListIsNeverDoubledAndStartsAtItsTop) {
   EXPECT_GT(Bounds(*entries.front()).y, firstTop) << "the list did not go back to its top";
   EXPECT_FLOAT_EQ(scroll->content_height(),
                   6 * 230 + 5 * scroll->spacing + scroll->padding.top + scroll->padding.bottom);
+}
+
+// Each entry shows its own game's picture and name, and its button opens that game's page.
+TEST_F(LayoutTest, EachMoreGamesEntryShowsItsGameAndOpensItsPage) {
+  std::vector<std::string> opened;
+  auto* opener = world.service<engine::UrlOpener>();
+  ASSERT_NE(opener, nullptr);
+  opener->set_handler([&](const std::string& url) { opened.push_back(url); });
+  Catalogue({{"A", true}, {"B", false}, {"C", true}});
+  const auto entries = Entries();
+  ASSERT_EQ(entries.size(), 2u) << "an entry without a picture is left out";
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string game = i == 0 ? "A" : "C";
+    SCOPED_TRACE(game);
+    auto* picture = entries[i]->find("Picture")->get_component<engine::ui::Image>();
+    ASSERT_TRUE(picture->sprite);
+    EXPECT_EQ(picture->sprite->name, game);
+    EXPECT_EQ(entries[i]->find("Name")->get_component<engine::ui::Text>()->text(), game);
+    entries[i]->find("Open")->get_component<engine::ui::Button>()->on_pointer_click();
+    ASSERT_FALSE(opened.empty());
+    EXPECT_EQ(opened.back(), "https://example.com/" + game);
+  }
+  EXPECT_EQ(opened.size(), 2u);
 }
 
 TEST_F(LayoutTest, MoreGamesScrollsWithTheKeysOnlyWhileShown) {

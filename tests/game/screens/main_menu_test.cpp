@@ -2,10 +2,12 @@
 // challenges unlocked by videos, the rewards of videos, the settings' reset and sound switch.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "engine/io/prefs_store.h"
 #include "engine/ui/image.h"
@@ -13,6 +15,7 @@
 #include "game/core/SoundManager.h"
 #include "game/widgets/ToggleButton.h"
 #include "menu_fixture.h"
+#include "support/progress_setup.h"
 
 namespace menu_test {
 namespace {
@@ -105,7 +108,7 @@ TEST_F(MenuTest, AResetWhileLoadingLoadsEachListOnce) {
   int raised = 0;
   engine::Connection counting = Levels().OnLevelsLoaded.connect([&] { ++raised; });
   save->UnlockedChallenges() = {true, true, true, true};
-  save->PlayerData().Level = 25;
+  testing_support::EditProgress(*save, [&](auto& d) { d.Level = 25; });
   Menu()->ShowConfirmPopUp();
   Menu()->OkPopUp();
   EXPECT_FALSE(Shown("MainMenuCanvas/SettingsCanvas/ConfirmPopUp"));
@@ -127,8 +130,7 @@ TEST_F(MenuTest, AResetWhileLoadingLoadsEachListOnce) {
 TEST_F(MenuTest, AfterAResetEachEntryWaitsForTheListItPlays) {
   StartMenus();
   ASSERT_TRUE(Until([&] { return Levels().LoadingProgress().done == 9; }));
-  save->PlayerData().XmasChallengeIsActivated = true;
-  save->UpdatePlayerData();
+  testing_support::StoreProgress(*save, [&](auto& d) { d.XmasChallengeIsActivated = true; });
   OpenMenu();
   Menu()->Challenges();
   frames(20);
@@ -136,7 +138,11 @@ TEST_F(MenuTest, AfterAResetEachEntryWaitsForTheListItPlays) {
   Menu()->ShowConfirmPopUp();
   Menu()->OkPopUp();
   bool pressedEarly = false;
-  for (int frame = 0; frame < 900 && Levels().LevelDatasXmasGameInfo.empty(); ++frame) {
+  // The lists are read on the worker: the bound is the wall clock (frame_wait.h), as a loaded
+  // machine runs many frames before the story is in.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  for (int frame = 0; Levels().LevelDatasXmasGameInfo.empty(); ++frame) {
+    ASSERT_LT(std::chrono::steady_clock::now(), limit) << "the challenge's list never came";
     SCOPED_TRACE(frame);
     const bool story = Levels().StoryLoaded();
     EXPECT_EQ(Button("MainMenuCanvas/Screen/PlayButton")->is_interactable(), story);
@@ -150,6 +156,7 @@ TEST_F(MenuTest, AfterAResetEachEntryWaitsForTheListItPlays) {
       EXPECT_FALSE(Menu()->Leaving());
     }
     frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the worker gets to run
   }
   EXPECT_TRUE(pressedEarly) << "the story was in before the challenge's list";
   ASSERT_TRUE(Until([&] { return Menu()->xmasButton->is_interactable(); }));
@@ -163,8 +170,7 @@ TEST_F(MenuTest, TheResetAsksFirstAndThenReloadsTheCatalogue) {
   ASSERT_TRUE(Until([&] { return Levels().LoadingProgress().done == 9; }));
   OpenMenu();
   save->SetIconNumber(GameType::DEFAULT, 7);
-  save->PlayerData().Level = 3;
-  save->UpdatePlayerData();
+  testing_support::StoreProgress(*save, [&](auto& d) { d.Level = 3; });
   Menu()->ShowConfirmPopUp();
   Menu()->ResetGame();  // pressed behind the open confirmation: nothing
   EXPECT_EQ(Stored(Core::Keys::IconNumber), 7);
@@ -201,10 +207,11 @@ TEST_F(MenuTest, ChristmasIsUnlockedByOneVideoAndThenStarts) {
   EXPECT_FALSE(Menu()->img_lockChristmasChallenge->object().active_self());
   EXPECT_EQ(Stored("XmasActivated"), 1);
   EXPECT_EQ(Stored("XmasVideosViewed"), 1);
-  EXPECT_TRUE(Menu()->xmasButton->is_interactable()) << "even with no video loaded";
 
-  // Unlocked, it starts the challenge once the lists are read (a loaded machine reads them late).
+  // Unlocked, its entry is on once the lists are read (a loaded machine reads them late), with
+  // no video needed, and starts the challenge.
   ASSERT_TRUE(Until([&] { return Core::LevelsDataManager::Instance()->ChallengesLoaded(); }));
+  EXPECT_TRUE(Menu()->xmasButton->is_interactable()) << "even with no video loaded";
   Menu()->PlayVideoToUnlockChristmasChallenge();
   ASSERT_TRUE(Until([&] { return UI() && UI()->InputAllowed(); }));
   EXPECT_EQ(Game().CurrentGameType(), GameType::XMAS);
@@ -219,11 +226,11 @@ TEST_F(MenuTest, AChallengeStartReportsThatChallengesLives) {
   OpenMenu();
   ASSERT_TRUE(Until([&] { return Core::LevelsDataManager::Instance()->ChallengesLoaded(); }));
   save->testChallenges = true;
-  auto& data = save->PlayerData();
-  data.XmasLifesNumber = 5;
-  data.MotorLifesNumber = 3;
-  data.MotorIconNumber = 4;
-  save->UpdatePlayerData();
+  testing_support::StoreProgress(*save, [&](auto& d) {
+    d.XmasLifesNumber = 5;
+    d.MotorLifesNumber = 3;
+    d.MotorIconNumber = 4;
+  });
   Menu()->PlayMotorChallenge();
   nlohmann::json start;
   for (auto& e : services->analytics().dump())
@@ -253,7 +260,7 @@ TEST_F(MenuTest, MotorTakesFourVideos) {
 TEST_F(MenuTest, ABusyMenuOrAnUnknownNameStartsNoChallenge) {
   StartMenus();
   OpenMenu();
-  save->PlayerData().XmasChallengeIsActivated = true;
+  testing_support::EditProgress(*save, [&](auto& d) { d.XmasChallengeIsActivated = true; });
   save->testChallenges = true;
   Menu()->Settings();
   Menu()->PlayChristmasChallenge();

@@ -9,6 +9,7 @@
 
 #include "engine/fx/particle_effect.h"
 #include "engine/ui/rect_transform.h"
+#include "support/progress_setup.h"
 #include "tests/game/screens/game_screen_fixture.h"
 
 namespace game_screen_test {
@@ -199,8 +200,7 @@ TEST_F(GameScreenTest, OpeningShowsTheLevelSliderOnlyAboveIconOne) {
       Start();
     }
     save->SetIconNumber(c.icon);
-    save->PlayerData().Level = c.level;
-    save->UpdatePlayerData();
+    testing_support::StoreProgress(*save, [&](auto& d) { d.Level = c.level; });
     OpenGame();
     EXPECT_NEAR(UI()->lvlSlider->value(), c.slider, 1e-5);
     EXPECT_EQ(UI()->lvlNumberText->text(), c.text);

@@ -5,6 +5,7 @@
 
 #include "services_fixture.h"
 #include "support/compiled_locale.h"
+#include "support/progress_setup.h"
 #include "support/scoped_env.h"
 
 namespace {
@@ -75,8 +76,21 @@ TEST_F(AnalyticsEventsTest, EveryTypeSendsItsParameterList) {
        with({"currency:t", "previous_value:i", "value:i"})},
   };
   for (const Case& c : cases) {
-    analytics->RiseCustomEvent(c.type, c.name, 4, AnalyticsMissionType::STORY, 3, 2, 1, 77,
-                               AnalyticsPowerUpType::BRUSH, "intro", 3, 6, "hearts", 8, 9);
+    analytics->RiseCustomEvent({.type = c.type,
+                                .name = c.name,
+                                .missionLevel = 4,
+                                .missionType = AnalyticsMissionType::STORY,
+                                .resourceBalanceLifes = 3,
+                                .resourceBalanceHammer = 2,
+                                .resourceBalanceBrush = 1,
+                                .iconMaxCompleted = 77,
+                                .powerUpType = AnalyticsPowerUpType::BRUSH,
+                                .ftueName = "intro",
+                                .ftueStepNumber = 3,
+                                .spinLifes = 6,
+                                .currencyType = "hearts",
+                                .currencyValue = 8,
+                                .previousCurrencyValue = 9});
     EXPECT_EQ(services->analytics().dump().back()["name"], c.name);
     EXPECT_EQ(last_shape(), c.shape) << EnumName(c.type);
   }
@@ -85,42 +99,49 @@ TEST_F(AnalyticsEventsTest, EveryTypeSendsItsParameterList) {
 TEST_F(AnalyticsEventsTest, ValuesLandWhereTheyBelong) {
   settings.signin_accepts = false;
   start_game();
-  analytics->RiseCustomEvent(T::USE_POWER_UP, "usePowerUp", 12,
-                             AnalyticsMissionType::CHALLENGE_CANDIES, 3, 2, 1, 0,
-                             AnalyticsPowerUpType::BRUSH);
+  analytics->RiseCustomEvent({.type = T::USE_POWER_UP,
+                              .name = "usePowerUp",
+                              .missionLevel = 12,
+                              .missionType = AnalyticsMissionType::CHALLENGE_CANDIES,
+                              .resourceBalanceLifes = 3,
+                              .resourceBalanceHammer = 2,
+                              .resourceBalanceBrush = 1,
+                              .powerUpType = AnalyticsPowerUpType::BRUSH});
   EXPECT_EQ(last_param(2), 12);
   EXPECT_EQ(last_param(3), "CHALLENGE_CANDIES");
   EXPECT_EQ(last_param(9), "BRUSH");
-  analytics->RiseCustomEvent(T::SPENT_VIRTUAL_CURRENCY, "spent_virtual_currency", 0,
-                             AnalyticsMissionType::NONE, 0, 0, 0, 0, AnalyticsPowerUpType::NONE, "",
-                             0, 0, "eraser", 1, 2);
+  analytics->RiseCustomEvent({.type = T::SPENT_VIRTUAL_CURRENCY,
+                              .name = "spent_virtual_currency",
+                              .currencyType = "eraser",
+                              .currencyValue = 1,
+                              .previousCurrencyValue = 2});
   EXPECT_EQ(last_param(9), "eraser");
   EXPECT_EQ(last_param(10), 2);
   EXPECT_EQ(last_param(11), 1);
-  analytics->RiseCustomEvent(T::RATEUS_PRESSED_NO_RATE, "rateUs");
+  analytics->RiseCustomEvent({.type = T::RATEUS_PRESSED_NO_RATE, .name = "rateUs"});
   EXPECT_EQ(last_param(9), "RATEUS_PRESSED_NO_RATE");
 }
 
 TEST_F(AnalyticsEventsTest, TutorialLandmarksLeaveTheSessionTokenUntouched) {
   settings.signin_accepts = false;
   start_game();
-  analytics->RiseCustomEvent(T::FTUE_LANDMARK, "ftueLandMark", 0, AnalyticsMissionType::NONE, 0, 0,
-                             0, 0, AnalyticsPowerUpType::NONE, "step", 3);
+  analytics->RiseCustomEvent(
+      {.type = T::FTUE_LANDMARK, .name = "ftueLandMark", .ftueName = "step", .ftueStepNumber = 3});
   EXPECT_EQ(last_param(2), 3);
   EXPECT_FALSE(analytics->CurrentSessionToken().has_value());
-  analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
+  analytics->RiseCustomEvent({.type = T::LEVEL_START, .name = "levelStart"});
   EXPECT_EQ(analytics->CurrentSessionToken(), std::string());
 }
 
 TEST_F(AnalyticsEventsTest, ContextFollowsSignInAndScreens) {
   engine::log::Capture capture;
   start_game();
-  analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
+  analytics->RiseCustomEvent({.type = T::LEVEL_START, .name = "levelStart"});
   EXPECT_EQ(last_text(1), "") << "before the token answer";
   ASSERT_TRUE(tick_until(
       world, [&] { return analytics->CurrentSessionToken().value_or("") != ""; }, 20));
   analytics->SetCurrentScreenName(AnalyticsScreenNames::STORY_GAME);
-  analytics->RiseCustomEvent(T::LEVEL_END, "levelEnd");
+  analytics->RiseCustomEvent({.type = T::LEVEL_END, .name = "levelEnd"});
   EXPECT_EQ(last_text(0), services->account().user_id());
   const std::string token = *analytics->CurrentSessionToken();
   EXPECT_EQ(last_text(1), engine::CredentialStore::digest(token)) << "the token's stand-in";
@@ -137,7 +158,7 @@ TEST_F(AnalyticsEventsTest, AStartStillSignedInFromTheLastRunCarriesTheUser) {
   auto signedIn = [&] { return analytics->CurrentSessionToken().value_or("") != ""; };
   start_game();
   ASSERT_TRUE(tick_until(world, signedIn, 20));
-  analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
+  analytics->RiseCustomEvent({.type = T::LEVEL_START, .name = "levelStart"});
   const std::string firstLogin = last_text(7);
   end_run();
 
@@ -145,7 +166,7 @@ TEST_F(AnalyticsEventsTest, AStartStillSignedInFromTheLastRunCarriesTheUser) {
   start_game();  // the same data folder: the account is still signed in
   ASSERT_TRUE(services->account().is_authenticated());
   ASSERT_TRUE(tick_until(world, signedIn, 20));
-  analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
+  analytics->RiseCustomEvent({.type = T::LEVEL_START, .name = "levelStart"});
   EXPECT_EQ(last_text(0), services->account().user_id());
   EXPECT_EQ(last_text(1), engine::CredentialStore::digest(*analytics->CurrentSessionToken()));
   EXPECT_EQ(last_text(7), firstLogin) << "the time of the sign-in, not of this start";
@@ -170,8 +191,10 @@ TEST_F(AnalyticsEventsTest, StartUpPropertiesAndGameViews) {
   GameManager::Instance()->SetCurrentGameType(GameType::CANDIES);
   EXPECT_EQ(analytics->MissionType(), AnalyticsMissionType::CHALLENGE_CANDIES);
   GameManager::Instance()->SetCurrentGameType(GameType::XMAS);
-  save->PlayerData().XmasLifesNumber = 3;
-  save->PlayerData().DefaultGameLifes = 9;
+  testing_support::EditProgress(*save, [&](auto& d) {
+    d.XmasLifesNumber = 3;
+    d.DefaultGameLifes = 9;
+  });
   EXPECT_EQ(analytics->LifesResources(), 3);
 }
 
@@ -189,15 +212,15 @@ TEST_F(AnalyticsEventsTest, EventSentIsLoggedOnlyWhenAServiceTookTheEvent) {
     world.set_service<engine::services::Analytics>(c.service ? &services->analytics() : nullptr);
     const size_t before = services->analytics().dump().size();
     capture.clear();
-    analytics->RiseCustomEvent(T::LEVEL_START, c.name);
+    analytics->RiseCustomEvent({.type = T::LEVEL_START, .name = c.name});
     EXPECT_EQ(services->analytics().dump().size(), before + (c.service ? 1 : 0));
     EXPECT_EQ(capture.contains(std::string("Analytics event sent: ") + c.name), c.service);
   }
   // Without a service: one error line for the whole streak, not one per event.
   world.set_service<engine::services::Analytics>(nullptr);
   capture.clear();
-  analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
-  analytics->RiseCustomEvent(T::LEVEL_END, "levelEnd");
+  analytics->RiseCustomEvent({.type = T::LEVEL_START, .name = "levelStart"});
+  analytics->RiseCustomEvent({.type = T::LEVEL_END, .name = "levelEnd"});
   EXPECT_EQ(capture.errors().size(), 1u);
   EXPECT_TRUE(capture.contains_error("no analytics service"));
 }
@@ -223,9 +246,9 @@ TEST_F(AnalyticsEventsTest, LastLoginTimeIsTheUsersLocaleWithAFourDigitYear) {
   for (const Case& c :
        {Case{"en_GB.UTF-8", "02/01/2024 03:04:05"}, Case{missing.c_str(), "01/02/2024 03:04:05"}}) {
     testing_support::ScopedEnv all("LC_ALL", c.locale);
-    analytics->RiseCustomEvent(T::LEVEL_START, "levelStart");
+    analytics->RiseCustomEvent({.type = T::LEVEL_START, .name = "levelStart"});
     EXPECT_EQ(last_text(7), c.text) << c.locale;
-    analytics->RiseCustomEvent(T::FTUE_LANDMARK, "ftueLandMark");
+    analytics->RiseCustomEvent({.type = T::FTUE_LANDMARK, .name = "ftueLandMark"});
     EXPECT_EQ(last_text(3), c.text) << c.locale;
   }
   EXPECT_TRUE(capture.contains_error(missing));
