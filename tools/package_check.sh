@@ -31,9 +31,9 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-dpkg-deb -x "$deb" "$tmp/root"
-desktop-file-validate "$tmp"/root/usr/share/applications/*.desktop
-appstreamcli validate --no-net "$tmp"/root/usr/share/metainfo/*.metainfo.xml
+dpkg-deb -x "$deb" "$tmp/unpacked"
+desktop-file-validate "$tmp"/unpacked/usr/share/applications/*.desktop
+appstreamcli validate --no-net "$tmp"/unpacked/usr/share/metainfo/*.metainfo.xml
 
 if dpkg-query -W -f='${Status}' tintwise 2>/dev/null | grep -q "ok installed"; then
   fail "tintwise is installed on this machine already; remove it first"

@@ -118,7 +118,7 @@ build() {
   fi
   if [[ ! -f $prefix/.built ]]; then
     echo "web libs: building $name $ver" >&2
-    local work=$cache/work/$name
+    local work=$cache/sources/$name
     local start=$SECONDS
     local tree
     tree=$(fetch "$src" "$ver" "$work") && [[ -n $tree ]] ||
@@ -128,12 +128,12 @@ build() {
     # command tested by if or ||, so the status is taken afterwards).
     local status=0
     set +e
-    (set -e; cd "$tree"; "build_$name" "$tree" "$prefix") >"$cache/work/$name.log" 2>&1
+    (set -e; cd "$tree"; "build_$name" "$tree" "$prefix") >"$cache/sources/$name.log" 2>&1
     status=$?
     set -e
     if ((status)); then
-      echo "web libs: $name failed, see $cache/work/$name.log" >&2
-      tail -30 "$cache/work/$name.log" >&2
+      echo "web libs: $name failed, see $cache/sources/$name.log" >&2
+      tail -30 "$cache/sources/$name.log" >&2
       exit 1
     fi
     touch "$prefix/.built"
